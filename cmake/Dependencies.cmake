@@ -1,0 +1,34 @@
+# Third-party libraries, built by scripts/build-deps.sh from Debian's source
+# packages into the build tree (or any prefix given as QUIBO_DEPS_PREFIX, for
+# example when building natively on Windows).
+set(QUIBO_DEPS_PREFIX ${CMAKE_BINARY_DIR}/deps/prefix CACHE PATH "Prefix holding minizip, libtomcrypt, libtommath and cJSON")
+
+foreach(lib tommath tomcrypt minizip cjson)
+    if(NOT EXISTS ${QUIBO_DEPS_PREFIX}/lib/lib${lib}.a)
+        message(FATAL_ERROR "lib${lib}.a is missing from ${QUIBO_DEPS_PREFIX}: run scripts/build-deps.sh ${CMAKE_BINARY_DIR} first")
+    endif()
+endforeach()
+
+# Static zlib only: the programs must not depend on a zlib DLL.
+find_library(QUIBO_ZLIB_STATIC NAMES libz.a REQUIRED)
+find_path(QUIBO_ZLIB_INCLUDE zlib.h REQUIRED)
+
+function(quibo_import_dependency name)
+    add_library(deps::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(deps::${name} PROPERTIES
+        IMPORTED_LOCATION ${QUIBO_DEPS_PREFIX}/lib/lib${name}.a
+        INTERFACE_INCLUDE_DIRECTORIES ${QUIBO_DEPS_PREFIX}/include)
+endfunction()
+
+add_library(deps::zlib STATIC IMPORTED GLOBAL)
+set_target_properties(deps::zlib PROPERTIES
+    IMPORTED_LOCATION ${QUIBO_ZLIB_STATIC}
+    INTERFACE_INCLUDE_DIRECTORIES ${QUIBO_ZLIB_INCLUDE})
+
+quibo_import_dependency(tommath)
+quibo_import_dependency(tomcrypt)
+quibo_import_dependency(minizip)
+quibo_import_dependency(cjson)
+set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LTM_DESC USE_LTM)
+set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::tommath)
+set_property(TARGET deps::minizip APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::zlib)

@@ -1,0 +1,15 @@
+# Cross-compiles Windows x64 programs with MinGW-w64. The posix thread model is
+# required: the win32 model has no std::mutex or std::condition_variable.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUIBO_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${QUIBO_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUIBO_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER  ${QUIBO_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUIBO_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the built tests under Wine with a private X display and Wine prefix,
+# and shows CTest's summary. Extra arguments go to ctest, e.g.
+#   scripts/run-tests.sh -R base
+# One suite by hand, with a GoogleTest filter (inside a session like this one):
+#   build/wine-run.sh build/bin/base_tests.exe --gtest_filter='String*'
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUIBO_BUILD_DIR:-$root/build}
+. "$root/scripts/wine-session.sh"
+
+wine_session_start "$build/wineprefix-tests" private
+cd "$build"
+ctest --output-on-failure -j "${QUIBO_TEST_JOBS:-2}" "$@"

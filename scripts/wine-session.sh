@@ -1,0 +1,67 @@
+# Sourced by the run and test scripts: a Wine prefix and an X display that are
+# set up without ever waiting for a person, and torn down on exit.
+#   wine_session_start <prefix> <display mode: private|user>
+
+wine_session_stop() {
+    [ -n "${QUIBO_WINESERVER_STARTED:-}" ] && wineserver -k >/dev/null 2>&1 || true
+    if [ -n "${QUIBO_XVFB_PID:-}" ]; then
+        kill "$QUIBO_XVFB_PID" >/dev/null 2>&1 || true
+        wait "$QUIBO_XVFB_PID" 2>/dev/null || true
+    fi
+}
+
+# Starts Xvfb on the first free display number.
+start_private_display() {
+    local n=90 lock
+    while :; do
+        lock=/tmp/.X$n-lock
+        if [ ! -e "$lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+            QUIBO_XVFB_PID=$!
+            local i
+            for i in $(seq 1 100); do
+                [ -e "/tmp/.X11-unix/X$n" ] && break
+                kill -0 "$QUIBO_XVFB_PID" 2>/dev/null || break
+                sleep 0.1
+            done
+            if [ -e "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            wait "$QUIBO_XVFB_PID" 2>/dev/null || true
+            QUIBO_XVFB_PID=
+        fi
+        n=$((n + 1))
+        [ $n -lt 200 ] || { echo "no free X display found" >&2; return 1; }
+    done
+}
+
+wine_session_start() {
+    local prefix=$1 mode=$2
+    export WINEPREFIX=$prefix WINEARCH=win64
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    trap wine_session_stop EXIT
+    trap 'exit 130' INT TERM
+
+    if [ "$mode" = user ] && [ -n "${DISPLAY:-}" ]; then
+        echo "Using your display $DISPLAY."
+    else
+        start_private_display
+        echo "Using a private X display $DISPLAY (Xvfb, 1280x1024x24)."
+    fi
+
+    QUIBO_WINESERVER_STARTED=1
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Creating the Wine prefix $WINEPREFIX ..."
+        mkdir -p "$WINEPREFIX"
+        wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
+        wineserver -w
+    fi
+    # A persistent wineserver makes every later Wine start quick. Its service
+    # processes are started here, with their output going nowhere: started by
+    # the first test instead, they would inherit CTest's output pipe and keep
+    # it open, and CTest would wait for them for ever.
+    wineserver -p >/dev/null 2>&1 || true
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
