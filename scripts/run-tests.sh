@@ -10,5 +10,8 @@ build=${QUIBO_BUILD_DIR:-$root/build}
 . "$root/scripts/wine-session.sh"
 
 wine_session_start "$build/wineprefix-tests" private
+# A child process that crashes must end at once, not wait in Wine's crash
+# dialog until the time-out.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
 cd "$build"
 ctest --output-on-failure -j "${QUIBO_TEST_JOBS:-2}" "$@"

@@ -56,6 +56,8 @@ wine_session_start() {
         echo "Creating the Wine prefix $WINEPREFIX ..."
         mkdir -p "$WINEPREFIX"
         wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
+        # Quibo targets Windows 10 and later; Wine's prefixes start as Windows 7.
+        wine winecfg /v win10 </dev/null >/dev/null 2>&1 || true
         wineserver -w
     fi
     # A persistent wineserver makes every later Wine start quick. Its service

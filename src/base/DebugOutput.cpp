@@ -1,0 +1,156 @@
+#include "base/DebugOutput.h"
+
+#include "base/Memory.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A UTF-16 copy of a UTF-8 text for one wide call; null when it cannot be
+// made (with MB_ERR_INVALID_CHARS also for malformed UTF-8).
+class WideText
+{
+public:
+    explicit WideText(const char* utf8, DWORD flags = 0)
+    {
+        int count = MultiByteToWideChar(CP_UTF8, flags, utf8, -1, nullptr, 0);
+        if (count <= 0)
+            return;
+        m_text = static_cast<wchar_t*>(memAlloc(static_cast<size_t>(count) * sizeof(wchar_t), false));
+        if (m_text != nullptr && MultiByteToWideChar(CP_UTF8, flags, utf8, -1, m_text, count) != count) {
+            memFree(m_text);
+            m_text = nullptr;
+        }
+    }
+    ~WideText() { memFree(m_text); }
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+
+    const wchar_t* get() const { return m_text; }
+
+private:
+    wchar_t* m_text = nullptr;
+};
+
+class DebuggerOutputSink : public DebugOutputSink
+{
+public:
+    void write(const char* text) override
+    {
+        WideText wide(text);
+        if (wide.get() != nullptr)
+            OutputDebugStringW(wide.get());
+        else
+            OutputDebugStringA(text);
+    }
+};
+
+DebuggerOutputSink g_debuggerOutput;
+std::atomic<DebugOutputSink*> g_installedSink{nullptr};
+
+SRWLOCK g_logBaseLock = SRWLOCK_INIT;
+
+// Never destroyed: debug output may still be written by the static
+// destructors of other files after this one's statics are gone.
+String& logBase()
+{
+    static String* base = new String();
+    return *base;
+}
+
+void emit(const char* text)
+{
+    DebugOutputSink* sink = g_installedSink.load();
+    (sink != nullptr ? *sink : g_debuggerOutput).write(text);
+}
+
+bool endsWithLineFeed(const char* text)
+{
+    size_t length = std::strlen(text);
+    return length > 0 && text[length - 1] == '\n';
+}
+
+// The one place the log file is opened.
+FILE* openLogForAppend(const char* path)
+{
+    WideText widePath(path, MB_ERR_INVALID_CHARS);
+    if (widePath.get() == nullptr)
+        return nullptr;
+    return _wfopen(widePath.get(), L"at");
+}
+
+void appendToLogFile(const char* base, const char* text)
+{
+    String date = StringFromTime(0, "%Y-%m-%d", true);
+    String path = StringPrintf("%s.%s.txt", base, date.getValueSafe());
+    FILE* file = openLogForAppend(path.getValue());
+    if (file == nullptr)
+        return;
+    std::fputs(text, file);
+    if (!endsWithLineFeed(text))
+        std::fputc('\n', file);
+    std::fclose(file);
+}
+
+}
+
+DebugOutputSink* setDebugOutputSink(DebugOutputSink* sink)
+{
+    return g_installedSink.exchange(sink);
+}
+
+void setDebugLogBase(const char* base)
+{
+    AcquireSRWLockExclusive(&g_logBaseLock);
+    logBase().setValue(base);
+    ReleaseSRWLockExclusive(&g_logBaseLock);
+}
+
+String debugLogBase()
+{
+    AcquireSRWLockShared(&g_logBaseLock);
+    String base = logBase();
+    ReleaseSRWLockShared(&g_logBaseLock);
+    return base;
+}
+
+void writeDebugOutput(const char* text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return;
+
+    emit(text);
+    if (!endsWithLineFeed(text))
+        emit("\n");
+
+    String base = debugLogBase();
+    if (!base.isEmpty())
+        appendToLogFile(base.getValue(), text);
+}
+
+String DebugString(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    String text = StringPrintfV(format, args);
+    va_end(args);
+    writeDebugOutput(text.getValue());
+    return text;
+}
+
+bool isDebuggerAttached()
+{
+    // Looked up at run time rather than imported, so that a system without
+    // the export still starts and simply answers "no debugger".
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr)
+        return false;
+    using IsDebuggerPresentFn = BOOL(WINAPI*)();
+    auto isPresent = reinterpret_cast<IsDebuggerPresentFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsDebuggerPresent")));
+    return isPresent != nullptr && isPresent() != FALSE;
+}
