@@ -52,6 +52,19 @@ bool endsWithLineFeed(const char* text)
 
 void appendToLogFile(const char* base, const char* text)
 {
+    // Opening the file converts its name through the string-converter
+    // service; without one that raises an assertion, whose text comes back
+    // here. The inner text is not logged, so the two cannot recurse.
+    static thread_local bool appending = false;
+    if (appending)
+        return;
+    appending = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{appending};
+
     String date = StringFromTime(0, "%Y-%m-%d", true);
     String path = StringPrintf("%s.%s.txt", base, date.getValueSafe());
     FILE* file = fileOpen(path.getValue(), "at");

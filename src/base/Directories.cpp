@@ -2,6 +2,7 @@
 
 #include "base/LongPathName.h"
 #include "base/ScopedHandles.h"
+#include "base/WideText.h"
 
 #include <cwchar>
 

@@ -1,7 +1,7 @@
 #include "base/DirectoryScan.h"
 
 #include "base/LongPathName.h"
-#include "base/WideText.h"
+#include "base/Utf8FromWide.h"
 
 #include <cwchar>
 
@@ -52,9 +52,7 @@ const char* DirectoryScan::currentName()
     if (!hasEntry())
         return nullptr;
     if (!m_nameValid) {
-        bool ok = true;
-        m_name = stringFromWide(m_found.cFileName, -1, &ok);
-        if (!ok)
+        if (!utf8FromWide(m_found.cFileName, m_name))
             return nullptr;
         m_nameValid = true;
     }

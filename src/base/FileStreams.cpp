@@ -1,7 +1,8 @@
 #include "base/FileOperations.h"
 
 #include "base/LongPathName.h"
-#include "base/WideText.h"
+#include "base/Utf8Sequence.h"
+#include "base/string/EncodedStr.h"
 
 #include <cstring>
 
@@ -10,10 +11,12 @@ FILE* fileOpen(const char* path, const char* mode)
     LongPathName name(path);
     if (!name.isValid())
         return nullptr;
-    WideText wideMode(mode, true);
-    if (wideMode.isNull())
+    if (mode == nullptr || !isValidUtf8(mode))
         return nullptr;
-    return _wfopen(name.wideForm(), wideMode.get());
+    EncodedStr wideMode(mode);
+    if (wideMode.buffer() == nullptr)
+        return nullptr;
+    return _wfopen(name.wideForm(), wideMode.wideOrDefault(L""));
 }
 
 int fileClose(FILE* stream)

@@ -1,6 +1,6 @@
 #include "base/HotkeyText.h"
 
-#include "base/WideText.h"
+#include "base/Utf8FromWide.h"
 
 #include <windows.h>
 
@@ -51,8 +51,8 @@ void hotkeyToText(unsigned virtualKey, unsigned modifiers, String& out)
         request |= 1L << 24;
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(request, name, 64);
-    String keyName = length > 0 ? stringFromWide(name, length) : String();
-    if (keyName.isEmpty())
+    String keyName;
+    if (length <= 0 || !utf8FromWide(name, keyName) || keyName.isEmpty())
         out.cat(StringPrintf("VK 0x%02X", virtualKey).getValue());
     else
         out.cat(keyName.getValue());

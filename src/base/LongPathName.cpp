@@ -1,7 +1,9 @@
 #include "base/LongPathName.h"
 
 #include "base/MemBlock.h"
+#include "base/Memory.h"
 #include "base/PathText.h"
+#include "base/Utf8FromWide.h"
 #include "base/Utf8Sequence.h"
 
 #include <windows.h>
@@ -71,22 +73,28 @@ bool isValidElement(const wchar_t* element, int length)
     return !isReservedDeviceName(element, length);
 }
 
-bool isValidUtf8(const char* text)
+// An owned UTF-16 copy of length code units, terminated.
+EncodedStr wideCopy(const wchar_t* text, int length)
 {
-    while (*text) {
-        const int length = utf8SequenceLength(text);
-        if (length == 0)
-            return false;
-        text += length;
-    }
-    return true;
+    const int bytes = (length + 1) * static_cast<int>(sizeof(wchar_t));
+    wchar_t* buffer = static_cast<wchar_t*>(memAlloc(static_cast<size_t>(bytes), false));
+    if (buffer == nullptr)
+        return EncodedStr(static_cast<const wchar_t*>(nullptr));
+    wmemcpy(buffer, text, static_cast<size_t>(length));
+    buffer[length] = L'\0';
+    return EncodedStr(makeFourCC("u-16"), buffer, bytes, 1);
+}
+
+bool isNull(const EncodedStr& text)
+{
+    return text.buffer() == nullptr;
 }
 
 }
 
-WideText normalizeLongPath(const wchar_t* path, int length)
+EncodedStr normalizeLongPath(const wchar_t* path, int length)
 {
-    WideText none;
+    EncodedStr none(static_cast<const wchar_t*>(nullptr));
     if (path == nullptr || length < 1)
         return none;
 
@@ -152,7 +160,7 @@ WideText normalizeLongPath(const wchar_t* path, int length)
     }
     if (isSeparator(path[length - 1]) && out[n - 1] != L'\\')
         out[n++] = L'\\';
-    return WideText::fromWide(out, n);
+    return wideCopy(out, n);
 }
 
 LongPathName::LongPathName(const char* utf8Path, int limit) : m_limit(limit)
@@ -161,16 +169,18 @@ LongPathName::LongPathName(const char* utf8Path, int limit) : m_limit(limit)
         SetLastError(ERROR_INVALID_PARAMETER);
         return;
     }
+    // The converter would turn malformed UTF-8 into U+FFFD, which names
+    // another file.
     if (!isValidUtf8(utf8Path)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return;
     }
-    WideText wide(utf8Path, true);
-    if (wide.isNull()) {
+    EncodedStr wide(utf8Path);
+    if (isNull(wide)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return;
     }
-    fromWide(wide.get(), wide.length());
+    fromWide(wide.wideOrDefault(L""), wide.wideLength());
 }
 
 LongPathName::LongPathName(const wchar_t* widePath, int limit) : m_limit(limit)
@@ -196,20 +206,21 @@ void LongPathName::fromWide(const wchar_t* path, int length)
     if (length + 1 <= m_limit) {
         // Short paths go to the system exactly as written; it parses them
         // itself, relative forms and forward slashes included.
-        m_plain = WideText::fromWide(path, length);
-        m_wide = WideText::fromWide(path, length);
+        m_plain = wideCopy(path, length);
+        m_wide = wideCopy(path, length);
     } else {
         m_plain = normalizeLongPath(path, length);
-        if (m_plain.isNull()) {
+        if (isNull(m_plain)) {
             SetLastError(ERROR_INVALID_NAME);
             return;
         }
-        if (m_plain.length() + 1 <= m_limit) {
-            m_wide = WideText::fromWide(m_plain.get(), m_plain.length());
+        const wchar_t* plain = m_plain.wideOrDefault(L"");
+        if (m_plain.wideLength() + 1 <= m_limit) {
+            m_wide = m_plain;
         } else {
-            const bool unc = m_plain.get()[0] == L'\\';
+            const bool unc = plain[0] == L'\\';
             const wchar_t* prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
-            const wchar_t* rest = unc ? m_plain.get() + 2 : m_plain.get();
+            const wchar_t* rest = unc ? plain + 2 : plain;
             const int prefixLength = static_cast<int>(std::wcslen(prefix));
             const int restLength = static_cast<int>(std::wcslen(rest));
             MemBlock joined((prefixLength + restLength + 1) * static_cast<int>(sizeof(wchar_t)));
@@ -220,7 +231,7 @@ void LongPathName::fromWide(const wchar_t* path, int length)
             }
             wmemcpy(text, prefix, static_cast<size_t>(prefixLength));
             wmemcpy(text + prefixLength, rest, static_cast<size_t>(restLength));
-            m_wide = WideText::fromWide(text, prefixLength + restLength);
+            m_wide = wideCopy(text, prefixLength + restLength);
         }
     }
     m_valid = finishUtf8() ? 1 : 0;
@@ -234,7 +245,7 @@ void LongPathName::fromSystem(const wchar_t* path)
     }
     const int length = static_cast<int>(std::wcslen(path));
     if (!hasDevicePrefix(path, length)) {
-        m_plain = WideText::fromWide(path, length);
+        m_plain = wideCopy(path, length);
     } else {
         if (std::wcsncmp(path, L"\\\\?\\", 4) != 0) {
             SetLastError(ERROR_INVALID_NAME);
@@ -250,32 +261,30 @@ void LongPathName::fromSystem(const wchar_t* path)
             unc[0] = L'\\';
             unc[1] = L'\\';
             wmemcpy(unc + 2, path + 8, static_cast<size_t>(length - 8));
-            m_plain = WideText::fromWide(unc, length - 8 + 2);
+            m_plain = wideCopy(unc, length - 8 + 2);
         } else {
-            m_plain = WideText::fromWide(path + 4, length - 4);
+            m_plain = wideCopy(path + 4, length - 4);
         }
         // The prefix switched off the system's parsing; only a path that
         // needs none may lose it.
-        WideText normalized = normalizeLongPath(m_plain.get(), m_plain.length());
-        if (normalized.isNull() || std::wcscmp(normalized.get(), m_plain.get()) != 0) {
-            m_plain = WideText();
+        EncodedStr normalized = normalizeLongPath(m_plain.wideOrDefault(L""), m_plain.wideLength());
+        if (isNull(normalized) || std::wcscmp(normalized.wideOrDefault(L""), m_plain.wideOrDefault(L"")) != 0) {
+            m_plain = EncodedStr(static_cast<const wchar_t*>(nullptr));
             SetLastError(ERROR_INVALID_NAME);
             return;
         }
     }
-    m_wide = WideText::fromWide(path, length);
+    m_wide = wideCopy(path, length);
     m_valid = finishUtf8() ? 1 : 0;
 }
 
 bool LongPathName::finishUtf8()
 {
-    if (m_plain.isNull() || m_wide.isNull()) {
+    if (isNull(m_plain) || isNull(m_wide)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    bool ok = true;
-    m_utf8 = stringFromWide(m_plain.get(), m_plain.length(), &ok);
-    if (!ok) {
+    if (!utf8FromWide(m_plain.wideOrDefault(L""), m_utf8)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return false;
     }
@@ -286,9 +295,8 @@ String LongPathName::prefixedUtf8() const
 {
     if (!isValid())
         return String();
-    bool ok = true;
-    String result = stringFromWide(m_wide.get(), m_wide.length(), &ok);
-    return ok ? result : String();
+    String result;
+    return utf8FromWide(wideForm(), result) ? result : String();
 }
 
 LongPathName LongPathName::child(const wchar_t* name) const
@@ -301,9 +309,8 @@ LongPathName LongPathName::child(const wchar_t* name) const
         SetLastError(ERROR_INVALID_PARAMETER);
         return result;
     }
-    bool ok = true;
-    String utf8Name = stringFromWide(name, -1, &ok);
-    if (!ok) {
+    String utf8Name;
+    if (!utf8FromWide(name, utf8Name)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return result;
     }

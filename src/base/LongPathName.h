@@ -1,14 +1,15 @@
 #pragma once
 
-#include "base/WideText.h"
+#include "base/string/EncodedStr.h"
 #include "base/string/String.h"
 
 // A UTF-8 path made ready for the wide Windows file functions. Paths that do
 // not fit the classic limit are normalised and given the long-path prefix
 // ("\\?\" or "\\?\UNC\"), which the system takes without its own parsing.
-// A refused path leaves the object invalid and sets the thread's last error:
+// Conversions go through the string-converter service (EncodedStr). A
+// refused path leaves the object invalid and sets the thread's last error:
 // 87 for a null or empty path or a limit below 2, 1113 for malformed UTF-8 or
-// a failed conversion, 123 for a path of a refused form.
+// UTF-16 or a failed conversion, 123 for a path of a refused form.
 class LongPathName
 {
 public:
@@ -24,16 +25,13 @@ public:
     // removed from the plain and UTF-8 forms), also beyond the limit.
     explicit LongPathName(const wchar_t* systemPath);
 
-    LongPathName(LongPathName&&) noexcept = default;
-    LongPathName& operator=(LongPathName&&) noexcept = default;
-
     bool isValid() const { return m_valid != 0; }
     int limit() const { return m_limit; }
     // What the W functions receive; L"" when invalid.
-    const wchar_t* wideForm() const { return m_wide.orEmpty(); }
+    const wchar_t* wideForm() const { return m_wide.wideOrDefault(L""); }
     // The path without any long-path prefix; L"" when invalid.
-    const wchar_t* plainForm() const { return m_plain.orEmpty(); }
-    int plainLength() const { return m_plain.length(); }
+    const wchar_t* plainForm() const { return m_plain.wideOrDefault(L""); }
+    const EncodedStr& plain() const { return m_plain; }
     // The input when it was short, the normalised path when it was long, the
     // unprefixed path when it came from the system.
     const String& utf8() const { return m_utf8; }
@@ -50,8 +48,8 @@ private:
     bool finishUtf8();
 
     String m_utf8;
-    WideText m_plain;
-    WideText m_wide;
+    EncodedStr m_plain{static_cast<const wchar_t*>(nullptr)};
+    EncodedStr m_wide{static_cast<const wchar_t*>(nullptr)};
     int m_valid = 0;
     int m_limit = kDefaultLimit;
 };
@@ -60,5 +58,5 @@ private:
 // written "X:\") or a UNC root ("\\server\share"), then the elements with "."
 // dropped and ".." resolved, backslashes only. Relative paths, other forms
 // and invalid elements (empty, ending in "." or a blank, a reserved device
-// name) give a null result.
-WideText normalizeLongPath(const wchar_t* path, int length);
+// name) give an object without a buffer.
+EncodedStr normalizeLongPath(const wchar_t* path, int length);

@@ -2,7 +2,7 @@
 
 #include "base/LongPathName.h"
 #include "base/MemBlock.h"
-#include "base/WideText.h"
+#include "base/string/EncodedStr.h"
 
 #include <commdlg.h>
 #include <mmsystem.h>
@@ -15,12 +15,17 @@ constexpr INT_PTR kAccessDenied = 5;
 constexpr DWORD kOpenFileNameChars = 32768;
 
 // A text that may be absent: absent stays null, present must convert.
-bool convertOptional(const char* text, WideText& out)
+bool convertOptional(const char* text, EncodedStr& out)
 {
     if (text == nullptr)
         return true;
-    out = WideText(text);
-    return !out.isNull();
+    return out.convertFromUTF8(makeFourCC("u-16"), String(text)) > 0 || *text == '\0';
+}
+
+// Null for an absent text, L"" for an empty one.
+const wchar_t* optionalWide(const char* text, const EncodedStr& converted)
+{
+    return text != nullptr ? converted.wideOrDefault(L"") : nullptr;
 }
 
 }
@@ -58,11 +63,11 @@ INT_PTR shellExecuteWide(HWND window, const char* verb, const wchar_t* file, con
     LongPathName folderPath(folder != nullptr ? folder : "");
     if (folder != nullptr && !folderPath.isValid())
         return kPathNotFound;
-    WideText wideVerb;
-    WideText wideParameters;
+    EncodedStr wideVerb(static_cast<const wchar_t*>(nullptr));
+    EncodedStr wideParameters(static_cast<const wchar_t*>(nullptr));
     if (!convertOptional(verb, wideVerb) || !convertOptional(parameters, wideParameters))
         return kAccessDenied;
-    HINSTANCE result = ShellExecuteW(window, wideVerb.get(), file, wideParameters.get(),
+    HINSTANCE result = ShellExecuteW(window, optionalWide(verb, wideVerb), file, optionalWide(parameters, wideParameters),
                                      folder != nullptr ? folderPath.wideForm() : nullptr, show);
     return reinterpret_cast<INT_PTR>(result);
 }
@@ -78,8 +83,8 @@ bool shellExecuteWithProcess(HWND window, const char* verb, const char* file, co
     LongPathName folderPath(folder != nullptr ? folder : ".");
     if (!folderPath.isValid())
         return false;
-    WideText wideVerb;
-    WideText wideParameters;
+    EncodedStr wideVerb(static_cast<const wchar_t*>(nullptr));
+    EncodedStr wideParameters(static_cast<const wchar_t*>(nullptr));
     if (!convertOptional(verb, wideVerb) || !convertOptional(parameters, wideParameters))
         return false;
 
@@ -87,9 +92,9 @@ bool shellExecuteWithProcess(HWND window, const char* verb, const char* file, co
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.hwnd = window;
-    info.lpVerb = wideVerb.get();
+    info.lpVerb = optionalWide(verb, wideVerb);
     info.lpFile = path.wideForm();
-    info.lpParameters = wideParameters.get();
+    info.lpParameters = optionalWide(parameters, wideParameters);
     info.lpDirectory = folderPath.wideForm();
     info.nShow = show;
     if (!ShellExecuteExW(&info) || info.hProcess == nullptr)

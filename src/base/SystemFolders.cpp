@@ -3,6 +3,8 @@
 #include "base/Assert.h"
 #include "base/LongPathName.h"
 #include "base/MemBlock.h"
+#include "base/Utf8FromWide.h"
+#include "base/WideText.h"
 #include "base/string/StringFunctions.h"
 
 #include <knownfolders.h>
@@ -87,10 +89,10 @@ bool setCurrentDirectoryUtf8(const char* str)
 {
     if (!KO_ASSERT(str != NULL))
         return false;
-    WideText wide(str);
-    if (wide.isNull())
+    EncodedStr wide(static_cast<const wchar_t*>(nullptr));
+    if (wide.convertFromUTF8(makeFourCC("u-16"), String(str)) == EncodedStr::NO_CONVERTER)
         return SetCurrentDirectoryA(str) != FALSE;
-    return SetCurrentDirectoryW(wide.get()) != FALSE;
+    return SetCurrentDirectoryW(wide.wideOrDefault(L"")) != FALSE;
 }
 
 bool getTempDirString(String& out)
@@ -145,7 +147,7 @@ bool getWindowsDirUtf8(String& out)
     return systemPathToString(windows.get(), out);
 }
 
-bool getModulePathWide(HMODULE module, WideText& out)
+bool getModulePathWide(HMODULE module, EncodedStr& out)
 {
     // GetModuleFileNameW cuts a name that does not fit and returns the
     // buffer's size, so a full buffer means: try a larger one.
@@ -161,8 +163,8 @@ bool getModulePathWide(HMODULE module, WideText& out)
             LongPathName name(text);
             if (!name.isValid())
                 return false;
-            out = WideText::fromWide(name.plainForm(), name.plainLength());
-            return !out.isNull();
+            out = name.plain();
+            return out.buffer() != nullptr;
         }
     }
     return false;
@@ -170,15 +172,10 @@ bool getModulePathWide(HMODULE module, WideText& out)
 
 bool getModulePath(HMODULE module, String& out)
 {
-    WideText wide;
+    EncodedStr wide(static_cast<const wchar_t*>(nullptr));
     if (!getModulePathWide(module, wide))
         return false;
-    bool ok = true;
-    String path = stringFromWide(wide.get(), wide.length(), &ok);
-    if (!ok)
-        return false;
-    out = path;
-    return true;
+    return utf8FromWide(wide.wideOrDefault(L""), out);
 }
 
 int getModulePathBuffer(HMODULE module, char* str, int size)
@@ -216,11 +213,8 @@ bool getUserNameUtf8(char* buffer, int size)
     if (isUnicodeFileApiAvailable(kFileApiEncodingUtf16)) {
         wchar_t name[257] = {};
         DWORD chars = 257;
-        bool ok = false;
         String utf8;
-        if (GetUserNameW(name, &chars))
-            utf8 = stringFromWide(name, -1, &ok);
-        if (ok) {
+        if (GetUserNameW(name, &chars) && utf8FromWide(name, utf8)) {
             strCopyN(buffer, utf8.getValueSafe(), static_cast<size_t>(size - 1));
             buffer[size - 1] = '\0';
             return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/WideText.h"
+#include "base/string/EncodedStr.h"
 #include "base/string/String.h"
 
 #include <windows.h>
@@ -27,7 +27,7 @@ bool getRoamingAppDataDir(String& out);
 bool getWindowsDirUtf8(String& out);
 
 // A module's file name (null: the program), without a long-path prefix.
-bool getModulePathWide(HMODULE module, WideText& out);
+bool getModulePathWide(HMODULE module, EncodedStr& out);
 bool getModulePath(HMODULE module, String& out);
 int getModulePathBuffer(HMODULE module, char* str, int size);
 bool getProcessImagePath(HANDLE process, String& out);

@@ -3,7 +3,7 @@
 #include "base/LongPathName.h"
 #include "base/ScopedHandles.h"
 #include "base/SystemFolders.h"
-#include "base/WideText.h"
+#include "base/string/EncodedStr.h"
 
 #include <atomic>
 #include <cstdio>
@@ -49,12 +49,12 @@ int prefixUnits(const wchar_t* prefix)
 
 int fileCreateTemp(char* outPath, const char* prefix, const char* folder)
 {
-    WideText widePrefix(prefix != nullptr && *prefix != '\0' ? prefix : "WT");
-    if (widePrefix.isNull()) {
+    EncodedStr widePrefix(prefix != nullptr && *prefix != '\0' ? prefix : "WT");
+    if (widePrefix.buffer() == nullptr) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    const int units = prefixUnits(widePrefix.get());
+    const int units = prefixUnits(widePrefix.wideOrDefault(L""));
     if (units < 0) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
@@ -70,7 +70,7 @@ int fileCreateTemp(char* outPath, const char* prefix, const char* folder)
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const unsigned long counter = ++g_tempCounter;
         wchar_t name[64];
-        std::swprintf(name, sizeof(name) / sizeof(name[0]), L"%.*ls-%08lX-%04lX.tmp", units, widePrefix.get(),
+        std::swprintf(name, sizeof(name) / sizeof(name[0]), L"%.*ls-%08lX-%04lX.tmp", units, widePrefix.wideOrDefault(L""),
                       static_cast<unsigned long>(GetTickCount()), counter & 0xFFFFul);
         LongPathName path = directory.child(name);
         if (!path.isValid())

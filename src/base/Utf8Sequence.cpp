@@ -37,3 +37,16 @@ int utf8SequenceLength(const char* p)
         return 0;
     return length;
 }
+
+bool isValidUtf8(const char* text)
+{
+    if (text == nullptr)
+        return true;
+    while (*text) {
+        const int length = utf8SequenceLength(text);
+        if (length == 0)
+            return false;
+        text += length;
+    }
+    return true;
+}

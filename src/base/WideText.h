@@ -1,20 +1,21 @@
 #pragma once
 
-#include "base/string/String.h"
-
 #include <cstddef>
 
-// The conversion between the program's UTF-8 text and the UTF-16 of the wide
-// Windows functions, for the code that sits right at such a call.
-
-// An owned UTF-16 copy of a UTF-8 text. A null text gives no copy (get() is
-// null); the empty text gives an empty one. With strict set, malformed UTF-8
-// gives no copy either; otherwise it turns into U+FFFD.
+// An owned UTF-16 text on the framework allocator: a working buffer for code
+// at a wide Windows call.
+//
+// The UTF-8 constructor converts without the string-converter service. Only
+// the assertion box and the debugger output use it: they must work before the
+// service exists and while it fails. Everything else converts through
+// EncodedStr, so that the conversion lives in one service.
 class WideText
 {
 public:
     WideText() = default;
-    explicit WideText(const char* utf8, bool strict = false);
+    // A null text gives no copy (get() is null); malformed UTF-8 turns into
+    // U+FFFD.
+    explicit WideText(const char* utf8);
     ~WideText();
     WideText(const WideText&) = delete;
     WideText& operator=(const WideText&) = delete;
@@ -39,8 +40,3 @@ private:
     wchar_t* m_text = nullptr;
     int m_length = 0;
 };
-
-// The UTF-8 form of a UTF-16 text (length code units, or up to its terminator
-// when length is -1). ok, when given, tells a failed conversion (the result is
-// then empty) from an empty text. Unpaired surrogates fail.
-String stringFromWide(const wchar_t* text, int length = -1, bool* ok = nullptr);

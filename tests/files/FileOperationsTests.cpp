@@ -1,9 +1,13 @@
+#include "base/DebugOutput.h"
 #include "base/Directories.h"
+#include "base/DirectoryScan.h"
 #include "base/FileOperations.h"
 #include "base/LongPathName.h"
 #include "base/ScopedHandles.h"
 #include "base/TempFile.h"
 #include "FileTestSupport.h"
+#include "FrameworkEnvironment.h"
+#include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +354,20 @@ TEST(FileRenameByHandle, ReplacesAnExistingFileThroughTheOpenHandle)
 
     EXPECT_FALSE(fileRenameByHandleW(handle.get(), L"\\\\?\\C:\\x", true));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+}
+
+TEST(FileOperations, DebugLogWithoutTheConverterRaisesOneAssertionAndSkipsTheFile)
+{
+    ScratchFolder scratch;
+    const std::string base = scratch.file("log");
+    FrameworkStopped stopped;
+    CapturedAssertions assertions;
+    CapturedDebugOutput output;
+    setDebugLogBase(base.c_str());
+    writeDebugOutput("line");
+    setDebugLogBase(nullptr);
+    EXPECT_EQ(assertions.count(), 1);
+    EXPECT_TRUE(output.contains("line"));
+    DirectoryScan scan(scratch.path().c_str(), "", true);
+    EXPECT_EQ(scan.advance(), 0);
 }

@@ -1,4 +1,6 @@
 #include "base/LongPathName.h"
+#include "FrameworkEnvironment.h"
+#include "fixtures/CapturedAssertions.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -237,4 +239,16 @@ TEST(LongPathName, WidePathsOfTheProgramFollowTheSameRules)
     SetLastError(0);
     EXPECT_FALSE(LongPathName(L"D:\\x", 1).isValid());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(LongPathName, WithoutTheStringConverterUtf8PathsAreRefused)
+{
+    FrameworkStopped stopped;
+    CapturedAssertions assertions;
+    SetLastError(0);
+    LongPathName path("C:\\a.txt");
+    EXPECT_FALSE(path.isValid());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_TRUE(assertions.fired("encodingType == SvcStrCnv::OSNATIVE",
+                                 "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service"));
 }

@@ -104,9 +104,9 @@ TEST(SystemFolders, ModuleAndProcessImagePaths)
     ASSERT_TRUE(getModulePath(nullptr, module));
     EXPECT_TRUE(endsWith(module.getValueSafe(), "\\files_tests.exe")) << module.getValueSafe();
 
-    WideText wide;
+    EncodedStr wide(static_cast<const wchar_t*>(nullptr));
     ASSERT_TRUE(getModulePathWide(nullptr, wide));
-    EXPECT_EQ(toUtf8(wide.get()), module.getValueSafe());
+    EXPECT_EQ(toUtf8(wide.wideOrDefault(L"")), module.getValueSafe());
 
     String image;
     ASSERT_TRUE(getProcessImagePath(GetCurrentProcess(), image));
