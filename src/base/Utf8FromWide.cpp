@@ -39,3 +39,10 @@ bool utf8FromWide(const wchar_t* text, String& out)
     out = converted;
     return true;
 }
+
+String stringFromWide(const wchar_t* text)
+{
+    String out;
+    utf8FromWide(text, out);
+    return out;
+}

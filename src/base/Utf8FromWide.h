@@ -7,3 +7,6 @@
 // put U+FFFD in its place, and a name changed so names another file) or a
 // failed conversion. A null or empty text gives the empty text.
 bool utf8FromWide(const wchar_t* text, String& out);
+
+// The same as a value: the empty text when it does not convert.
+String stringFromWide(const wchar_t* text);

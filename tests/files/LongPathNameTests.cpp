@@ -1,4 +1,5 @@
 #include "base/LongPathName.h"
+#include "base/Utf8FromWide.h"
 #include "FrameworkEnvironment.h"
 #include "fixtures/CapturedAssertions.h"
 
@@ -251,4 +252,18 @@ TEST(LongPathName, WithoutTheStringConverterUtf8PathsAreRefused)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_TRUE(assertions.fired("encodingType == SvcStrCnv::OSNATIVE",
                                  "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service"));
+}
+
+TEST(Utf8FromWide, ConvertsThroughTheConverterAndRefusesUnpairedSurrogates)
+{
+    String out("old");
+    ASSERT_TRUE(utf8FromWide(L"a\x00E9\xD834\xDD1E", out));
+    EXPECT_EQ(std::string(out.getValueSafe()), "a\xC3\xA9\xF0\x9D\x84\x9E");
+    EXPECT_FALSE(utf8FromWide(L"a\xD834", out));
+    EXPECT_FALSE(utf8FromWide(L"\xDD1E" L"a", out));
+    EXPECT_EQ(std::string(out.getValueSafe()), "a\xC3\xA9\xF0\x9D\x84\x9E");
+    EXPECT_TRUE(utf8FromWide(nullptr, out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_STREQ(stringFromWide(L"x\x00E9").getValueSafe(), "x\xC3\xA9");
+    EXPECT_TRUE(stringFromWide(L"\xD800").isEmpty());
 }
