@@ -28,9 +28,9 @@ public:
     bool isValid() const { return m_valid != 0; }
     int limit() const { return m_limit; }
     // What the W functions receive; L"" when invalid.
-    const wchar_t* wideForm() const { return m_wide.wideOrDefault(L""); }
+    const wchar_t* wideForm() const { return isValid() ? m_wide.wideOrDefault(L"") : L""; }
     // The path without any long-path prefix; L"" when invalid.
-    const wchar_t* plainForm() const { return m_plain.wideOrDefault(L""); }
+    const wchar_t* plainForm() const { return isValid() ? m_plain.wideOrDefault(L"") : L""; }
     const EncodedStr& plain() const { return m_plain; }
     // The input when it was short, the normalised path when it was long, the
     // unprefixed path when it came from the system.

@@ -200,8 +200,10 @@ TEST(LongPathName, PathsFromTheSystemLoseTheirPrefix)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     // An unpaired surrogate has no UTF-8 form.
     SetLastError(0);
-    EXPECT_FALSE(LongPathName(L"C:\\\xD800x").isValid());
+    LongPathName surrogate(L"C:\\\xD800x");
+    EXPECT_FALSE(surrogate.isValid());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_STREQ(surrogate.wideForm(), L"");
 }
 
 TEST(LongPathName, ChildJoinsANameAndKeepsTheLimit)
