@@ -14,6 +14,9 @@ const char* const kAppName = "";
 const char* const kVersionText = "";
 const char* const kVersionString = "1, 0, 0, 499";
 
+constexpr int kDeferredQuit = 987;
+constexpr int kDeferredQuitDelayMs = 100;
+
 String utf8FromWide(const wchar_t* text)
 {
     String result;
@@ -145,6 +148,15 @@ void api_applicationI::requestQuit(int deferred)
 {
     if (deferred == 0)
         m_quit = 1;
+    else
+        queueDeferredCallback(kDeferredQuit, 0, kDeferredQuitDelayMs);
+}
+
+int api_applicationI::deferredCallbackFired(int p1, int)
+{
+    if (p1 == kDeferredQuit)
+        requestQuit(0);
+    return 1;
 }
 
 void api_applicationI::cancelQuit()
@@ -156,8 +168,8 @@ void api_applicationI::runHookObjects()
 {
     // A hook may remove itself while it runs.
     PtrListSnapshot hooks(m_hooks);
-    while (!hooks.atEnd())
-        static_cast<ApplicationHook*>(hooks.next())->runHook();
+    for (void* hook = hooks.current(); hook != nullptr; hook = hooks.next())
+        static_cast<ApplicationHook*>(hook)->runHook();
 }
 
 void api_applicationI::addHookObject(void* object)
