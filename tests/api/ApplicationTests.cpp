@@ -1,7 +1,11 @@
 #include "api/FrameworkTestSupport.h"
 #include "api/TimerTestSupport.h"
 #include "api/application/ApplicationHook.h"
+#include "api/application/UserDataDirectory.h"
 #include "api/application/api_application.h"
+#include "fixtures/ScratchFolder.h"
+
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -218,4 +222,43 @@ TEST_F(ApplicationTest, ValueStackAndHooks)
     app->runHookObjects();
     EXPECT_EQ(log, (std::vector<int>{1, 2, 2}));
     app->removeHookObject(static_cast<ApplicationHook*>(&second));
+}
+
+TEST_F(ApplicationTest, UserDataDirectoryFollowsKorrinIni)
+{
+    ScratchFolder folder;
+    EXPECT_TRUE(isMultiUser(folder.path().c_str()));
+
+    struct Case
+    {
+        const char* ini;
+        bool multiUser;
+    };
+    const Case cases[] = {
+        {"[Korrin]\r\nMultiUser=false\r\n", false},
+        {"[Korrin]\r\nMultiUser=TRUE\r\n", true},
+        {"[Korrin]\r\nMultiUser=1\r\n", false},
+        {"[Other]\r\nMultiUser=false\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        ASSERT_TRUE(writeTestFile(folder.file("korrin.ini"), c.ini));
+        EXPECT_EQ(isMultiUser(folder.path().c_str()), c.multiUser);
+    }
+
+    // Single-user: the app directory itself, computed once per run.
+    ASSERT_TRUE(writeTestFile(folder.file("korrin.ini"), "[Korrin]\r\nMultiUser=false\r\n"));
+    KORRIN_API_APP->setAppDirectory((folder.path() + "\\").c_str());
+    EXPECT_EQ(std::string(KORRIN_API_APP->userDataDirectory()), folder.path());
+    KORRIN_API_APP->setAppDirectory("C:\\elsewhere");
+    EXPECT_EQ(std::string(KORRIN_API_APP->userDataDirectory()), folder.path());
+
+    // Multi-user: the roaming folder joined with the (empty) application name.
+    PWSTR roaming = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)));
+    char expected[MAX_PATH * 3];
+    WideCharToMultiByte(CP_UTF8, 0, roaming, -1, expected, sizeof(expected), nullptr, nullptr);
+    CoTaskMemFree(roaming);
+    ASSERT_TRUE(writeTestFile(folder.file("korrin.ini"), "[Korrin]\r\nMultiUser=true\r\n"));
+    EXPECT_STREQ(findUserDataDirectory(folder.path().c_str(), "").getValue(), expected);
 }

@@ -1,6 +1,8 @@
 #include "api/application/api_applicationI.h"
 
+#include "api/PlatformText.h"
 #include "api/application/ApplicationHook.h"
+#include "api/application/UserDataDirectory.h"
 #include "base/Memory.h"
 
 #include <cstdlib>
@@ -17,36 +19,6 @@ const char* const kVersionString = "1, 0, 0, 499";
 constexpr int kDeferredQuit = 987;
 constexpr int kDeferredQuitDelayMs = 100;
 
-String utf8FromWide(const wchar_t* text)
-{
-    String result;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return result;
-    char* buffer = static_cast<char*>(memAlloc(static_cast<size_t>(size), true));
-    if (buffer == nullptr)
-        return result;
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, size, nullptr, nullptr) == size)
-        result = buffer;
-    memFree(buffer);
-    return result;
-}
-
-String currentDirectoryUtf8()
-{
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0)
-        return String();
-    wchar_t* buffer = static_cast<wchar_t*>(memAlloc(size * sizeof(wchar_t), true));
-    if (buffer == nullptr)
-        return String();
-    String result;
-    if (GetCurrentDirectoryW(size, buffer) < size)
-        result = utf8FromWide(buffer);
-    memFree(buffer);
-    return result;
-}
-
 void removeTrailingSeparator(String& path)
 {
     const int last = path.lastChar();
@@ -56,7 +28,7 @@ void removeTrailingSeparator(String& path)
 
 // The current directory as it was when the process started, before WinMain
 // could change it.
-String g_startDirectoryAtLaunch = currentDirectoryUtf8();
+String g_startDirectoryAtLaunch = currentDirectoryText();
 
 String g_programFolder;
 String g_startDirectory;
@@ -197,6 +169,15 @@ void api_applicationI::setAppDirectory(const char* directory)
     m_appDirectory = directory;
 }
 
+const char* api_applicationI::userDataDirectory()
+{
+    if (!m_userDataDirectoryKnown) {
+        m_userDataDirectory = findUserDataDirectory(appDirectory(), appName());
+        m_userDataDirectoryKnown = true;
+    }
+    return m_userDataDirectory.getValueSafe();
+}
+
 const char* api_applicationI::startDirectory()
 {
     if (!g_startDirectoryCached) {
@@ -284,7 +265,7 @@ void api_applicationI::completeStartup()
         const DWORD length = GetModuleFileNameW(m_instance, buffer, size);
         const DWORD error = GetLastError();
         if (length > 0 && length < size && error == ERROR_SUCCESS)
-            path = utf8FromWide(buffer);
+            path = utf8FromWideText(buffer);
         memFree(buffer);
         if (length == size || error == ERROR_INSUFFICIENT_BUFFER) {
             size *= 2;

@@ -34,6 +34,7 @@ public:
     int quitRequested() override;
     const char* appDirectory() override;
     void setAppDirectory(const char* directory) override;
+    const char* userDataDirectory() override;
     const char* startDirectory() override;
     int initCount() override;
     int pumpMessage() override;
@@ -61,6 +62,8 @@ private:
     GUID m_appGuid = INVALID_GUID;
     int m_quit = 0;
     String m_appDirectory;
+    String m_userDataDirectory;
+    bool m_userDataDirectoryKnown = false;
     korrin::TList<HWND> m_dialogs;
     PtrList<void> m_hooks;
     ValueStack m_values;
