@@ -1,6 +1,8 @@
 #include "api/application/api_applicationI.h"
 
+#include "api/PlatformText.h"
 #include "api/application/ApplicationHook.h"
+#include "api/application/UserDataDirectory.h"
 #include "base/Memory.h"
 
 #include <cstdlib>
@@ -14,35 +16,8 @@ const char* const kAppName = "";
 const char* const kVersionText = "";
 const char* const kVersionString = "1, 0, 0, 499";
 
-String utf8FromWide(const wchar_t* text)
-{
-    String result;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return result;
-    char* buffer = static_cast<char*>(memAlloc(static_cast<size_t>(size), true));
-    if (buffer == nullptr)
-        return result;
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, size, nullptr, nullptr) == size)
-        result = buffer;
-    memFree(buffer);
-    return result;
-}
-
-String currentDirectoryUtf8()
-{
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0)
-        return String();
-    wchar_t* buffer = static_cast<wchar_t*>(memAlloc(size * sizeof(wchar_t), true));
-    if (buffer == nullptr)
-        return String();
-    String result;
-    if (GetCurrentDirectoryW(size, buffer) < size)
-        result = utf8FromWide(buffer);
-    memFree(buffer);
-    return result;
-}
+constexpr int kDeferredQuit = 987;
+constexpr int kDeferredQuitDelayMs = 100;
 
 void removeTrailingSeparator(String& path)
 {
@@ -53,7 +28,7 @@ void removeTrailingSeparator(String& path)
 
 // The current directory as it was when the process started, before WinMain
 // could change it.
-String g_startDirectoryAtLaunch = currentDirectoryUtf8();
+String g_startDirectoryAtLaunch = currentDirectoryText();
 
 String g_programFolder;
 String g_startDirectory;
@@ -145,6 +120,15 @@ void api_applicationI::requestQuit(int deferred)
 {
     if (deferred == 0)
         m_quit = 1;
+    else
+        queueDeferredCallback(kDeferredQuit, 0, kDeferredQuitDelayMs);
+}
+
+int api_applicationI::deferredCallbackFired(int p1, int)
+{
+    if (p1 == kDeferredQuit)
+        requestQuit(0);
+    return 1;
 }
 
 void api_applicationI::cancelQuit()
@@ -156,8 +140,8 @@ void api_applicationI::runHookObjects()
 {
     // A hook may remove itself while it runs.
     PtrListSnapshot hooks(m_hooks);
-    while (!hooks.atEnd())
-        static_cast<ApplicationHook*>(hooks.next())->runHook();
+    for (void* hook = hooks.current(); hook != nullptr; hook = hooks.next())
+        static_cast<ApplicationHook*>(hook)->runHook();
 }
 
 void api_applicationI::addHookObject(void* object)
@@ -183,6 +167,15 @@ const char* api_applicationI::appDirectory()
 void api_applicationI::setAppDirectory(const char* directory)
 {
     m_appDirectory = directory;
+}
+
+const char* api_applicationI::userDataDirectory()
+{
+    if (!m_userDataDirectoryKnown) {
+        m_userDataDirectory = findUserDataDirectory(appDirectory(), appName());
+        m_userDataDirectoryKnown = true;
+    }
+    return m_userDataDirectory.getValueSafe();
 }
 
 const char* api_applicationI::startDirectory()
@@ -272,7 +265,7 @@ void api_applicationI::completeStartup()
         const DWORD length = GetModuleFileNameW(m_instance, buffer, size);
         const DWORD error = GetLastError();
         if (length > 0 && length < size && error == ERROR_SUCCESS)
-            path = utf8FromWide(buffer);
+            path = utf8FromWideText(buffer);
         memFree(buffer);
         if (length == size || error == ERROR_INSUFFICIENT_BUFFER) {
             size *= 2;
