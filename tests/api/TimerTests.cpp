@@ -5,6 +5,7 @@
 #include "fixtures/CapturedAssertions.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -80,6 +81,25 @@ TEST_F(TimerTest, CallbackQueuedDuringDeliveryWaitsForTheNextRun)
     EXPECT_EQ(client.callbacks[0].p1, 1);
     EXPECT_EQ(client.callbacks[1].p1, 2);
     EXPECT_LT(client.callbacks[0].run, client.callbacks[1].run);
+}
+
+TEST_F(TimerTest, ClientDeletingItselfInACallbackHearsNoMoreOfTheBatch)
+{
+    // A fresh client takes the storage of the one that deleted itself, so a
+    // delivery that still goes to the old address shows up as a call to it.
+    // (A crash would not show: the system swallows exceptions in timer calls.)
+    alignas(RecordingClient) static unsigned char storage[sizeof(RecordingClient)];
+    auto* client = new (storage) RecordingClient;
+    client->onCallback = [](RecordingClient* self, int, int) {
+        self->~RecordingClient();
+        new (storage) RecordingClient;
+    };
+    client->queueDeferredCallback(1, 0, 0);
+    client->queueDeferredCallback(2, 0, 0);
+    pumpFor(300);
+    auto* successor = reinterpret_cast<RecordingClient*>(storage);
+    EXPECT_TRUE(successor->callbacks.empty());
+    successor->~RecordingClient();
 }
 
 TEST_F(TimerTest, DestroyedClientIsNeverCalled)

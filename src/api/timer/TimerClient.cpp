@@ -6,6 +6,8 @@
 TimerClientDI::~TimerClientDI()
 {
     m_dying = 1;
+    for (DeliveryGuard* guard = m_delivery; guard != nullptr; guard = guard->outer)
+        guard->alive = false;
     if (m_deferred.getNumItems() > 0) {
         if (KORRIN_API_TIMER != nullptr)
             KORRIN_API_TIMER->removeTimer(asDispatchable(), DEFERREDCB_TIMERID);
@@ -170,8 +172,13 @@ void TimerClientDI::timerFired(int id)
     PtrList<DeferredCallback> taken;
     taken.copyFrom(&m_deferred);
     m_deferred.removeAll();
+    DeliveryGuard guard{true, m_delivery};
+    m_delivery = &guard;
     for (DeferredCallback* record : taken) {
-        dispatchCall(static_cast<TimerClient*>(record->client), DEFERRED_CALLBACK_FIRED, 0, record->p1, record->p2);
+        if (guard.alive)
+            dispatchCall(static_cast<TimerClient*>(record->client), DEFERRED_CALLBACK_FIRED, 0, record->p1, record->p2);
         delete record;
     }
+    if (guard.alive)
+        m_delivery = guard.outer;
 }

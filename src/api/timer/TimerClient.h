@@ -81,8 +81,18 @@ private:
         int p2;
     };
 
+    // One per delivery of deferred callbacks that is running (deliveries nest
+    // through modal loops); the destructor marks them all, so a client that
+    // deletes itself in a callback is not called for the rest of the batch.
+    struct DeliveryGuard
+    {
+        bool alive;
+        DeliveryGuard* outer;
+    };
+
     Dispatchable* asDispatchable() { return static_cast<TimerClient*>(this); }
 
+    DeliveryGuard* m_delivery = nullptr;
     int m_skippedTicks = 0;
     int m_lastElapsed = 0;
     int m_dying = 0;
