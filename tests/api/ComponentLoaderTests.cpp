@@ -1,7 +1,7 @@
 #include "api/FrameworkTestSupport.h"
-#include "api/PlatformText.h"
 #include "api/service/KocLoader.h"
 #include "api/service/SvcEnum.h"
+#include "base/SystemFolders.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
 
@@ -75,7 +75,9 @@ public:
 
         GetCurrentDirectoryW(MAX_PATH, m_previous);
         SetCurrentDirectoryW(m_base.c_str());
-        m_cwd = currentDirectoryText().getValueSafe();
+        String cwd;
+        getCurrentDirectoryString(cwd);
+        m_cwd = cwd.getValueSafe();
         takeEvents();
     }
     ~PluginFolder() { SetCurrentDirectoryW(m_previous); }

@@ -1,9 +1,10 @@
 #include "api/application/api_applicationI.h"
 
-#include "api/PlatformText.h"
 #include "api/application/ApplicationHook.h"
 #include "api/application/UserDataDirectory.h"
-#include "base/Memory.h"
+#include "base/PathText.h"
+#include "base/SystemFolders.h"
+#include "base/WideText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +20,16 @@ const char* const kVersionString = "1, 0, 0, 499";
 constexpr int kDeferredQuit = 987;
 constexpr int kDeferredQuitDelayMs = 100;
 
-void removeTrailingSeparator(String& path)
+// The current directory as it was when the process started, before WinMain
+// could change it. Static initialisation comes before the string-converter
+// service, so it converts without it.
+String launchDirectory()
 {
-    const int last = path.lastChar();
-    if (last == '\\' || last == '/')
-        path.setN(path.getValue(), static_cast<size_t>(path.len() - 1));
+    WideText current;
+    return getCurrentDirectoryWide(current) ? current.utf8() : String();
 }
 
-// The current directory as it was when the process started, before WinMain
-// could change it.
-String g_startDirectoryAtLaunch = currentDirectoryText();
+String g_startDirectoryAtLaunch = launchDirectory();
 
 String g_programFolder;
 String g_startDirectory;
@@ -181,8 +182,7 @@ const char* api_applicationI::userDataDirectory()
 const char* api_applicationI::startDirectory()
 {
     if (!g_startDirectoryCached) {
-        g_startDirectory = g_startDirectoryAtLaunch;
-        removeTrailingSeparator(g_startDirectory);
+        g_startDirectory = pathWithoutTrailingSeparator(g_startDirectoryAtLaunch.getValue());
         g_startDirectoryCached = true;
     }
     return g_startDirectory.getValueSafe();
@@ -256,23 +256,7 @@ void api_applicationI::setAppGuid(const GUID& guid)
 void api_applicationI::completeStartup()
 {
     String path;
-    DWORD size = 8192;
-    for (;;) {
-        wchar_t* buffer = static_cast<wchar_t*>(memAlloc(size * sizeof(wchar_t), true));
-        if (buffer == nullptr)
-            break;
-        SetLastError(ERROR_SUCCESS);
-        const DWORD length = GetModuleFileNameW(m_instance, buffer, size);
-        const DWORD error = GetLastError();
-        if (length > 0 && length < size && error == ERROR_SUCCESS)
-            path = utf8FromWideText(buffer);
-        memFree(buffer);
-        if (length == size || error == ERROR_INSUFFICIENT_BUFFER) {
-            size *= 2;
-            continue;
-        }
-        break;
-    }
+    getModulePath(m_instance, path);
 
     const int cut = path.findLastChar('\\');
     if (cut >= 0)
