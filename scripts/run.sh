@@ -6,12 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIBO_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" quibo quibo-install-helper
+"$root/scripts/build.sh" --target quibo quibo-install-helper
 . "$root/scripts/wine-session.sh"
 
 wine_session_start "$build/wineprefix" user
 echo "Starting Quibo ($build/bin/quibo.exe); it runs until you quit it."
 wine "$build/bin/quibo.exe" "$@" && status=0 || status=$?
-wineserver -w
 echo "Quibo ended with exit code $status."
 exit $status

@@ -1,6 +1,7 @@
 #include "base/Assert.h"
 
 #include "base/DebugOutput.h"
+#include "base/WideText.h"
 #include "base/string/String.h"
 
 #include <windows.h>
@@ -21,10 +22,8 @@ class MessageAssertionBox : public AssertionBox
 public:
     bool show(const char* text) override
     {
-        wchar_t wide[kMaxAssertionText + 1];
-        if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, kMaxAssertionText + 1) == 0)
-            wide[0] = L'\0';
-        return MessageBoxW(nullptr, wide, L"Assertion failed", MB_OKCANCEL | MB_TASKMODAL) == IDCANCEL;
+        WideText wide(text);
+        return MessageBoxW(nullptr, wide.orEmpty(), L"Assertion failed", MB_OKCANCEL | MB_TASKMODAL) == IDCANCEL;
     }
 };
 

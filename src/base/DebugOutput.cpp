@@ -1,6 +1,7 @@
 #include "base/DebugOutput.h"
 
-#include "base/Memory.h"
+#include "base/FileOperations.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 
@@ -10,32 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// A UTF-16 copy of a UTF-8 text for one wide call; null when it cannot be
-// made (with MB_ERR_INVALID_CHARS also for malformed UTF-8).
-class WideText
-{
-public:
-    explicit WideText(const char* utf8, DWORD flags = 0)
-    {
-        int count = MultiByteToWideChar(CP_UTF8, flags, utf8, -1, nullptr, 0);
-        if (count <= 0)
-            return;
-        m_text = static_cast<wchar_t*>(memAlloc(static_cast<size_t>(count) * sizeof(wchar_t), false));
-        if (m_text != nullptr && MultiByteToWideChar(CP_UTF8, flags, utf8, -1, m_text, count) != count) {
-            memFree(m_text);
-            m_text = nullptr;
-        }
-    }
-    ~WideText() { memFree(m_text); }
-    WideText(const WideText&) = delete;
-    WideText& operator=(const WideText&) = delete;
-
-    const wchar_t* get() const { return m_text; }
-
-private:
-    wchar_t* m_text = nullptr;
-};
 
 class DebuggerOutputSink : public DebugOutputSink
 {
@@ -75,20 +50,24 @@ bool endsWithLineFeed(const char* text)
     return length > 0 && text[length - 1] == '\n';
 }
 
-// The one place the log file is opened.
-FILE* openLogForAppend(const char* path)
-{
-    WideText widePath(path, MB_ERR_INVALID_CHARS);
-    if (widePath.get() == nullptr)
-        return nullptr;
-    return _wfopen(widePath.get(), L"at");
-}
-
 void appendToLogFile(const char* base, const char* text)
 {
+    // Opening the file converts its name through the string-converter
+    // service; without one that raises an assertion, whose text comes back
+    // here. The inner text is not logged, so the two cannot recurse.
+    static thread_local bool appending = false;
+    if (appending)
+        return;
+    appending = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{appending};
+
     String date = StringFromTime(0, "%Y-%m-%d", true);
     String path = StringPrintf("%s.%s.txt", base, date.getValueSafe());
-    FILE* file = openLogForAppend(path.getValue());
+    FILE* file = fileOpen(path.getValue(), "at");
     if (file == nullptr)
         return;
     std::fputs(text, file);

@@ -1,3 +1,4 @@
+#include "api/service/FrameworkStart.h"
 #include "base/ConsoleLog.h"
 #include "base/DebugOutput.h"
 #include "fixtures/ScratchFolder.h"
@@ -24,6 +25,18 @@ public:
 
 private:
     DebugOutputSink* m_previous;
+};
+
+// The log file's name converts through the string-converter service, so the
+// framework runs while a test writes one.
+class RunningFramework
+{
+public:
+    RunningFramework() { startFrameworkApis(GetModuleHandleW(nullptr), kLogTestAppGuid, ""); }
+    ~RunningFramework() { stopFrameworkApis(); }
+
+private:
+    static constexpr GUID kLogTestAppGuid = {0x6C0A1D55, 0x0B1E, 0x4A7F, {0x8E, 0x22, 0x51, 0x3D, 0x90, 0x14, 0x6A, 0x02}};
 };
 
 // Clears the log base however the test ends, so no later test writes files.
@@ -100,6 +113,7 @@ TEST(DebugOutput, ConsoleLogPrefixesTheLevelName)
 
 TEST(DebugOutput, DatedLogFileIsAppendedOnlyWhileABaseIsSet)
 {
+    RunningFramework framework;
     ScratchFolder folder;
     // Not ASCII, so the file must be opened by its wide name.
     const std::string base = folder.file("log \xC3\xA9t\xC3\xA9");
@@ -121,6 +135,7 @@ TEST(DebugOutput, DatedLogFileIsAppendedOnlyWhileABaseIsSet)
 
 TEST(DebugOutput, LogFileThatCannotBeOpenedIsSkipped)
 {
+    RunningFramework framework;
     ScratchFolder folder;
     const std::string base = folder.file("missing\\log");
     RecordedOutput output;

@@ -1,0 +1,7 @@
+#pragma once
+
+// Moves source over target in one replace with write-through, after the
+// system's cached INI copy of source and its file buffers have been flushed,
+// so that target is either the old file or the whole new one. When it fails,
+// source is deleted and target is untouched. 1 on success, 0 on failure.
+int replaceFileAtomically(const char* source, const char* target);

@@ -1,0 +1,15 @@
+#pragma once
+
+// The per-thread write batch of IniFile.
+
+// When this thread's batch belongs to file: looks the key up in its pending
+// writes, newest first. True when a pending write decides the value; *value
+// is then the pending value, or def when the key or its section is removed.
+bool iniBatchLookup(const char* file, const char* section, const char* key, const char* def, const char** value);
+
+// When this thread's batch belongs to file: appends the write and answers
+// true; the file is not touched yet.
+bool iniBatchAppend(const char* file, const char* section, const char* key, const char* value);
+
+bool iniBatchBegin(const char* file);
+bool iniBatchEnd(const char* file);
