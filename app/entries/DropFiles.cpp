@@ -1,5 +1,7 @@
 #include "entries/DropFiles.h"
 
+#include "base/LongPathName.h"
+
 #include <vector>
 
 int dropFileCount(HDROP drop)
@@ -20,14 +22,10 @@ bool dropFilePath(HDROP drop, int index, String& path)
     std::vector<wchar_t> wide(length + 1);
     if (DragQueryFileW(drop, static_cast<UINT>(index), wide.data(), length + 1) != length)
         return false;
-    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(length),
-                                          nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
+    // A path handed over by the system, perhaps with the long-path prefix.
+    const LongPathName name(wide.data());
+    if (!name.isValid())
         return false;
-    std::vector<char> utf8(static_cast<size_t>(bytes) + 1);
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(length), utf8.data(), bytes,
-                            nullptr, nullptr) != bytes)
-        return false;
-    path.setN(utf8.data(), static_cast<size_t>(bytes));
-    return true;
+    path = name.utf8();
+    return !path.isEmpty();
 }

@@ -1,5 +1,8 @@
 #include "entries/FacetState.h"
 
+#include "entries/Fnv1a.h"
+#include "entries/PayloadLoadStatus.h"
+
 #include <cstring>
 
 namespace {
@@ -140,4 +143,30 @@ void releaseDroppedBackings(const FacetState* oldState, const FacetState* newSta
         if (!shared)
             record.backing->markForDeletion();
     }
+}
+
+bool readFacetBytes(const FacetRecord& record, MemBlock& out, uint32_t* loadStatus)
+{
+    out = MemBlock();
+    if (record.type != FacetPayload || !record.backing) {
+        *loadStatus = LoadNoFile;
+        return false;
+    }
+    uint32_t readStatus = ReadOtherError;
+    uint64_t size = 0;
+    MemBlock bytes;
+    if (!record.backing->read(&readStatus, &size, bytes)) {
+        *loadStatus = loadStatusFromReadStatus(readStatus);
+        return false;
+    }
+    if (size != record.bytes || static_cast<uint64_t>(bytes.getSize()) != size) {
+        *loadStatus = LoadBadSize;
+        return false;
+    }
+    if (record.hasHash && fnv1a64(bytes.getMemory(), static_cast<size_t>(size)) != record.hash) {
+        *loadStatus = LoadMismatch;
+        return false;
+    }
+    out = std::move(bytes);
+    return true;
 }

@@ -102,6 +102,11 @@ bool validateFacetRecords(const std::vector<FacetRecord>& records, int winner);
 // A new state with a new id; null when the records fail the validity check.
 std::shared_ptr<FacetState> buildFacetState(std::vector<FacetRecord> records, int winner);
 
+// Reads a payload record's bytes from its backing, checked against the
+// record's size and hash. False with a load status; records of other types
+// give false with status 0.
+bool readFacetBytes(const FacetRecord& record, MemBlock& out, uint32_t* loadStatus);
+
 // Marks for deletion every backing of the old state that the new one no
 // longer shares; called whenever an entry replaces its state.
 void releaseDroppedBackings(const FacetState* oldState, const FacetState* newState);

@@ -42,11 +42,16 @@ void PixelCopy::release()
 
 bool copyDibPixels(const void* bytes, size_t byteCount, PixelCopy& out)
 {
+    return readDib32(bytes, byteCount, true, out);
+}
+
+bool readDib32(const void* bytes, size_t byteCount, bool requirePlanesAndBits, PixelCopy& out)
+{
     out.release();
     const unsigned char* data = static_cast<const unsigned char*>(bytes);
     if (!data || byteCount < 40)
         return false;
-    if (readU16(data + 12) != 1 || readU16(data + 14) != 32)
+    if (requirePlanesAndBits && (readU16(data + 12) != 1 || readU16(data + 14) != 32))
         return false;
     const int32_t width = readI32(data + 4);
     const int32_t rawHeight = readI32(data + 8);

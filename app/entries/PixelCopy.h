@@ -24,6 +24,9 @@ struct PixelCopy
 // A packed 32-bpp DIB (40-byte header, optional colour table, then rows in
 // either direction) copied top-down; false leaves out empty.
 bool copyDibPixels(const void* bytes, size_t byteCount, PixelCopy& out);
+// The same reader; without requirePlanesAndBits the plane count and bit
+// count are not examined (32-bit rows are assumed).
+bool readDib32(const void* bytes, size_t byteCount, bool requirePlanesAndBits, PixelCopy& out);
 bool copyDibHandlePixels(HGLOBAL dib, PixelCopy& out);
 // Any bitmap the system can draw, copied as 32-bpp pixels.
 bool copyBitmapPixels(HBITMAP bitmap, PixelCopy* out);
