@@ -299,9 +299,9 @@ int classifyFolderLoad(int mainType, int scanError, bool loaded, int invalidFlag
 void ClipboardEntry::detachFromFolder()
 {
     facetEngine().invalidateEntryRenderers(this);
-    const std::shared_ptr<FacetState> old = facetState;
+    // No file is touched: the old backings are let go of without marking
+    // their files for deletion.
     facetState = emptyFacetState();
-    releaseDroppedBackings(old.get(), facetState.get());
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = 0;

@@ -146,9 +146,9 @@ void ClipboardEntry::removeFacet(int slot)
 
 void ClipboardEntry::restoreLegacyFacets(const char* nameList, const char* folder, const char* mainName)
 {
-    const std::shared_ptr<FacetState> old = facetState;
+    // The folder stays the older index's: nothing in it is marked for
+    // deletion.
     facetState = emptyFacetState();
-    releaseDroppedBackings(old.get(), facetState.get());
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = 0;
