@@ -125,7 +125,11 @@ bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>&
             continue;
         ok = moveIntoFacetvFile(record, slot, folder, hold, created);
     }
-    std::shared_ptr<FacetState> next = ok ? rebuildFacetStateKeepingId(*state, std::move(records)) : nullptr;
+    // A state whose facets all have their files already is written as it
+    // is (the shared empty state stays the shared one).
+    std::shared_ptr<FacetState> next;
+    if (ok)
+        next = created.empty() ? state : rebuildFacetStateKeepingId(*state, std::move(records));
     if (next) {
         const String text = buildText(*next, main, entry.typeCode(), mainBytes, mainHash);
         const String temporary =
