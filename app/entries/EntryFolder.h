@@ -32,6 +32,12 @@ String wantedMainFileName(const ClipboardEntry& entry, int winner);
 // Holds one file of the entry's folder when its class is 1.
 void holdFolderFile(ClipboardEntry& entry, const char* name);
 bool holdsFolderFile(const ClipboardEntry& entry, const char* name);
+// Closes the entry's handle on one file, so that a held file goes.
+void releaseHeldFolderFile(ClipboardEntry& entry, const char* name);
+// Renames a file of the entry's folder. A held file is made permanent
+// first and held again under its new name: a handle does not follow its
+// file through a rename everywhere (Wine deletes by the old name).
+bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to);
 
 // The type code of the first MAIN name of the folder (skipping folders), or
 // -1; scanError tells a listing that failed for another reason than a

@@ -53,14 +53,6 @@ void rememberPayloadPath(ClipboardEntry& entry, const String& path)
     }
 }
 
-void dropHeldFile(ClipboardEntry& entry, const String& path)
-{
-    auto& held = entry.transientHandles;
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const HeldFile& file) { return file.path().equalsNoCase(path.getValue()); }),
-               held.end());
-}
-
 // Replaces the payload of an existing MAIN file: the new bytes go to a
 // temporary file first and take the old one's place in one move, so the
 // folder never holds a half-written MAIN.
@@ -76,8 +68,7 @@ bool rewriteMainFile(ClipboardEntry& entry, const String& existing)
     // A held file goes when its handle closes, which would take the new
     // payload along; its old bytes may go first, a session-only folder does
     // not outlive the program anyway.
-    if (entry.storageClass == 1)
-        dropHeldFile(entry, target);
+    releaseHeldFolderFile(entry, existing.getValue());
     if (!fileMoveEx(temporary.getValue(), target.getValue(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         fileDelete(temporary.getValue());
         return false;
@@ -99,14 +90,11 @@ bool saveMainFile(ClipboardEntry& entry)
             // FACETS.ACTIVE ties itself to the MAIN bytes; it must follow.
             entry.savedFacetStateId = 0;
         }
-        if (!existing.equalsNoCase(wanted.getValue())) {
-            // A failed move shows in FACETS.ACTIVE's check of the name.
-            const String from = folderFile(entry, existing.getValue());
-            const String to = folderFile(entry, wanted.getValue());
-            if (fileMoveEx(from.getValue(), to.getValue(), MOVEFILE_WRITE_THROUGH)) {
-                rememberPayloadPath(entry, to);
-                entry.savedFacetStateId = 0;
-            }
+        // A failed move shows in FACETS.ACTIVE's check of the name.
+        if (!existing.equalsNoCase(wanted.getValue()) &&
+            renameFolderFile(entry, existing.getValue(), wanted.getValue())) {
+            rememberPayloadPath(entry, folderFile(entry, wanted.getValue()));
+            entry.savedFacetStateId = 0;
         }
         entry.mainFileWritten = 1;
         entry.mainFileStale = 0;
@@ -307,20 +295,20 @@ bool ClipboardEntry::publishPendingFacets()
         return false;
     const int slot = std::max(pendingFacetState->winner(), 0);
     const String name = mainFormatNameOf(*this);
-    const String original = main.path;
+    const String originalName = main.path.getValue() + folderPath.len() + 1;
+    const String wantedName = mainFileName(slot, typeCode(), name.getValue());
     const bool move = main.slot != slot || !main.formatName.equals(name.getValue());
     if (move) {
-        const String target = folderFile(*this, mainFileName(slot, typeCode(), name.getValue()).getValue());
-        if (!fileMoveEx(original.getValue(), target.getValue(), MOVEFILE_WRITE_THROUGH))
+        if (!renameFolderFile(*this, originalName.getValue(), wantedName.getValue()))
             return false;
-        main.path = target;
+        main.path = folderFile(*this, wantedName.getValue());
         main.slot = slot;
         main.formatName = name;
     }
     std::shared_ptr<FacetState> written;
     if (!writeFacetsActive(*this, pendingFacetState, main, written)) {
         if (move)
-            fileMoveEx(main.path.getValue(), original.getValue(), MOVEFILE_WRITE_THROUGH);
+            renameFolderFile(*this, wantedName.getValue(), originalName.getValue());
         return false;
     }
     if (move)

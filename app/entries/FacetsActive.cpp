@@ -3,6 +3,7 @@
 #include "base/FileOperations.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/DiskFacetBacking.h"
+#include "entries/EntryFolder.h"
 #include "entries/EntryFolderNames.h"
 #include "entries/FileHash.h"
 #include "entries/Fnv1a.h"
@@ -136,8 +137,16 @@ bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>&
             StringPrintf("%s\\FACETS.ACTIVE.tmp.%lu.%llu", folder, GetCurrentProcessId(),
                          static_cast<unsigned long long>(nextTemporaryNumber++));
         const String target = folderFile(folder, kFacetsActiveName);
-        if (writeWholeFile(temporary.getValue(), text.getValue(), text.len(), true) &&
-            fileMoveEx(temporary.getValue(), target.getValue(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        bool moved = writeWholeFile(temporary.getValue(), text.getValue(), text.len(), true);
+        if (moved) {
+            // A held index cannot be replaced while its handle is open; the
+            // handle goes first (and the old index with it).
+            releaseHeldFolderFile(entry, kFacetsActiveName);
+            moved = fileMoveEx(temporary.getValue(), target.getValue(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        }
+        if (moved) {
+            holdFolderFile(entry, kFacetsActiveName);
             written = std::move(next);
             return true;
         }

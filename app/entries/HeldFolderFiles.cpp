@@ -1,6 +1,7 @@
 #include "entries/ClipboardEntry.h"
 
 #include "base/DirectoryScan.h"
+#include "base/FileOperations.h"
 #include "entries/EntryFolder.h"
 #include "entries/MainFile.h"
 
@@ -34,6 +35,39 @@ void holdFolderFile(ClipboardEntry& entry, const char* name)
         entry.transientHandles.push_back(std::move(held));
 }
 
+void releaseHeldFolderFile(ClipboardEntry& entry, const char* name)
+{
+    const String path = folderFile(entry, name);
+    auto& held = entry.transientHandles;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (it->path().equalsNoCase(path.getValue())) {
+            held.erase(it);
+            return;
+        }
+    }
+}
+
+bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to)
+{
+    const String source = folderFile(entry, from);
+    const String target = folderFile(entry, to);
+    const bool held = holdsFolderFile(entry, from);
+    if (held) {
+        for (auto it = entry.transientHandles.begin(); it != entry.transientHandles.end(); ++it) {
+            if (it->path().equalsNoCase(source.getValue())) {
+                if (!it->keep())
+                    return false;
+                entry.transientHandles.erase(it);
+                break;
+            }
+        }
+    }
+    const bool moved = fileMoveEx(source.getValue(), target.getValue(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (held)
+        holdFolderFile(entry, moved ? to : from);
+    return moved;
+}
+
 void ClipboardEntry::holdFolderFiles()
 {
     if (storageClass != 1 || folderPath.isEmpty())
@@ -49,7 +83,8 @@ void ClipboardEntry::holdFolderFiles()
     }
     for (const String& name : mains)
         holdFolderFile(*this, name.getValue());
-    for (const char* name : {"META", "THUMB", "SNIPPET", "PREFIX"})
+    // FACETS.ACTIVE too: a killed program leaves nothing of the entry.
+    for (const char* name : {"META", "THUMB", "SNIPPET", "PREFIX", "FACETS.ACTIVE"})
         holdFolderFile(*this, name);
     facetsContainer->holdFacetFiles();
 }

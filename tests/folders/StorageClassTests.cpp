@@ -1,0 +1,397 @@
+#include "FolderTestSupport.h"
+
+#include "api/service/FrameworkStart.h"
+#include "entries/ClipboardFileListEntry.h"
+#include "entries/DiskFacetBacking.h"
+#include "entries/EntryFolder.h"
+#include "entries/FacetUpdate.h"
+#include "entries/StorageSettings.h"
+#include "fixtures/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::shared_ptr<FacetState> twoFacets()
+{
+    std::vector<FacetRecord> records;
+    records.push_back(payloadRecord("HTML Format", "<p>html</p>"));
+    records.push_back(nameRecord("CF_UNICODETEXT"));
+    records.push_back(payloadRecord("Rich Text Format", "{\\rtf1}"));
+    return buildFacetState(std::move(records), 1);
+}
+
+// A listed text entry with two payload facets, saved in the storage mode's
+// class.
+void saveWithFacets(ClipboardEntry& entry)
+{
+    entry.facetState = twoFacets();
+    entry.mainFormatName = "CF_UNICODETEXT";
+    entry.commitToHistory();
+}
+
+bool facetHeld(const ClipboardEntry& entry, int slot)
+{
+    const DiskFacetBacking* disk = asDiskBacking(entry.facetState->record(slot)->backing);
+    return disk && disk->isHeld();
+}
+
+std::string facetText(ClipboardEntry& entry, int slot)
+{
+    ContentResult result;
+    entry.resolveFacetContent(result, slot, anyRequest());
+    if (result.status != ContentOk)
+        return "<status " + std::to_string(result.status) + ">";
+    return std::string(static_cast<const char*>(result.ref.bytes()), static_cast<size_t>(result.ref.byteSize()));
+}
+
+std::string mainText(ClipboardEntry& entry)
+{
+    ContentResult result;
+    entry.getContent(result, anyRequest());
+    return result.status == ContentOk ? textOf(result.ref) : "<status " + std::to_string(result.status) + ">";
+}
+
+// Points the storage root somewhere else for a while, then back.
+class OtherRoot
+{
+public:
+    explicit OtherRoot(const std::string& root)
+    {
+        saved() = currentStorageRoot() ? currentStorageRoot() : "";
+        value() = root;
+        setStorageRootProvider([]() -> const char* { return value().c_str(); });
+    }
+    ~OtherRoot()
+    {
+        setStorageRootProvider([]() -> const char* { return saved().c_str(); });
+    }
+    OtherRoot(const OtherRoot&) = delete;
+    OtherRoot& operator=(const OtherRoot&) = delete;
+
+private:
+    static std::string& value()
+    {
+        static std::string root;
+        return root;
+    }
+    static std::string& saved()
+    {
+        static std::string root;
+        return root;
+    }
+};
+
+} // namespace
+
+TEST(StorageClass, TransitionTable)
+{
+    struct Case
+    {
+        int from, to;
+        bool result;
+        int after;
+    };
+    const Case cases[] = {
+        {-1, -1, true, -1}, {-1, 0, true, 0}, {-1, 1, true, 1}, {-1, 2, true, 2}, {-1, 5, false, -1},
+        {2, -1, false, 2},  {2, 2, true, 2},  {2, 7, false, 2},
+    };
+    for (const Case& c : cases) {
+        ClipboardEntry entry("x");
+        ASSERT_TRUE(entry.setStorageClass(c.from));
+        EXPECT_EQ(entry.setStorageClass(c.to), c.result) << c.from << " to " << c.to;
+        EXPECT_EQ(entry.storageClass, c.after) << c.from << " to " << c.to;
+        EXPECT_EQ(entry.facetsContainer->isOnDisk(), entry.storageClass != 2);
+    }
+
+    HistoryFolder history;
+    ClipboardEntry permanent("p");
+    permanent.commitToHistory();
+    ASSERT_EQ(permanent.storageClass, 0);
+    EXPECT_FALSE(permanent.setStorageClass(-1));
+    EXPECT_FALSE(permanent.setStorageClass(3));
+    EXPECT_EQ(permanent.storageClass, 0);
+
+    ClipboardFileListEntry files;
+    const std::string names = "C:\\a.txt";
+    files.setPayloadBytes(names.data(), static_cast<int>(names.size()));
+    files.commitToHistory();
+    ASSERT_EQ(files.storageClass, 0);
+    EXPECT_FALSE(files.setStorageClass(2)) << "a file list cannot become memory-only";
+    EXPECT_EQ(files.storageClass, 0);
+    EXPECT_TRUE(fileThere(inFolder(files, "MAIN.0.2.CF_HDROP")));
+}
+
+TEST(StorageClass, PermanentFolderMovesIntoTransientAndBack)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("moving text");
+    saveWithFacets(entry);
+    const std::string name = entry.folderName().getValue();
+
+    ASSERT_TRUE(entry.setStorageClass(1));
+    EXPECT_EQ(folderOf(entry), history.path() + "\\Transient\\" + name);
+    EXPECT_EQ(foldersIn(history.path()), std::vector<std::string>{"Transient"});
+    EXPECT_TRUE(facetHeld(entry, 0));
+    EXPECT_TRUE(facetHeld(entry, 2));
+    EXPECT_TRUE(holdsFolderFile(entry, "MAIN.1.0.CF_UNICODETEXT"));
+    EXPECT_TRUE(holdsFolderFile(entry, "META"));
+    EXPECT_EQ(facetText(entry, 0), "<p>html</p>");
+
+    ASSERT_TRUE(entry.setStorageClass(0));
+    EXPECT_EQ(folderOf(entry), history.path() + "\\" + name);
+    EXPECT_TRUE(entry.transientHandles.empty());
+    EXPECT_FALSE(facetHeld(entry, 0));
+    entry.releaseHeldFiles();
+    EXPECT_EQ(filesIn(folderOf(entry)),
+              (std::vector<std::string>{"FACETS.ACTIVE", "FACETV.0.HTML%20Format", "FACETV.2.Rich%20Text%20Format",
+                                        "MAIN.1.0.CF_UNICODETEXT", "META"}))
+        << "kept files outlive their handles";
+    ClipboardEntry loaded;
+    ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
+    EXPECT_EQ(mainText(loaded), "moving text");
+    EXPECT_EQ(facetText(loaded, 2), "{\\rtf1}");
+}
+
+TEST(StorageClass, SessionOnlyFilesGoWithTheirHandles)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    std::string folder;
+    {
+        ClipboardEntry entry(repeatedText(70000).c_str());
+        saveWithFacets(entry);
+        folder = folderOf(entry);
+        EXPECT_EQ(folder.rfind(history.path() + "\\Transient\\CLIP-", 0), 0u);
+        EXPECT_EQ(filesIn(folder).size(), 7u) << "MAIN, META, PREFIX, SNIPPET, FACETS.ACTIVE and two FACETV files";
+        EXPECT_TRUE(holdsFolderFile(entry, "PREFIX"));
+        EXPECT_TRUE(holdsFolderFile(entry, "SNIPPET"));
+        EXPECT_TRUE(facetHeld(entry, 2));
+    }
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
+TEST(StorageClass, RenamedSessionOnlyMainFileStaysHeld)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    std::string folder;
+    {
+        ClipboardEntry entry("renamed");
+        entry.mainFormatName = "CF_UNICODETEXT";
+        entry.commitToHistory();
+        folder = folderOf(entry);
+        std::unique_ptr<FacetUpdate> update = entry.beginFacetUpdate();
+        ASSERT_TRUE(entry.addFacetToUpdate(*update, "HTML Format", "<p>", 3));
+        ASSERT_EQ(entry.commitFacetUpdate(*update, 1), 1);
+        EXPECT_TRUE(holdsFolderFile(entry, "MAIN.1.0.CF_UNICODETEXT"));
+        EXPECT_FALSE(holdsFolderFile(entry, "MAIN.0.0.CF_UNICODETEXT"));
+        EXPECT_EQ(readSharedText(folder + "\\MAIN.1.0.CF_UNICODETEXT"), "renamed");
+    }
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
+TEST(StorageClass, FolderThatCannotMoveIntoTransientBecomesSessionOnlyInPlace)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("in place");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    writeTestFile(history.path() + "\\Transient", "a file where the folder would go");
+
+    ASSERT_TRUE(entry.setStorageClass(1));
+    EXPECT_EQ(entry.storageClass, 1);
+    EXPECT_EQ(folderOf(entry), folder);
+    EXPECT_TRUE(facetHeld(entry, 0));
+    EXPECT_TRUE(holdsFolderFile(entry, "MAIN.1.0.CF_UNICODETEXT"));
+    entry.releaseHeldFiles();
+    EXPECT_FALSE(fileThere(folder + "\\MAIN.1.0.CF_UNICODETEXT")) << "held with delete-on-close";
+}
+
+TEST(StorageClass, FolderThatCannotLeaveTransientStaysSessionOnlyWithKeptFiles)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    std::string folder;
+    {
+        ClipboardEntry entry("stays");
+        saveWithFacets(entry);
+        folder = folderOf(entry);
+        OtherRoot missing(history.path() + "\\missing\\root\\");
+        EXPECT_FALSE(entry.setStorageClass(0));
+        EXPECT_EQ(entry.storageClass, 1);
+        EXPECT_EQ(folderOf(entry), folder);
+        EXPECT_TRUE(entry.transientHandles.empty()) << "its files are no longer held";
+        EXPECT_FALSE(facetHeld(entry, 0));
+    }
+    EXPECT_EQ(filesIn(folder).size(), 5u) << "they outlast the entry until the next start's sweep";
+}
+
+TEST(StorageClass, FailedMoveIntoTransientRollsBackAndKeepsTheFacetFiles)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("rolled back");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    ASSERT_TRUE(DeleteFileW(wideOf(folder + "\\FACETV.2.Rich%20Text%20Format").c_str()));
+
+    EXPECT_FALSE(entry.setStorageClass(1)) << "the second backing cannot be held";
+    EXPECT_EQ(entry.storageClass, 0);
+    EXPECT_EQ(folderOf(entry), folder);
+    EXPECT_TRUE(entry.transientHandles.empty());
+    EXPECT_FALSE(facetHeld(entry, 0));
+    EXPECT_EQ(readSharedText(folder + "\\FACETV.0.HTML%20Format"), "<p>html</p>")
+        << "the backing held before the failure let its file stay";
+}
+
+TEST(StorageClass, FailedMoveOutOfTransientRollsBack)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    ClipboardEntry entry("rolled back");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    // A disk backing without a file name cannot be made again once the
+    // folder moved.
+    std::vector<FacetRecord> records = entry.facetState->records();
+    records[2].backing = std::make_shared<DiskFacetBacking>(folder.c_str(), "", records[2].bytes);
+    entry.facetState = rebuildFacetStateKeepingId(*entry.facetState, records);
+
+    EXPECT_FALSE(entry.setStorageClass(0));
+    EXPECT_EQ(entry.storageClass, 1);
+    EXPECT_EQ(folderOf(entry), folder) << "moved back into Transient";
+    EXPECT_TRUE(holdsFolderFile(entry, "MAIN.1.0.CF_UNICODETEXT")) << "held again";
+    EXPECT_TRUE(foldersIn(history.path()) == std::vector<std::string>{"Transient"});
+}
+
+TEST(StorageClass, MemoryAndDiskRoundTrip)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("between");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    const uint64_t state = entry.facetState->id();
+
+    ASSERT_TRUE(entry.setStorageClass(2));
+    EXPECT_EQ(entry.storageClass, 2);
+    EXPECT_TRUE(entry.folderPath.isEmpty());
+    EXPECT_FALSE(fileThere(folder));
+    EXPECT_EQ(entry.facetState->id(), state);
+    EXPECT_TRUE(entry.facetState->record(0)->backing->isMemory());
+    EXPECT_EQ(facetText(entry, 2), "{\\rtf1}");
+    EXPECT_EQ(mainText(entry), "between");
+    EXPECT_EQ(entry.metaDirty, 1u);
+
+    ASSERT_TRUE(entry.setStorageClass(0));
+    ASSERT_FALSE(entry.folderPath.isEmpty());
+    ClipboardEntry loaded;
+    ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
+    EXPECT_EQ(mainText(loaded), "between");
+    EXPECT_EQ(facetText(loaded, 0), "<p>html</p>");
+    EXPECT_EQ(loaded.facetState->id(), state);
+}
+
+TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
+{
+    HistoryFolder history;
+    const std::string text = repeatedText(100000);
+    ClipboardEntry entry(text.c_str());
+    entry.commitToHistory();
+    ASSERT_FALSE(entry.currentContent);
+    ASSERT_TRUE(entry.setStorageClass(2));
+    EXPECT_TRUE(entry.currentContent) << "memory entries keep their payload";
+    EXPECT_EQ(mainText(entry), text);
+}
+
+TEST(StorageClass, FailedMoveToDiskLeavesTheEntryInMemory)
+{
+    ClipboardEntry entry("no root");
+    entry.facetState = twoFacets();
+    entry.unlisted = 0;
+    ASSERT_TRUE(entry.setStorageClass(2));
+    const std::shared_ptr<FacetState> before = entry.facetState;
+    EXPECT_FALSE(entry.setStorageClass(0)) << "there is no storage root";
+    EXPECT_EQ(entry.storageClass, 2);
+    EXPECT_FALSE(entry.facetsContainer->isOnDisk());
+    EXPECT_EQ(entry.facetState, before);
+    EXPECT_EQ(entry.metaDirty, 1u);
+    EXPECT_EQ(entry.viewCacheDirty, 1u);
+    EXPECT_EQ(entry.savedFacetStateId, 0u);
+}
+
+TEST_CHILD_ROUTINE(HoldSessionOnlyEntry)
+{
+    const GUID guid = {0x1C0FFEE1, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}};
+    if (startFrameworkApis(GetModuleHandleW(nullptr), guid, "folders_child") != 1)
+        return 2;
+    static std::string root;
+    root = args[0] + "\\";
+    setStorageRootProvider([]() -> const char* { return root.c_str(); });
+    setStorageModeProvider([]() { return 1; });
+    auto* entry = new ClipboardEntry(repeatedText(70000).c_str());
+    saveWithFacets(*entry);
+    if (entry->storageClass != 1 || filesIn(folderOf(*entry)).size() != 7)
+        return 3;
+    writeTestFile(args[1], folderOf(*entry));
+    Sleep(60000);
+    return 0;
+}
+
+TEST(StorageClass, KilledProgramLeavesNoSessionOnlyFiles)
+{
+    ScratchFolder root;
+    const std::string ready = root.file("ready.txt");
+    HANDLE child = startChildRoutine("HoldSessionOnlyEntry", {root.path(), ready});
+    ASSERT_NE(child, nullptr);
+    std::string folder;
+    for (int i = 0; i < 600 && folder.empty(); ++i) {
+        Sleep(50);
+        DWORD code = 0;
+        if (GetExitCodeProcess(child, &code) && code != STILL_ACTIVE)
+            break;
+        readShared(ready, &folder);
+    }
+    ASSERT_FALSE(folder.empty()) << "the child saved no session-only entry";
+    EXPECT_EQ(filesIn(folder).size(), 7u);
+    TerminateProcess(child, 9);
+    WaitForSingleObject(child, 10000);
+    CloseHandle(child);
+    std::vector<std::string> left = filesIn(folder);
+    for (int i = 0; i < 40 && !left.empty(); ++i) {
+        Sleep(50);
+        left = filesIn(folder);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "every file of the entry goes with the process";
+}
+
+TEST(StorageSettings, FunctionsTable)
+{
+    EXPECT_EQ(storageModeFromSettings(-1, 1), 0);
+    EXPECT_EQ(storageModeFromSettings(-1, 0), 1);
+    EXPECT_EQ(storageModeFromSettings(2, 1), 2);
+    EXPECT_EQ(storageModeFromSettings(3, 0), 1);
+    EXPECT_EQ(clampAgeClearMinutes(0), 1440);
+    EXPECT_EQ(clampAgeClearMinutes(600000), 1440);
+    EXPECT_EQ(clampAgeClearMinutes(527040), 527040);
+    EXPECT_EQ(clampAgeClearMinutes(1), 1);
+    EXPECT_EQ(clampPurgeTypesMask(-5), 2);
+    EXPECT_EQ(clampPurgeTypesMask(255), 23);
+    EXPECT_TRUE(purgeTypeEnabled(23, 4));
+    EXPECT_FALSE(purgeTypeEnabled(23, 3));
+    EXPECT_FALSE(purgeTypeEnabled(2, 0));
+    EXPECT_TRUE(legacyFlagOrDefault(-1, 1));
+    EXPECT_FALSE(legacyFlagOrDefault(0, 1));
+    EXPECT_TRUE(legacyFlagOrDefault(5, 0));
+    EXPECT_TRUE(isOlderThanMinutes(0, 600000001, 1));
+    EXPECT_FALSE(isOlderThanMinutes(0, 600000000, 1));
+    EXPECT_FALSE(isOlderThanMinutes(0, 900000000000ULL, 0));
+    EXPECT_EQ(countOverBudget({10, 20, 30}, 3, 25), 2);
+    EXPECT_EQ(countOverBudget({10, 20, 30}, 3, 60), 0);
+    EXPECT_EQ(countOverBudget({100}, 1, 1), 0);
+    EXPECT_EQ(countOverBudget({10, 20, 30}, 3, 35), 1);
+    EXPECT_TRUE(rendererCanRender(true, 3));
+    EXPECT_FALSE(rendererCanRender(false, 2));
+    EXPECT_FALSE(rendererCanRender(true, 1));
+}
