@@ -62,6 +62,25 @@ std::unique_ptr<ClipboardEntry> reload(const std::string& folder, int* invalid =
     return entry;
 }
 
+// A copy of a golden folder, as a history folder would hold it.
+std::map<std::string, std::string> copyFixture(const char* name, const std::string& folder)
+{
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring wide(exe);
+    wide.resize(wide.find_last_of(L'\\'));
+    std::string source(wide.begin(), wide.end());
+    source += std::string("\\folderfixtures\\") + name;
+    CreateDirectoryW(wideOf(folder).c_str(), nullptr);
+    std::map<std::string, std::string> files;
+    for (const std::string& file : filesIn(source)) {
+        files[file] = readSharedText(source + "\\" + file);
+        writeTestFile(folder + "\\" + file, files[file]);
+    }
+    EXPECT_FALSE(files.empty()) << name;
+    return files;
+}
+
 uint64_t fileIndexOf(const std::string& path)
 {
     HANDLE file = CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -189,20 +208,10 @@ TEST(FolderRoundTrip, EveryTypeComesBackFromItsFolder)
 TEST(FolderRoundTrip, GoldenFoldersLoadAndSaveBackUnchanged)
 {
     for (const char* name : {"text-small", "text-facets", "text-large", "bitmap-small", "bitmap-large", "filelist",
-                             "generic-small", "generic-large"}) {
+                             "generic-small", "generic-large", "generic-rendered"}) {
         HistoryFolder history;
-        wchar_t exe[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring source(exe);
-        source.resize(source.find_last_of(L'\\'));
-        source += L"\\folderfixtures\\" + wideOf(name);
         const std::string folder = history.path() + "\\CLIP-20240101-000000";
-        ASSERT_TRUE(CreateDirectoryW(wideOf(folder).c_str(), nullptr));
-        std::map<std::string, std::string> before;
-        for (const std::string& file : filesIn(std::string(source.begin(), source.end()))) {
-            before[file] = readSharedText(std::string(source.begin(), source.end()) + "\\" + file);
-            writeTestFile(folder + "\\" + file, before[file]);
-        }
+        const std::map<std::string, std::string> before = copyFixture(name, folder);
         std::unique_ptr<ClipboardEntry> loaded = reload(folder);
         ASSERT_TRUE(loaded) << name;
         ASSERT_TRUE(listed(*loaded).saveFolder()) << name;
@@ -211,6 +220,39 @@ TEST(FolderRoundTrip, GoldenFoldersLoadAndSaveBackUnchanged)
             after[file] = readSharedText(folder + "\\" + file);
         EXPECT_TRUE(after == before) << name;
     }
+}
+
+TEST(FolderRoundTrip, RendererThumbnailAndRowComeBackFromMeta)
+{
+    HistoryFolder history;
+    const std::string folder = history.path() + "\\CLIP-20240101-000000";
+    copyFixture("generic-rendered", folder);
+    std::unique_ptr<ClipboardEntry> loaded = reload(folder);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->currentContent);
+    ASSERT_TRUE(loaded->residentThumbnail->isRendererMade());
+    EXPECT_EQ(loaded->residentThumbnail->alphaMode, 2);
+    EXPECT_EQ(loaded->residentThumbnail->width, 64);
+    EXPECT_EQ(loaded->thumbCached, 1u);
+    EXPECT_TRUE(loaded->viewState->hasThumbnail);
+    EXPECT_TRUE(loaded->hasRendererRow());
+    EXPECT_EQ(loaded->rendererRowProbe, 1);
+    EXPECT_EQ(loaded->viewRenderable(), 1);
+    EXPECT_EQ(loaded->viewKind(), 1);
+    EXPECT_EQ(loaded->contentWidth(), 64);
+
+    // Without META's view fields a valid THUMB makes the entry renderable.
+    const std::string bare = history.path() + "\\CLIP-20240101-000001";
+    copyFixture("generic-rendered", bare);
+    std::string meta = readSharedText(bare + "\\META");
+    meta.replace(meta.find("viewfmt=1"), 9, "viewfmt=0");
+    writeTestFile(bare + "\\META", meta);
+    loaded = reload(bare);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->hashUnverified, 1u) << "a block that is not current";
+    EXPECT_EQ(loaded->viewRenderable(), 1);
+    EXPECT_EQ(loaded->viewKind(), 1);
+    EXPECT_TRUE(loaded->viewState->hasThumbnail);
 }
 
 TEST(FolderRoundTrip, EditedTextIsRewrittenAndComesBackAfterARestart)
