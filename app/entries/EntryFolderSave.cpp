@@ -3,6 +3,7 @@
 #include "base/DirectoryScan.h"
 #include "base/Directories.h"
 #include "base/FileOperations.h"
+#include "base/ScopedHandles.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/EntryFolder.h"
 #include "entries/EntryFolderNames.h"
@@ -27,6 +28,14 @@ std::atomic<uint64_t> nextPayloadTemporary{1};
 String folderFile(const ClipboardEntry& entry, const char* name)
 {
     return StringFromPieces(entry.folderPath.getValue(), "\\", name);
+}
+
+// Shared like the program's own handles, so that a held file counts too.
+bool opensForReading(const String& path)
+{
+    ScopedHandle file(fileCreate(path.getValue(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.isValid();
 }
 
 // The first "MAIN.*" file of the folder, whatever its name parses to.
@@ -229,7 +238,7 @@ bool ensureFacetsActive(ClipboardEntry& entry)
 {
     const std::shared_ptr<FacetState> state = entry.facetState;
     if (state && entry.savedFacetStateId == state->id() && entry.savedFacetRevision == entry.contentRevision &&
-        fileExistsByOpen(folderFile(entry, kFacetsActiveName).getValue()))
+        opensForReading(folderFile(entry, kFacetsActiveName)))
         return true;
     if (!state)
         return false;

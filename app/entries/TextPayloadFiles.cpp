@@ -157,6 +157,7 @@ void ClipboardEntry::deleteFolderFiles()
 int ClipboardEntry::clear()
 {
     facetEngine().invalidateEntryRenderers(this);
+    releaseHeldFiles();
     deleteFolderFiles();
     const std::shared_ptr<FacetState> old = facetState;
     facetState = emptyFacetState();

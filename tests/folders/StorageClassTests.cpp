@@ -32,6 +32,16 @@ void saveWithFacets(ClipboardEntry& entry)
     entry.commitToHistory();
 }
 
+uint64_t fileIndexOf(const std::string& path)
+{
+    HANDLE file = CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
 bool facetHeld(const ClipboardEntry& entry, int slot)
 {
     const DiskFacetBacking* disk = asDiskBacking(entry.facetState->record(slot)->backing);
@@ -169,6 +179,10 @@ TEST(StorageClass, SessionOnlyFilesGoWithTheirHandles)
         EXPECT_TRUE(holdsFolderFile(entry, "PREFIX"));
         EXPECT_TRUE(holdsFolderFile(entry, "SNIPPET"));
         EXPECT_TRUE(facetHeld(entry, 2));
+        ASSERT_TRUE(entry.saveFolder());
+        const uint64_t index = fileIndexOf(folder + "\\FACETS.ACTIVE");
+        ASSERT_TRUE(entry.saveFolder());
+        EXPECT_EQ(fileIndexOf(folder + "\\FACETS.ACTIVE"), index) << "a held index that is current stays";
     }
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
 }
