@@ -79,10 +79,21 @@ int getCurrentDirectoryUtf8(char* str, int size)
     if (!KO_ASSERT(str != NULL) || size < 1)
         return 0;
     str[0] = '\0';
-    WideText current;
-    if (!querySystemText([](wchar_t* text, DWORD chars) { return GetCurrentDirectoryW(chars, text); }, current))
+    String current;
+    if (!getCurrentDirectoryString(current))
         return 0;
-    return widePathToUtf8(current.get(), str, size);
+    return copyOut(current, str, size);
+}
+
+bool getCurrentDirectoryString(String& out)
+{
+    WideText current;
+    return getCurrentDirectoryWide(current) && systemPathToString(current.get(), out);
+}
+
+bool getCurrentDirectoryWide(WideText& out)
+{
+    return querySystemText([](wchar_t* text, DWORD chars) { return GetCurrentDirectoryW(chars, text); }, out);
 }
 
 bool setCurrentDirectoryUtf8(const char* str)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WideText.h"
 #include "base/string/EncodedStr.h"
 #include "base/string/String.h"
 
@@ -15,6 +16,11 @@
 int widePathToUtf8(const wchar_t* wide, char* buffer, int size);
 
 int getCurrentDirectoryUtf8(char* str, int size);
+// The current directory at any length.
+bool getCurrentDirectoryString(String& out);
+// The same as the system gives it, without any conversion: for code that
+// runs before the string-converter service exists.
+bool getCurrentDirectoryWide(WideText& out);
 bool setCurrentDirectoryUtf8(const char* str);
 
 // The temporary folder, with its trailing separator; empty on failure.

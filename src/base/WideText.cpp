@@ -53,6 +53,23 @@ WideText WideText::fromWide(const wchar_t* text, int length)
     return copy;
 }
 
+String WideText::utf8() const
+{
+    if (m_text == nullptr)
+        return String();
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, m_text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return String();
+    char* text = static_cast<char*>(memAlloc(static_cast<size_t>(bytes), false));
+    if (text == nullptr)
+        return String();
+    String result;
+    if (WideCharToMultiByte(CP_UTF8, 0, m_text, -1, text, bytes, nullptr, nullptr) == bytes)
+        result = text;
+    memFree(text);
+    return result;
+}
+
 bool WideText::adopt(const wchar_t* text, int length)
 {
     m_text = static_cast<wchar_t*>(memAlloc((static_cast<size_t>(length) + 1) * sizeof(wchar_t), false));

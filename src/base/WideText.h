@@ -1,14 +1,18 @@
 #pragma once
 
+#include "base/string/String.h"
+
 #include <cstddef>
 
 // An owned UTF-16 text on the framework allocator: a working buffer for code
 // at a wide Windows call.
 //
-// The UTF-8 constructor converts without the string-converter service. Only
-// the assertion box and the debugger output use it: they must work before the
-// service exists and while it fails. Everything else converts through
-// EncodedStr, so that the conversion lives in one service.
+// The UTF-8 constructor and utf8() convert without the string-converter
+// service. Only code that must convert before the service exists or while it
+// fails uses them: the assertion box, the debugger output, the command line
+// handed to the framework start and the start directory read before WinMain.
+// Everything else converts through EncodedStr, so that the conversion lives
+// in one service.
 class WideText
 {
 public:
@@ -33,6 +37,8 @@ public:
     int length() const { return m_length; }
     // Writable text, for functions that edit a path in place.
     wchar_t* data() { return m_text; }
+    // The UTF-8 form; empty for no text or one that does not convert.
+    String utf8() const;
 
 private:
     bool adopt(const wchar_t* text, int length);

@@ -3,6 +3,8 @@
 #include "api/service/ServiceRegistry.h"
 #include "api/service/StaticServices.h"
 #include "api/service/koServiceFactoryTSingle.h"
+#include "api/timer/KernelServices.h"
+#include "api/timer/timer_api.h"
 #include "api/utf8/Win32UTF8_Svc.h"
 #include "fixtures/CapturedAssertions.h"
 #include "api/FrameworkTestSupport.h"
@@ -126,6 +128,7 @@ TEST(StaticServices, ListsAreOrderedByPositionNotByConstruction)
     EXPECT_NE(dynamic_cast<Win32UTF8_Svc*>(user.enumItem(0)), nullptr);
     EXPECT_LT(indexIn(user, early.get()), indexIn(user, late.get()));
     EXPECT_EQ(indexIn(staticServiceList(StaticServiceList::System), system.get()), 0);
+    EXPECT_NE(dynamic_cast<KernelServices*>(staticServiceList(StaticServiceList::System).enumItem(1)), nullptr);
 
     // A destroyed module leaves its list.
     const int before = user.getNumItems();
@@ -143,15 +146,17 @@ TEST(FrameworkStart, StartsAndStopsTwiceInOneProcess)
         ASSERT_EQ(startFrameworkApis(GetModuleHandleW(nullptr), kTestAppGuid, "quibo -p"), 1);
         ASSERT_NE(KORRIN_API_SVC, nullptr);
         ASSERT_NE(KORRIN_API_APP, nullptr);
-        EXPECT_TRUE(output.contains("Auto-initializing 0 service modules (system pass)\n"));
+        EXPECT_TRUE(output.contains("Auto-initializing 1 service modules (system pass)\n"));
+        EXPECT_TRUE(output.contains("Starting Timer API\n"));
+        EXPECT_NE(KORRIN_API_TIMER, nullptr);
         EXPECT_TRUE(output.contains("Auto-initializing 1 service modules (user pass)\n"));
 
         EXPECT_EQ(guidOrder(KORRIN_API_APP->appGuid(), kTestAppGuid), 0);
         EXPECT_STREQ(KORRIN_API_APP->commandLine(), "quibo -p");
         EXPECT_GE(KORRIN_API_APP->initCount(), startsBefore + 1);
         EXPECT_EQ(KORRIN_API_SVC->countFactoriesOfTypeCode(SERVICE_TYPE_STRING_CONVERTER), 1);
-        // Only this run's application API: the last run's was taken out.
-        EXPECT_EQ(KORRIN_API_SVC->countFactoriesOfTypeCode(SERVICE_TYPE_UNIQUE), 1);
+        // The timer API and only this run's application API: the last run's was taken out.
+        EXPECT_EQ(KORRIN_API_SVC->countFactoriesOfTypeCode(SERVICE_TYPE_UNIQUE), 2);
         void* app = lookupServiceByGuid(kApplicationApiGuid);
         EXPECT_EQ(app, static_cast<void*>(KORRIN_API_APP));
         EXPECT_EQ(KORRIN_API_SVC->releaseLocked(app), 1);
@@ -159,6 +164,7 @@ TEST(FrameworkStart, StartsAndStopsTwiceInOneProcess)
         EXPECT_EQ(stopFrameworkApis(), 1);
         EXPECT_EQ(KORRIN_API_SVC, nullptr);
         EXPECT_EQ(KORRIN_API_APP, nullptr);
+        EXPECT_EQ(KORRIN_API_TIMER, nullptr);
     }
 }
 

@@ -57,6 +57,12 @@ TEST(SystemFolders, CurrentFolderRoundTripsNonAsciiNames)
     const int length = getCurrentDirectoryUtf8(buffer, sizeof(buffer));
     EXPECT_EQ(length, static_cast<int>(folder.size()));
     EXPECT_EQ(CompareStringOrdinal(toWide(buffer).c_str(), -1, toWide(folder).c_str(), -1, TRUE), CSTR_EQUAL) << buffer;
+    String current;
+    ASSERT_TRUE(getCurrentDirectoryString(current));
+    EXPECT_STREQ(current.getValue(), buffer);
+    WideText wide;
+    ASSERT_TRUE(getCurrentDirectoryWide(wide));
+    EXPECT_STREQ(wide.utf8().getValue(), buffer);
     EXPECT_EQ(getCurrentDirectoryUtf8(buffer, 4), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 

@@ -1,7 +1,10 @@
 #include "api/application/api_applicationI.h"
 
 #include "api/application/ApplicationHook.h"
-#include "base/Memory.h"
+#include "api/application/UserDataDirectory.h"
+#include "base/PathText.h"
+#include "base/SystemFolders.h"
+#include "base/WideText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,46 +17,19 @@ const char* const kAppName = "";
 const char* const kVersionText = "";
 const char* const kVersionString = "1, 0, 0, 499";
 
-String utf8FromWide(const wchar_t* text)
-{
-    String result;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return result;
-    char* buffer = static_cast<char*>(memAlloc(static_cast<size_t>(size), true));
-    if (buffer == nullptr)
-        return result;
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, size, nullptr, nullptr) == size)
-        result = buffer;
-    memFree(buffer);
-    return result;
-}
-
-String currentDirectoryUtf8()
-{
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0)
-        return String();
-    wchar_t* buffer = static_cast<wchar_t*>(memAlloc(size * sizeof(wchar_t), true));
-    if (buffer == nullptr)
-        return String();
-    String result;
-    if (GetCurrentDirectoryW(size, buffer) < size)
-        result = utf8FromWide(buffer);
-    memFree(buffer);
-    return result;
-}
-
-void removeTrailingSeparator(String& path)
-{
-    const int last = path.lastChar();
-    if (last == '\\' || last == '/')
-        path.setN(path.getValue(), static_cast<size_t>(path.len() - 1));
-}
+constexpr int kDeferredQuit = 987;
+constexpr int kDeferredQuitDelayMs = 100;
 
 // The current directory as it was when the process started, before WinMain
-// could change it.
-String g_startDirectoryAtLaunch = currentDirectoryUtf8();
+// could change it. Static initialisation comes before the string-converter
+// service, so it converts without it.
+String launchDirectory()
+{
+    WideText current;
+    return getCurrentDirectoryWide(current) ? current.utf8() : String();
+}
+
+String g_startDirectoryAtLaunch = launchDirectory();
 
 String g_programFolder;
 String g_startDirectory;
@@ -145,6 +121,15 @@ void api_applicationI::requestQuit(int deferred)
 {
     if (deferred == 0)
         m_quit = 1;
+    else
+        queueDeferredCallback(kDeferredQuit, 0, kDeferredQuitDelayMs);
+}
+
+int api_applicationI::deferredCallbackFired(int p1, int)
+{
+    if (p1 == kDeferredQuit)
+        requestQuit(0);
+    return 1;
 }
 
 void api_applicationI::cancelQuit()
@@ -156,8 +141,8 @@ void api_applicationI::runHookObjects()
 {
     // A hook may remove itself while it runs.
     PtrListSnapshot hooks(m_hooks);
-    while (!hooks.atEnd())
-        static_cast<ApplicationHook*>(hooks.next())->runHook();
+    for (void* hook = hooks.current(); hook != nullptr; hook = hooks.next())
+        static_cast<ApplicationHook*>(hook)->runHook();
 }
 
 void api_applicationI::addHookObject(void* object)
@@ -185,11 +170,19 @@ void api_applicationI::setAppDirectory(const char* directory)
     m_appDirectory = directory;
 }
 
+const char* api_applicationI::userDataDirectory()
+{
+    if (!m_userDataDirectoryKnown) {
+        m_userDataDirectory = findUserDataDirectory(appDirectory(), appName());
+        m_userDataDirectoryKnown = true;
+    }
+    return m_userDataDirectory.getValueSafe();
+}
+
 const char* api_applicationI::startDirectory()
 {
     if (!g_startDirectoryCached) {
-        g_startDirectory = g_startDirectoryAtLaunch;
-        removeTrailingSeparator(g_startDirectory);
+        g_startDirectory = pathWithoutTrailingSeparator(g_startDirectoryAtLaunch.getValue());
         g_startDirectoryCached = true;
     }
     return g_startDirectory.getValueSafe();
@@ -263,23 +256,7 @@ void api_applicationI::setAppGuid(const GUID& guid)
 void api_applicationI::completeStartup()
 {
     String path;
-    DWORD size = 8192;
-    for (;;) {
-        wchar_t* buffer = static_cast<wchar_t*>(memAlloc(size * sizeof(wchar_t), true));
-        if (buffer == nullptr)
-            break;
-        SetLastError(ERROR_SUCCESS);
-        const DWORD length = GetModuleFileNameW(m_instance, buffer, size);
-        const DWORD error = GetLastError();
-        if (length > 0 && length < size && error == ERROR_SUCCESS)
-            path = utf8FromWide(buffer);
-        memFree(buffer);
-        if (length == size || error == ERROR_INSUFFICIENT_BUFFER) {
-            size *= 2;
-            continue;
-        }
-        break;
-    }
+    getModulePath(m_instance, path);
 
     const int cut = path.findLastChar('\\');
     if (cut >= 0)

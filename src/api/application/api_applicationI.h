@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/application/api_applicationX.h"
+#include "api/timer/TimerClient.h"
 #include "base/PtrList.h"
 #include "base/ScopedHandles.h"
 #include "base/TList.h"
@@ -9,11 +10,12 @@
 
 // The application object: one per process, created by the framework start
 // and deleted by the framework stop. Everything here is for the UI thread.
-class api_applicationI : public api_applicationX
+// It is a timer client for its deferred quit.
+class api_applicationI : public api_applicationX, public TimerClientDI
 {
 public:
     explicit api_applicationI(HINSTANCE instance);
-    virtual ~api_applicationI();
+    ~api_applicationI() override;
     api_applicationI(const api_applicationI&) = delete;
     api_applicationI& operator=(const api_applicationI&) = delete;
 
@@ -32,6 +34,7 @@ public:
     int quitRequested() override;
     const char* appDirectory() override;
     void setAppDirectory(const char* directory) override;
+    const char* userDataDirectory() override;
     const char* startDirectory() override;
     int initCount() override;
     int pumpMessage() override;
@@ -49,6 +52,9 @@ public:
 
     int dialogWindowCount() const { return m_dialogs.getNumItems(); }
 
+protected:
+    int deferredCallbackFired(int p1, int p2) override;
+
 private:
     HINSTANCE m_instance;
     String m_commandLine;
@@ -56,6 +62,8 @@ private:
     GUID m_appGuid = INVALID_GUID;
     int m_quit = 0;
     String m_appDirectory;
+    String m_userDataDirectory;
+    bool m_userDataDirectoryKnown = false;
     korrin::TList<HWND> m_dialogs;
     PtrList<void> m_hooks;
     ValueStack m_values;

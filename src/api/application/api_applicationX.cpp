@@ -58,6 +58,9 @@ int api_applicationX::dispatch(int code, void* result, void** params, int count)
             return 0;
         setAppDirectory(dispatchParam<const char*>(params, 0));
         return 1;
+    case USER_DATA_DIRECTORY:
+        dispatchResult(result, userDataDirectory());
+        return 1;
     case START_DIRECTORY:
         dispatchResult(result, startDirectory());
         return 1;

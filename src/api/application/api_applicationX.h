@@ -23,6 +23,7 @@ public:
     virtual int quitRequested() = 0;
     virtual const char* appDirectory() = 0;
     virtual void setAppDirectory(const char* directory) = 0;
+    virtual const char* userDataDirectory() = 0;
     virtual const char* startDirectory() = 0;
     virtual int initCount() = 0;
     virtual int pumpMessage() = 0;

@@ -4,6 +4,8 @@
 #include "api/service/StaticServices.h"
 #include "api/service/api_serviceI.h"
 #include "api/service/koServiceBase.h"
+#include "api/timer/timer_api.h"
+#include "api/timer/KernelServices.h"
 #include "api/utf8/Win32UTF8_Svc.h"
 #include "base/DebugOutput.h"
 
@@ -14,6 +16,7 @@ namespace {
 // library only contributes the object files that something references: a
 // module alone in its own file would silently drop out of the link. Their
 // places in the lists come from their positions, not from this order.
+KernelServices g_kernelServices;
 Win32UTF8_Svc g_win32Utf8Services;
 
 constexpr GUID kApplicationApiGuid = {0x23B96771, 0x09D7, 0x46D3, {0x9A, 0xE2, 0x20, 0xDC, 0xEA, 0x6C, 0x86, 0xEA}};
@@ -63,6 +66,8 @@ int stopFrameworkApis()
 {
     stopModules(staticServiceList(StaticServiceList::User));
     stopModules(staticServiceList(StaticServiceList::System));
+
+    KORRIN_API_TIMER = nullptr;
 
     // Taken out of the registry before it goes: a registry entry left behind
     // would point a later framework start (or anyone enumerating 'uniq') at
