@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <latch>
 #include <random>
 #include <set>
 #include <thread>
@@ -66,17 +65,13 @@ TEST(ThreadRandom, ThreadSeedsMT19937FromTimeThreadIdAndProcessId)
 
 TEST(ThreadRandom, ThreadsStartedTogetherDrawDifferentSequences)
 {
-    std::latch start(2);
+    // Started back to back, both threads seed within the same second.
+    // (std::latch is avoided: its atomic wait hangs now and then under
+    // MinGW's threads in Wine.)
     std::vector<unsigned> first;
     std::vector<unsigned> second;
-    std::thread a([&] {
-        start.arrive_and_wait();
-        first = draw(16);
-    });
-    std::thread b([&] {
-        start.arrive_and_wait();
-        second = draw(16);
-    });
+    std::thread a([&] { first = draw(16); });
+    std::thread b([&] { second = draw(16); });
     a.join();
     b.join();
     ASSERT_EQ(first.size(), 16u);

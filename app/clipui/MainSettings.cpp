@@ -1,0 +1,3 @@
+#include "clipui/MainSettings.h"
+
+MainSettings g_settings;

@@ -1,0 +1,3 @@
+#include "clipui/MainWindowHandle.h"
+
+HWND g_hwnd = nullptr;

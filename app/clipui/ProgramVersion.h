@@ -1,0 +1,6 @@
+#pragma once
+
+// The program's version as the settings record it ("lastwhatsnew"). The
+// version resources of both programs (quibo.rc, quibo-install-helper.rc) and
+// the manifest carry the same number.
+inline constexpr char kProgramVersionText[] = "2.0.0.1";

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/string/String.h"
+
+// Owners of settings that ride along in the main section's load and save, and
+// of state the load hands on, whose subsystems are not part of the program
+// yet: the hotkey list of section "hotkeys", the text-action migration, the
+// menu backdrop, the Search & Manage window, the plug-in and update
+// management, and the renderer registry. Each does the least that keeps the
+// user's settings intact: where nothing holds a value, nothing is read or
+// written, and what is in the settings file stays there.
+
+// Section "hotkeys" of a settings file into the hotkey list, and back.
+void loadHotkeySettings(const char* settingsFile);
+void saveHotkeySettings(const char* settingsFile);
+
+// The module of the loaded plug-in that declares formerName as one of its
+// former module names; null when none does.
+const char* loadedPluginPath(const char* formerName);
+// Moves the text actions of older versions into targetSection.
+void MigrateLegacyActions(const char* settingsFile, const char* mainSection, const char* targetSection);
+
+void setMenuTranslucencyEnabled(bool enabled);
+
+void loadManageDialogSettings(const char* settingsFile, const char* section);
+void saveManageDialogSettings(const char* settingsFile, const char* section);
+void readPluginBrowserPlacement(const char* settingsFile, const char* section);
+void writePluginBrowserPlacement(const char* settingsFile, const char* section);
+void readAppUpdateSettings(const char* settingsFile, const char* section);
+void writeAppUpdateSettings(const char* settingsFile, const char* section);
+void readPluginUpdateSettings(const char* settingsFile, const char* section);
+void writePluginUpdateSettings(const char* settingsFile, const char* section);
+void readMigrationState(const char* settingsFile, const char* section);
+void writeMigrationState(const char* settingsFile, const char* section);
+// First run: the installer's update policy and the major version the
+// welcome logic compares with.
+void applyInstallIniUpdatePolicy();
+void initHostMajorVersion();
+
+// The renderer order and the disabled renderers as the settings hold them,
+// and the texts a save writes back.
+void applyRendererSettings(const char* order, const char* disabled, int version);
+String saveRendererOrder();
+String saveRendererDisabled();

@@ -1,0 +1,14 @@
+#pragma once
+
+// The settings files in the data folder: mode 0 the shared file
+// "quibo.ini", mode 1 the per-user file "quibo_<user name>.ini", mode -1 the
+// file of the current routing (the shared file while "multiuser" is 0, else
+// the per-user file). Null for any other mode. Each path is computed once
+// and stays valid for the run (it is computed again only when the base
+// folder or the portable flag changes, which a run never does after
+// start-up).
+const char* getSettingsFilePath(int mode);
+
+// The Windows user name in UTF-8, at most 255 bytes; the name of the
+// per-user file and of a user's section in the shared file.
+const char* settingsUserName();
