@@ -69,22 +69,22 @@ bool rewriteMainFile(ClipboardEntry& entry, const String& existing)
 {
     const String temporary = StringPrintf("%s\\PAYLOAD.tmp.%lu.%llu", entry.folderPath.getValue(),
                                           GetCurrentProcessId(), static_cast<unsigned long long>(nextPayloadTemporary++));
-    if (!entry.savePayloadToFile(temporary.getValue())) {
-        fileDelete(temporary.getValue());
-        return false;
-    }
     const String target = folderFile(entry, existing.getValue());
-    // A held file goes when its handle closes, which would take the new
-    // payload along; its old bytes may go first, a session-only folder does
-    // not outlive the program anyway.
-    releaseHeldFolderFile(entry, existing.getValue());
-    if (!fileMoveEx(temporary.getValue(), target.getValue(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fileDelete(temporary.getValue());
-        return false;
+    bool replaced = entry.savePayloadToFile(temporary.getValue());
+    if (replaced) {
+        // A held file goes when its handle closes, which would take the new
+        // payload along; its old bytes may go first, a session-only folder
+        // does not outlive the program anyway.
+        releaseHeldFolderFile(entry, existing.getValue());
+        replaced = fileMoveEx(temporary.getValue(), target.getValue(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        holdFolderFile(entry, existing.getValue());
     }
+    if (!replaced)
+        fileDelete(temporary.getValue());
+    // Either way the payload file is the MAIN file, not the temporary one.
     rememberPayloadPath(entry, target);
-    holdFolderFile(entry, existing.getValue());
-    return true;
+    return replaced;
 }
 
 bool saveMainFile(ClipboardEntry& entry)
@@ -141,6 +141,8 @@ bool saveMetaFile(ClipboardEntry& entry)
 {
     String text;
     if (!buildMetaText(entry, text)) {
+        // A held META goes with its handle; a new one is then held anew.
+        releaseHeldFolderFile(entry, "META");
         fileDelete(folderFile(entry, "META").getValue());
         entry.metaDirty = 0;
         return true;

@@ -284,6 +284,27 @@ TEST(FolderRoundTrip, EditedTextIsRewrittenAndComesBackAfterARestart)
                                                           "SNIPPET"}));
 }
 
+TEST(FolderRoundTrip, EditedTextLosesItsFacetsOnDiskToo)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("<b>rich</b>");
+    std::vector<FacetRecord> records;
+    records.push_back(payloadRecord("HTML Format", "<b>rich</b>"));
+    records.push_back(nameRecord("CF_UNICODETEXT"));
+    entry.facetState = buildFacetState(std::move(records), 1);
+    entry.mainFormatName = "CF_UNICODETEXT";
+    entry.commitToHistory();
+    ASSERT_TRUE(fileThere(inFolder(entry, "MAIN.1.0.CF_UNICODETEXT")));
+
+    entry.setTextFromEdit("plain now");
+    ASSERT_TRUE(entry.saveFolder());
+    EXPECT_EQ(filesIn(folderOf(entry)), (std::vector<std::string>{"FACETS.ACTIVE", "MAIN.0.0.CF_UNICODETEXT", "META"}));
+    std::unique_ptr<ClipboardEntry> restarted = reload(folderOf(entry));
+    ASSERT_TRUE(restarted);
+    EXPECT_EQ(contentText(*restarted), "plain now");
+    EXPECT_EQ(restarted->facetCount(), 0);
+}
+
 TEST(FolderRoundTrip, ReplacedPicturesAndBytesAreRewrittenToo)
 {
     HistoryFolder history;
