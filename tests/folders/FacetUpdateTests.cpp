@@ -98,6 +98,27 @@ TEST(FacetCapture, FormatsAfter64MiBAreRecordedByNameOnly)
     EXPECT_EQ(source.asked, (std::vector<std::string>{"Big"}));
 }
 
+TEST(FacetCapture, ModeZeroAppliesAtOnceAndWritesThePublishedFolder)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("again");
+    entry.commitToHistory();
+    const uint64_t revision = entry.contentRevision;
+    TableSource source;
+    source.data["HTML Format"] = "<i>again</i>";
+    entry.captureFacets(names({"CF_UNICODETEXT", "HTML Format"}), 0, 0, source);
+    EXPECT_FALSE(entry.pendingFacetState);
+    ASSERT_EQ(entry.facetCount(), 2);
+    EXPECT_EQ(entry.contentRevision, revision + 1);
+    EXPECT_EQ(entry.savedFacetStateId, entry.facetState->id());
+    EXPECT_EQ(readSharedText(inFolder(entry, "FACETV.1.HTML%20Format")), "<i>again</i>");
+    ClipboardEntry loaded;
+    ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
+    EXPECT_EQ(recordNames(loaded), (std::vector<std::string>{"CF_UNICODETEXT", "HTML Format"}));
+
+    EXPECT_FALSE(entry.applyPendingFacets()) << "nothing pending";
+}
+
 TEST(FacetUpdate, ThirtyTwoRecordsIncludingTheMainOne)
 {
     ClipboardEntry entry("text");
