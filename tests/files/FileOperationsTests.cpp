@@ -6,8 +6,8 @@
 #include "base/ScopedHandles.h"
 #include "base/TempFile.h"
 #include "FileTestSupport.h"
-#include "FrameworkEnvironment.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/FrameworkEnvironment.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>

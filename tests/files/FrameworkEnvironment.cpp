@@ -1,38 +1,8 @@
-#include "FrameworkEnvironment.h"
-
-#include "api/service/FrameworkStart.h"
-
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "fixtures/FrameworkEnvironment.h"
 
 namespace {
 
-constexpr GUID kFilesTestAppGuid = {0x5F11E5AA, 0x2B6C, 0x4D0E, {0x9A, 0x31, 0x7C, 0x40, 0x12, 0xE8, 0x55, 0x01}};
+// Paths and INI texts convert through the string-converter service.
+const bool g_framework = runFrameworkForSuite("files_tests");
 
-void startFramework()
-{
-    ASSERT_EQ(startFrameworkApis(GetModuleHandleW(nullptr), kFilesTestAppGuid, "files_tests"), 1);
-}
-
-class FrameworkEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { startFramework(); }
-    void TearDown() override { stopFrameworkApis(); }
-};
-
-// Registered before main runs; GoogleTest sets it up after the child-routine
-// check, so child routines run without it.
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new FrameworkEnvironment);
-
-}
-
-FrameworkStopped::FrameworkStopped()
-{
-    stopFrameworkApis();
-}
-
-FrameworkStopped::~FrameworkStopped()
-{
-    startFramework();
-}
+} // namespace

@@ -1,7 +1,7 @@
 #include "base/LongPathName.h"
 #include "base/Utf8FromWide.h"
-#include "FrameworkEnvironment.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/FrameworkEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
