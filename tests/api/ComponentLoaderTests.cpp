@@ -4,6 +4,8 @@
 #include "base/SystemFolders.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/TestProgramFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <windows.h>
 
@@ -16,23 +18,10 @@ namespace {
 
 const GUID kPluginServiceType = serviceTypeFromFourCC(makeFourCC("tplg"));
 
-std::wstring wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), n);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
-
 // The test plug-ins are built into "testplugins" beside the test program.
 std::wstring builtPlugin(const char* name)
 {
-    wchar_t module[MAX_PATH];
-    GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring path = module;
-    path.resize(path.find_last_of(L'\\') + 1);
-    return path + L"testplugins\\" + wide(name) + L".koc";
+    return toWide(testProgramFolder() + "\\testplugins\\" + name + ".koc");
 }
 
 std::vector<std::string> takeEvents()
@@ -63,7 +52,7 @@ class PluginFolder
 public:
     explicit PluginFolder(std::vector<const char*> plugins, const std::wstring& subfolder = L"")
     {
-        m_base = wide(m_scratch.path());
+        m_base = toWide(m_scratch.path());
         if (!subfolder.empty()) {
             m_base += L"\\" + subfolder;
             CreateDirectoryW(m_base.c_str(), nullptr);
@@ -71,7 +60,7 @@ public:
         const std::wstring folder = m_base + L"\\plugins64";
         CreateDirectoryW(folder.c_str(), nullptr);
         for (const char* name : plugins)
-            CopyFileW(builtPlugin(name).c_str(), (folder + L"\\" + wide(name) + L".koc").c_str(), FALSE);
+            CopyFileW(builtPlugin(name).c_str(), (folder + L"\\" + toWide(name) + L".koc").c_str(), FALSE);
 
         GetCurrentDirectoryW(MAX_PATH, m_previous);
         SetCurrentDirectoryW(m_base.c_str());
@@ -95,7 +84,7 @@ private:
 
 bool isLoaded(const std::string& path)
 {
-    return GetModuleHandleW(wide(path).c_str()) != nullptr;
+    return GetModuleHandleW(toWide(path).c_str()) != nullptr;
 }
 
 using ComponentLoaderTest = FrameworkTest;

@@ -1,12 +1,12 @@
 #include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardFileListEntry.h"
-#include "entries/DropTestData.h"
 #include "entries/EntryTestSupport.h"
 #include "entries/Fnv1a.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/RecordingFacetEngine.h"
 #include "entries/Utf8Text.h"
+#include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "entries/CaptureFingerprint.h"
 #include "entries/Fnv1a.h"
-#include "entries/DropTestData.h"
+#include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardFileListEntry.h"
-#include "entries/DropTestData.h"
 #include "entries/EntryLabels.h"
 #include "entries/EntryTestSupport.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/RecordingFacetEngine.h"
 #include "entries/ShellValues.h"
+#include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>
 

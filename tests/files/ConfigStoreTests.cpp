@@ -4,9 +4,9 @@
 #include "configsection/ConfigStore.h"
 #include "configsection/LegacyPluginSettings.h"
 #include "configsection/ReplaceFileAtomically.h"
-#include "FileTestSupport.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

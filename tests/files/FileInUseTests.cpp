@@ -4,6 +4,7 @@
 #include "FileTestSupport.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/FrameworkEnvironment.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -4,10 +4,6 @@
 
 #include <string>
 
-// UTF-8 and UTF-16 for test code that talks to the system directly.
-std::wstring toWide(const std::string& utf8);
-std::string toUtf8(const std::wstring& wide);
-
 // root + "segment\" repeated until the path is at least length bytes long,
 // then tail.
 std::string longPathUnder(const std::string& root, size_t length, const std::string& tail);

@@ -1,6 +1,6 @@
 #include "base/IniFile.h"
-#include "FileTestSupport.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>

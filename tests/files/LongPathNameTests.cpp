@@ -2,6 +2,7 @@
 #include "base/Utf8FromWide.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/FrameworkEnvironment.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,24 +10,6 @@
 #include <string>
 
 namespace {
-
-std::wstring wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
-    w.resize(static_cast<size_t>(n - 1));
-    return w;
-}
-
-std::string utf8(const wchar_t* text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, s.data(), n, nullptr, nullptr);
-    s.resize(static_cast<size_t>(n - 1));
-    return s;
-}
 
 // root + "segment\" repeated until the path passes length, then the tail.
 std::string longPath(const std::string& root, size_t length, const std::string& tail = "f.txt")
@@ -82,7 +65,7 @@ TEST(LongPathName, AcceptedPathsGetTheirWideAndUtf8Forms)
         SetLastError(0);
         LongPathName path(c.input.c_str(), c.limit);
         ASSERT_TRUE(path.isValid()) << GetLastError();
-        EXPECT_EQ(utf8(path.wideForm()), c.wideForm);
+        EXPECT_EQ(toUtf8(path.wideForm()), c.wideForm);
         EXPECT_EQ(path.utf8().getValueSafe(), c.utf8Form);
         EXPECT_EQ(path.prefixedUtf8().getValueSafe(), c.wideForm);
         EXPECT_EQ(path.limit(), c.limit);
@@ -110,7 +93,7 @@ TEST(LongPathName, LongPathsAreNormalisedBeforeTheyArePrefixed)
         LongPathName path(c.input.c_str());
         ASSERT_TRUE(path.isValid()) << GetLastError();
         EXPECT_EQ(path.utf8().getValueSafe(), c.plain);
-        EXPECT_EQ(utf8(path.plainForm()), c.plain);
+        EXPECT_EQ(toUtf8(path.plainForm()), c.plain);
     }
 
     // A long input that normalises to a short path needs no prefix.
@@ -119,7 +102,7 @@ TEST(LongPathName, LongPathsAreNormalisedBeforeTheyArePrefixed)
         detour += "x\\..\\";
     LongPathName shortened((detour + "f.txt").c_str());
     ASSERT_TRUE(shortened.isValid());
-    EXPECT_EQ(utf8(shortened.wideForm()), "D:\\a\\f.txt");
+    EXPECT_EQ(toUtf8(shortened.wideForm()), "D:\\a\\f.txt");
 }
 
 TEST(LongPathName, RefusedPathsSetTheSpecifiedLastError)
@@ -180,7 +163,7 @@ TEST(LongPathName, PathsFromTheSystemLoseTheirPrefix)
     EXPECT_EQ(unc.utf8().getValueSafe(), std::string("\\\\srv\\share\\d\\f"));
 
     // Without a prefix the system's path is taken as it is, however long.
-    const std::wstring longOne = wide(longPath("C:\\x\\", 400));
+    const std::wstring longOne = toWide(longPath("C:\\x\\", 400));
     LongPathName plainLong(longOne.c_str());
     ASSERT_TRUE(plainLong.isValid());
     EXPECT_EQ(plainLong.wideForm(), longOne);
@@ -189,7 +172,7 @@ TEST(LongPathName, PathsFromTheSystemLoseTheirPrefix)
     const wchar_t* refused[] = {L"\\\\?\\D:\\a\\..\\b", L"\\\\?\\D:\\a\\.\\b", L"\\\\?\\D:/a", L"\\\\?\\relative",
                                 L"\\\\.\\pipe\\x", L"\\\\?\\D:\\con"};
     for (const wchar_t* path : refused) {
-        SCOPED_TRACE(utf8(path));
+        SCOPED_TRACE(toUtf8(path));
         SetLastError(0);
         EXPECT_FALSE(LongPathName(path).isValid());
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
@@ -218,7 +201,7 @@ TEST(LongPathName, ChildJoinsANameAndKeepsTheLimit)
     const std::string nearLimit = longPath("D:\\", 250, "");
     LongPathName deep = LongPathName(nearLimit.c_str()).child(L"0123456789.txt");
     ASSERT_TRUE(deep.isValid());
-    EXPECT_EQ(utf8(deep.wideForm()), "\\\\?\\" + nearLimit + "0123456789.txt");
+    EXPECT_EQ(toUtf8(deep.wideForm()), "\\\\?\\" + nearLimit + "0123456789.txt");
 
     SetLastError(0);
     EXPECT_FALSE(folder.child(nullptr).isValid());
@@ -231,7 +214,7 @@ TEST(LongPathName, ChildJoinsANameAndKeepsTheLimit)
 
 TEST(LongPathName, WidePathsOfTheProgramFollowTheSameRules)
 {
-    const std::wstring longOne = wide(longPath("D:\\a\\.\\", 300));
+    const std::wstring longOne = toWide(longPath("D:\\a\\.\\", 300));
     LongPathName path(longOne.c_str(), 260);
     ASSERT_TRUE(path.isValid());
     EXPECT_EQ(std::wstring(path.wideForm()).rfind(L"\\\\?\\D:\\a\\segment", 0), 0u);

@@ -2,10 +2,11 @@
 #include "base/ShellFunctions.h"
 #include "base/SystemFolders.h"
 #include "base/WindowGeometry.h"
-#include "FileTestSupport.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/DropHandle.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -39,20 +40,6 @@ std::string readWideFile(const std::string& path)
     if (!readTestFile(path, &bytes))
         return {};
     return toUtf8(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
-}
-
-// An HDROP as the shell hands it over: DROPFILES, then the wide names,
-// each terminated, and a final terminator.
-HGLOBAL makeDrop(const std::wstring& names)
-{
-    const SIZE_T bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.c_str(), (names.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return memory;
 }
 
 }
@@ -119,9 +106,8 @@ TEST(ShellFunctions, InvalidPathsAreAnsweredWithoutTheShell)
 
 TEST(ShellFunctions, DroppedFilesComeBackAsUtf8Paths)
 {
-    const std::wstring names = std::wstring(L"C:\\a\\\x00E9.txt") + L'\0' + L"\\\\?\\D:\\long" + L'\0' + L"C:\\b" + L'\0';
-    HGLOBAL memory = makeDrop(names);
-    HDROP drop = static_cast<HDROP>(memory);
+    const DropHandle dropped({"C:\\a\\\xC3\xA9.txt", "\\\\?\\D:\\long", "C:\\b"});
+    HDROP drop = dropped.get();
     ASSERT_EQ(dragQueryFileCount(drop), 3u);
     String path;
     ASSERT_TRUE(dragQueryFilePath(drop, 0, path));
@@ -129,7 +115,6 @@ TEST(ShellFunctions, DroppedFilesComeBackAsUtf8Paths)
     ASSERT_TRUE(dragQueryFilePath(drop, 1, path));
     EXPECT_STREQ(path.getValueSafe(), "D:\\long");
     EXPECT_FALSE(dragQueryFilePath(drop, 3, path));
-    GlobalFree(memory);
 }
 
 TEST(WindowGeometry, MonitorRectanglesFallBackToThePrimaryWorkArea)

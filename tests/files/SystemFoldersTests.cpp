@@ -1,8 +1,8 @@
 #include "base/Directories.h"
 #include "base/SystemFolders.h"
-#include "FileTestSupport.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -51,15 +51,6 @@ struct WrittenMembers
     }
 };
 
-std::string facetText(ClipboardEntry& entry, int slot)
-{
-    ContentResult result;
-    entry.resolveFacetContent(result, slot, anyRequest());
-    if (result.status != ContentOk)
-        return "<status " + std::to_string(result.status) + ">";
-    return std::string(static_cast<const char*>(result.ref.bytes()), static_cast<size_t>(result.ref.byteSize()));
-}
-
 BundleMember member(const char* name, const std::string& bytes)
 {
     BundleMember out;

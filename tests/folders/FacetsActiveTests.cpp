@@ -14,12 +14,7 @@ class SavedFacets : public testing::Test
 protected:
     void SetUp() override
     {
-        std::vector<FacetRecord> records;
-        records.push_back(payloadRecord("HTML Format", "<html><b>bold</b></html>"));
-        records.push_back(nameRecord("CF_UNICODETEXT"));
-        records.push_back(nameRecord("Rich Text Format"));
-        records.push_back(nameRecord("Private Data", FacetUnavailable));
-        entry.facetState = buildFacetStateWithId(std::move(records), 1, 4242);
+        entry.facetState = buildFacetStateWithId(htmlTextFacets(), 1, 4242);
         entry.mainFormatName = "CF_UNICODETEXT";
         ASSERT_TRUE(listed(entry).saveFolder());
         original = readSharedText(index());
@@ -131,12 +126,12 @@ TEST_F(SavedFacets, IndexThatBreaksARuleIsInvalid)
 
 TEST_F(SavedFacets, MissingIndexIsTheOlderLayoutAndAnUnreadableOneIsNotInvalid)
 {
-    DeleteFileW(wideOf(index()).c_str());
+    DeleteFileW(toWide(index()).c_str());
     ClipboardEntry fresh;
     EXPECT_EQ(readFacetsActive(fresh, entry.folderPath.getValue(), main), 0);
 
     writeTestFile(index(), original);
-    HANDLE locked = CreateFileW(wideOf(index()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE locked = CreateFileW(toWide(index()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     EXPECT_EQ(readFacetsActive(fresh, entry.folderPath.getValue(), main), -2);
     CloseHandle(locked);

@@ -17,8 +17,8 @@ TEST(FolderPlacement, TakenNamesGetNumberedVariants)
     EXPECT_EQ(std::string(third.getValue()), root.file("CLIP-20240101-120000-2"));
 
     const std::string target = root.file("target");
-    CreateDirectoryW(wideOf(target).c_str(), nullptr);
-    CreateDirectoryW(wideOf(target + "\\CLIP-20240101-120000").c_str(), nullptr);
+    CreateDirectoryW(toWide(target).c_str(), nullptr);
+    CreateDirectoryW(toWide(target + "\\CLIP-20240101-120000").c_str(), nullptr);
     String moved;
     ASSERT_TRUE(moveFolderWithVariants(first.getValue(), target.c_str(), moved));
     EXPECT_EQ(std::string(moved.getValue()), target + "\\CLIP-20240101-120000-1");
@@ -34,7 +34,7 @@ TEST(FolderPlacement, MissingParentFailsAtOnce)
     EXPECT_FALSE(createFolderWithVariants(root.file("missing").c_str(), "CLIP-20240101-120000", made));
     EXPECT_TRUE(made.isEmpty());
     const std::string folder = root.file("CLIP-20240101-120000");
-    CreateDirectoryW(wideOf(folder).c_str(), nullptr);
+    CreateDirectoryW(toWide(folder).c_str(), nullptr);
     EXPECT_FALSE(moveFolderWithVariants(folder.c_str(), root.file("missing").c_str(), made));
     EXPECT_TRUE(fileThere(folder));
     EXPECT_LT(GetTickCount() - start, 2000u) << "no other number can fix a missing parent";

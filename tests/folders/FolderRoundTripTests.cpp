@@ -6,6 +6,7 @@
 #include "entries/EntryFolder.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/WithPrivateStorage.h"
+#include "fixtures/TestProgramFolder.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@
 #include <memory>
 
 namespace {
-
-std::string contentText(ClipboardEntry& entry)
-{
-    ContentResult result;
-    entry.getContent(result, anyRequest());
-    return result.status == ContentOk ? textOf(result.ref) : "<status " + std::to_string(result.status) + ">";
-}
 
 std::string contentBytes(ClipboardEntry& entry)
 {
@@ -65,13 +59,8 @@ std::unique_ptr<ClipboardEntry> reload(const std::string& folder, int* invalid =
 // A copy of a golden folder, as a history folder would hold it.
 std::map<std::string, std::string> copyFixture(const char* name, const std::string& folder)
 {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring wide(exe);
-    wide.resize(wide.find_last_of(L'\\'));
-    std::string source(wide.begin(), wide.end());
-    source += std::string("\\folderfixtures\\") + name;
-    CreateDirectoryW(wideOf(folder).c_str(), nullptr);
+    const std::string source = testProgramFolder() + "\\folderfixtures\\" + name;
+    CreateDirectoryW(toWide(folder).c_str(), nullptr);
     std::map<std::string, std::string> files;
     for (const std::string& file : filesIn(source)) {
         files[file] = readSharedText(source + "\\" + file);
@@ -79,16 +68,6 @@ std::map<std::string, std::string> copyFixture(const char* name, const std::stri
     }
     EXPECT_FALSE(files.empty()) << name;
     return files;
-}
-
-uint64_t fileIndexOf(const std::string& path)
-{
-    HANDLE file = CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
 } // namespace
@@ -144,7 +123,7 @@ TEST(FolderRoundTrip, LargeTextWithoutSnippetFallsBackToAStaleView)
     HistoryFolder history;
     ClipboardEntry entry(repeatedText(70000).c_str());
     ASSERT_TRUE(listed(entry).saveFolder());
-    DeleteFileW(wideOf(inFolder(entry, "SNIPPET")).c_str());
+    DeleteFileW(toWide(inFolder(entry, "SNIPPET")).c_str());
 
     std::unique_ptr<ClipboardEntry> loaded = reload(folderOf(entry));
     ASSERT_TRUE(loaded);
@@ -367,7 +346,7 @@ TEST(FolderRoundTrip, SecondMainFileIsDeletedAndAnotherTypeIsInvalid)
     EXPECT_FALSE(bitmap.loadEntryFolder(entry.folderPath.getValue(), &invalid));
     EXPECT_EQ(invalid, 1);
 
-    CreateDirectoryW(wideOf(history.path() + "\\CLIP-20240101-000000").c_str(), nullptr);
+    CreateDirectoryW(toWide(history.path() + "\\CLIP-20240101-000000").c_str(), nullptr);
     writeTestFile(history.path() + "\\CLIP-20240101-000000\\MAIN.40.0.CF_UNICODETEXT", "far");
     ClipboardEntry slot40;
     EXPECT_FALSE(slot40.loadEntryFolder((history.path() + "\\CLIP-20240101-000000").c_str(), &invalid));
@@ -381,7 +360,7 @@ TEST(FolderRoundTrip, MainTypeSearchAndOutcomes)
     EXPECT_EQ(findMainFileType((history.path() + "\\missing").c_str(), &scanError), -1);
     EXPECT_EQ(scanError, 0);
     const std::string empty = history.path() + "\\empty";
-    CreateDirectoryW(wideOf(empty).c_str(), nullptr);
+    CreateDirectoryW(toWide(empty).c_str(), nullptr);
     EXPECT_EQ(findMainFileType(empty.c_str(), &scanError), -1);
     EXPECT_EQ(scanError, 0);
     writeTestFile(empty + "\\MAIN.bad", "x");
@@ -477,7 +456,7 @@ TEST(FolderRoundTrip, OlderLayoutFacetsComeFromFacetFiles)
 {
     HistoryFolder history;
     const std::string folder = history.path() + "\\CLIP-20200101-101010";
-    CreateDirectoryW(wideOf(folder).c_str(), nullptr);
+    CreateDirectoryW(toWide(folder).c_str(), nullptr);
     writeTestFile(folder + "\\MAIN.1.0.CF_UNICODETEXT", "legacy text");
     writeTestFile(folder + "\\FACET.0.HTML%20Format", "<i>legacy</i>");
     writeTestFile(folder + "\\FACET.2.Empty%20Format", "");

@@ -5,6 +5,7 @@
 #include "entries/Fnv1a.h"
 #include "entries/FolderTimes.h"
 #include "entries/StorageProviders.h"
+#include "fixtures/WideStrings.h"
 
 #include <windows.h>
 
@@ -71,19 +72,11 @@ private:
     FolderTimes* m_previous;
 };
 
-inline std::wstring wideOf(const std::string& utf8)
-{
-    std::wstring wide(utf8.size() + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-    wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
-    return wide;
-}
-
 // Reads a file the way the program shares it, also while it is held open
 // with delete-on-close.
 inline bool readShared(const std::string& path, std::string* bytes)
 {
-    HANDLE file = CreateFileW(wideOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -106,7 +99,7 @@ inline std::string readSharedText(const std::string& path)
 
 inline bool fileThere(const std::string& path)
 {
-    return GetFileAttributesW(wideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The file names of a folder, sorted.
@@ -114,7 +107,7 @@ inline std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(wideOf(folder)), error)) {
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(toWide(folder)), error)) {
         if (item.is_regular_file(error)) {
             const std::u8string name = item.path().filename().u8string();
             names.emplace_back(name.begin(), name.end());
@@ -129,7 +122,7 @@ inline std::vector<std::string> foldersIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(wideOf(folder)), error)) {
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(toWide(folder)), error)) {
         if (item.is_directory(error)) {
             const std::u8string name = item.path().filename().u8string();
             names.emplace_back(name.begin(), name.end());
@@ -137,6 +130,17 @@ inline std::vector<std::string> foldersIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The file's identity on its volume: a file replaced by another has a new one.
+inline uint64_t fileIndexOf(const std::string& path)
+{
+    HANDLE file = CreateFileW(toWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
 inline std::string folderOf(const ClipboardEntry& entry)
@@ -168,6 +172,36 @@ inline FacetRecord nameRecord(const char* name, uint32_t type = FacetNameOnly)
     record.name = name;
     record.type = type;
     return record;
+}
+
+// The facets of a copied HTML text: an HTML payload, the text format at slot
+// 1 (the main one), a name-only and an unavailable format.
+inline std::vector<FacetRecord> htmlTextFacets()
+{
+    std::vector<FacetRecord> records;
+    records.push_back(payloadRecord("HTML Format", "<html><b>bold</b></html>"));
+    records.push_back(nameRecord("CF_UNICODETEXT"));
+    records.push_back(nameRecord("Rich Text Format"));
+    records.push_back(nameRecord("Private Data", FacetUnavailable));
+    return records;
+}
+
+// The main content as text, or its status.
+inline std::string contentText(ClipboardEntry& entry)
+{
+    ContentResult result;
+    entry.getContent(result, anyRequest());
+    return result.status == ContentOk ? textOf(result.ref) : "<status " + std::to_string(result.status) + ">";
+}
+
+// The bytes of the facet in the slot, or its status.
+inline std::string facetText(ClipboardEntry& entry, int slot)
+{
+    ContentResult result;
+    entry.resolveFacetContent(result, slot, anyRequest());
+    if (result.status != ContentOk)
+        return "<status " + std::to_string(result.status) + ">";
+    return std::string(static_cast<const char*>(result.ref.bytes()), static_cast<size_t>(result.ref.byteSize()));
 }
 
 // A listed entry, as the history holds it.

@@ -4,6 +4,7 @@
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardFileListEntry.h"
 #include "entries/GenericClipboardEntry.h"
+#include "fixtures/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,9 @@
 
 namespace {
 
-std::string exeFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder.resize(folder.find_last_of(L'\\'));
-    std::string utf8(folder.size() * 3 + 1, '\0');
-    utf8.resize(static_cast<size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                            nullptr) -
-        1));
-    return utf8;
-}
-
 std::string fixtureFolder(const std::string& name)
 {
-    return exeFolder() + "\\folderfixtures\\" + name;
+    return testProgramFolder() + "\\folderfixtures\\" + name;
 }
 
 std::string writeTarget()
@@ -45,7 +32,7 @@ std::string writeTarget()
 void writeOut(const std::string& name, const std::map<std::string, std::string>& files)
 {
     const std::string folder = writeTarget() + "\\" + name;
-    CreateDirectoryW(wideOf(folder).c_str(), nullptr);
+    CreateDirectoryW(toWide(folder).c_str(), nullptr);
     for (const auto& [file, bytes] : files)
         writeTestFile(folder + "\\" + file, bytes);
 }
@@ -131,12 +118,7 @@ TEST(GoldenFolder, SmallTextWithTitleAndSensitiveFlag)
 TEST(GoldenFolder, TextWithFacetsInFacetvFiles)
 {
     ClipboardEntry entry("<b>bold</b>");
-    std::vector<FacetRecord> records;
-    records.push_back(payloadRecord("HTML Format", "<html><b>bold</b></html>"));
-    records.push_back(nameRecord("CF_UNICODETEXT"));
-    records.push_back(nameRecord("Rich Text Format"));
-    records.push_back(nameRecord("Private Data", FacetUnavailable));
-    entry.facetState = buildFacetStateWithId(std::move(records), 1, 1002);
+    entry.facetState = buildFacetStateWithId(htmlTextFacets(), 1, 1002);
     entry.mainFormatName = "CF_UNICODETEXT";
     expectSavedFolder("text-facets", entry);
 }

@@ -32,36 +32,10 @@ void saveWithFacets(ClipboardEntry& entry)
     entry.commitToHistory();
 }
 
-uint64_t fileIndexOf(const std::string& path)
-{
-    HANDLE file = CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
-
 bool facetHeld(const ClipboardEntry& entry, int slot)
 {
     const DiskFacetBacking* disk = asDiskBacking(entry.facetState->record(slot)->backing);
     return disk && disk->isHeld();
-}
-
-std::string facetText(ClipboardEntry& entry, int slot)
-{
-    ContentResult result;
-    entry.resolveFacetContent(result, slot, anyRequest());
-    if (result.status != ContentOk)
-        return "<status " + std::to_string(result.status) + ">";
-    return std::string(static_cast<const char*>(result.ref.bytes()), static_cast<size_t>(result.ref.byteSize()));
-}
-
-std::string mainText(ClipboardEntry& entry)
-{
-    ContentResult result;
-    entry.getContent(result, anyRequest());
-    return result.status == ContentOk ? textOf(result.ref) : "<status " + std::to_string(result.status) + ">";
 }
 
 // Points the storage root somewhere else for a while, then back.
@@ -161,7 +135,7 @@ TEST(StorageClass, PermanentFolderMovesIntoTransientAndBack)
         << "kept files outlive their handles";
     ClipboardEntry loaded;
     ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
-    EXPECT_EQ(mainText(loaded), "moving text");
+    EXPECT_EQ(contentText(loaded), "moving text");
     EXPECT_EQ(facetText(loaded, 2), "{\\rtf1}");
 }
 
@@ -249,7 +223,7 @@ TEST(StorageClass, FailedMoveIntoTransientRollsBackAndKeepsTheFacetFiles)
     ClipboardEntry entry("rolled back");
     saveWithFacets(entry);
     const std::string folder = folderOf(entry);
-    ASSERT_TRUE(DeleteFileW(wideOf(folder + "\\FACETV.2.Rich%20Text%20Format").c_str()));
+    ASSERT_TRUE(DeleteFileW(toWide(folder + "\\FACETV.2.Rich%20Text%20Format").c_str()));
 
     EXPECT_FALSE(entry.setStorageClass(1)) << "the second backing cannot be held";
     EXPECT_EQ(entry.storageClass, 0);
@@ -295,14 +269,14 @@ TEST(StorageClass, MemoryAndDiskRoundTrip)
     EXPECT_EQ(entry.facetState->id(), state);
     EXPECT_TRUE(entry.facetState->record(0)->backing->isMemory());
     EXPECT_EQ(facetText(entry, 2), "{\\rtf1}");
-    EXPECT_EQ(mainText(entry), "between");
+    EXPECT_EQ(contentText(entry), "between");
     EXPECT_EQ(entry.metaDirty, 1u);
 
     ASSERT_TRUE(entry.setStorageClass(0));
     ASSERT_FALSE(entry.folderPath.isEmpty());
     ClipboardEntry loaded;
     ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
-    EXPECT_EQ(mainText(loaded), "between");
+    EXPECT_EQ(contentText(loaded), "between");
     EXPECT_EQ(facetText(loaded, 0), "<p>html</p>");
     EXPECT_EQ(loaded.facetState->id(), state);
 }
@@ -316,7 +290,7 @@ TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
     ASSERT_FALSE(entry.currentContent);
     ASSERT_TRUE(entry.setStorageClass(2));
     EXPECT_TRUE(entry.currentContent) << "memory entries keep their payload";
-    EXPECT_EQ(mainText(entry), text);
+    EXPECT_EQ(contentText(entry), text);
 }
 
 TEST(StorageClass, FailedMoveToDiskLeavesTheEntryInMemory)

@@ -5,6 +5,7 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,15 +13,6 @@
 #include <string>
 
 namespace {
-
-std::wstring wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), n);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
 
 // The old places of a machine laid out in a scratch folder: the Windows
 // folder, the program folder, the roaming "Quibo" folder and the new data
@@ -83,7 +75,7 @@ TEST_F(LegacySettings, FailedRoamingCopyLeavesNothingBehind)
     {
         // Nobody may read the roaming shared file: its copy fails after the
         // per-user file was copied.
-        ScopedHandle locked(CreateFileW(wide(path(places.roamingSharedFile)).c_str(), GENERIC_READ, 0, nullptr,
+        ScopedHandle locked(CreateFileW(toWide(path(places.roamingSharedFile)).c_str(), GENERIC_READ, 0, nullptr,
                                         OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(locked.isValid());
         migrateLegacySettingsFrom(places);

@@ -6,6 +6,7 @@
 #include "clipui/RestartApplication.h"
 #include "clipui/ShellOpenUrl.h"
 #include "datafolder/ProgramFolder.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -19,24 +20,6 @@
 namespace {
 
 constexpr wchar_t kRecordVariable[] = L"QUIBO_TEST_RESTART_RECORD";
-
-std::wstring wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), n);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
-    result.resize(static_cast<size_t>(n - 1));
-    return result;
-}
 
 bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
@@ -58,7 +41,7 @@ public:
     {
         SetEnvironmentVariableW(L"GTEST_FILTER", L"RestartedInstance.DISABLED_RecordsHowItWasStarted");
         SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
-        SetEnvironmentVariableW(kRecordVariable, wide(recordFile).c_str());
+        SetEnvironmentVariableW(kRecordVariable, toWide(recordFile).c_str());
     }
     ~RestartedInstanceEnvironment()
     {
@@ -108,7 +91,7 @@ public:
             windowClass.hInstance = GetModuleHandleW(nullptr);
             windowClass.lpszClassName = L"" QUIBO_CLASS;
             RegisterClassW(&windowClass);
-            HWND window = CreateWindowW(L"" QUIBO_CLASS, wide(title).c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+            HWND window = CreateWindowW(L"" QUIBO_CLASS, toWide(title).c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr);
             SetEvent(m_ready.get());
             const DWORD start = GetTickCount();
@@ -153,16 +136,16 @@ TEST(RestartedInstance, DISABLED_RecordsHowItWasStarted)
     int count = 0;
     if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 1; i < count; ++i)
-            arguments += (i > 1 ? " " : "") + narrow(argv[i]);
+            arguments += (i > 1 ? " " : "") + toUtf8(argv[i]);
         LocalFree(argv);
     }
     wchar_t folder[1024] = {};
     GetCurrentDirectoryW(1024, folder);
-    const std::string text = arguments + "\n" + narrow(folder) + "\n" + std::to_string(GetCurrentProcessId());
+    const std::string text = arguments + "\n" + toUtf8(folder) + "\n" + std::to_string(GetCurrentProcessId());
     // Complete before it appears under its name.
-    const std::string temporary = narrow(record) + ".part";
+    const std::string temporary = toUtf8(record) + ".part";
     ASSERT_TRUE(writeTestFile(temporary, text));
-    ASSERT_TRUE(MoveFileW(wide(temporary).c_str(), record));
+    ASSERT_TRUE(MoveFileW(toWide(temporary).c_str(), record));
 }
 
 TEST_F(Restart, StartsTheProgramAgainAndAsksThisInstanceToQuit)
@@ -228,7 +211,7 @@ TEST_F(Restart, ShellOpensFilesByTheirType)
     ASSERT_TRUE(shellOpenUrl(nullptr, script.c_str()));
     EXPECT_TRUE(waitUntil([&] { return testFileExists(marker); }, 30000));
     // The script may still be open while its interpreter ends.
-    waitUntil([&] { return DeleteFileW(wide(script).c_str()) != FALSE; }, 10000);
+    waitUntil([&] { return DeleteFileW(toWide(script).c_str()) != FALSE; }, 10000);
 
     EXPECT_FALSE(shellOpenUrl(nullptr, scratch.file("missing.cmd").c_str()));
     EXPECT_FALSE(shellOpenUrl(nullptr, ""));

@@ -10,6 +10,7 @@
 #include "configsection/ConfigStore.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), n);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -48,7 +40,7 @@ public:
     {
         saves.push_back(std::string(section) + "|" + iniPath);
         // The index goes into the working copy of the session.
-        WritePrivateProfileStringW(wide(section).c_str(), L"entries", L"3", wide(iniPath).c_str());
+        WritePrivateProfileStringW(toWide(section).c_str(), L"entries", L"3", toWide(iniPath).c_str());
         return saveResult;
     }
 
@@ -213,7 +205,7 @@ TEST_F(SettingsRouting, FailedRoutingFlagFailsTheCommitButKeepsTheSettings)
     bool result = true;
     {
         // A reader that shares nothing stops the replacement of the file.
-        ScopedHandle locked(CreateFileW(wide(sharedFile()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ScopedHandle locked(CreateFileW(toWide(sharedFile()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(locked.isValid());
         result = commitSettings();
     }
