@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 
+#include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
 
 std::string longPathUnder(const std::string& root, size_t length, const std::string& tail)
@@ -20,11 +21,5 @@ std::wstring prefixedWide(const std::string& absolutePath)
 bool waitForFile(const std::string& path, DWORD timeoutMs)
 {
     const std::wstring wide = toWide(path);
-    const DWORD start = GetTickCount();
-    while (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return waitUntil([&] { return GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs);
 }

@@ -1,5 +1,6 @@
 #include "base/LongPathName.h"
 #include "base/Utf8FromWide.h"
+#include "FileTestSupport.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/FrameworkEnvironment.h"
 #include "fixtures/WideStrings.h"
@@ -10,15 +11,6 @@
 #include <string>
 
 namespace {
-
-// root + "segment\" repeated until the path passes length, then the tail.
-std::string longPath(const std::string& root, size_t length, const std::string& tail = "f.txt")
-{
-    std::string path = root;
-    while (path.size() + tail.size() < length)
-        path += "segment\\";
-    return path + tail;
-}
 
 struct Accepted
 {
@@ -41,10 +33,10 @@ struct Refused
 
 TEST(LongPathName, AcceptedPathsGetTheirWideAndUtf8Forms)
 {
-    const std::string longDrive = longPath("D:\\x\\", 300);
-    const std::string longUnc = longPath("\\\\srv\\share\\", 300);
-    const std::string longDirectory = longPath("D:\\x\\", 250, "last");
-    const std::string exactFit = longPath("D:\\", 259, "");
+    const std::string longDrive = longPathUnder("D:\\x\\", 300, "f.txt");
+    const std::string longUnc = longPathUnder("\\\\srv\\share\\", 300, "f.txt");
+    const std::string longDirectory = longPathUnder("D:\\x\\", 250, "last");
+    const std::string exactFit = longPathUnder("D:\\", 259, "");
     const std::string tooLongByOne = exactFit + "z";
 
     const Accepted cases[] = {
@@ -163,7 +155,7 @@ TEST(LongPathName, PathsFromTheSystemLoseTheirPrefix)
     EXPECT_EQ(unc.utf8().getValueSafe(), std::string("\\\\srv\\share\\d\\f"));
 
     // Without a prefix the system's path is taken as it is, however long.
-    const std::wstring longOne = toWide(longPath("C:\\x\\", 400));
+    const std::wstring longOne = toWide(longPathUnder("C:\\x\\", 400, "f.txt"));
     LongPathName plainLong(longOne.c_str());
     ASSERT_TRUE(plainLong.isValid());
     EXPECT_EQ(plainLong.wideForm(), longOne);
@@ -198,7 +190,7 @@ TEST(LongPathName, ChildJoinsANameAndKeepsTheLimit)
     EXPECT_EQ(file.limit(), 248);
 
     // Joining can push a path over the limit: the child gets the prefix.
-    const std::string nearLimit = longPath("D:\\", 250, "");
+    const std::string nearLimit = longPathUnder("D:\\", 250, "");
     LongPathName deep = LongPathName(nearLimit.c_str()).child(L"0123456789.txt");
     ASSERT_TRUE(deep.isValid());
     EXPECT_EQ(toUtf8(deep.wideForm()), "\\\\?\\" + nearLimit + "0123456789.txt");
@@ -214,7 +206,7 @@ TEST(LongPathName, ChildJoinsANameAndKeepsTheLimit)
 
 TEST(LongPathName, WidePathsOfTheProgramFollowTheSameRules)
 {
-    const std::wstring longOne = toWide(longPath("D:\\a\\.\\", 300));
+    const std::wstring longOne = toWide(longPathUnder("D:\\a\\.\\", 300, "f.txt"));
     LongPathName path(longOne.c_str(), 260);
     ASSERT_TRUE(path.isValid());
     EXPECT_EQ(std::wstring(path.wideForm()).rfind(L"\\\\?\\D:\\a\\segment", 0), 0u);

@@ -6,6 +6,7 @@
 #include "clipui/RestartApplication.h"
 #include "clipui/ShellOpenUrl.h"
 #include "datafolder/ProgramFolder.h"
+#include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,12 @@
 #include <windows.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 
 namespace {
 
 constexpr wchar_t kRecordVariable[] = L"QUIBO_TEST_RESTART_RECORD";
-
-bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
 
 // The environment of the instance a restart starts: it runs only the
 // recording test below.
