@@ -45,7 +45,7 @@ bool ClipboardBitmapEntry::restoreBitmapFromFile(const char* persisted)
     if (!*path)
         return false;
     MemBlock bytes;
-    if (readWholeFile(path, bytes).status != ReadOk)
+    if (!isFileReadable(path, bytes))
         return false;
     ScopedGlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(bytes.getSize())));
     if (!memory)
@@ -132,17 +132,9 @@ void ClipboardBitmapEntry::loadMainPayload(std::shared_ptr<ContentGeneration>& g
 {
     generation.reset();
     loadStatus = LoadOtherError;
-    String path;
-    if (!findMainFile(*this, path)) {
-        loadStatus = LoadNoFile;
-        return;
-    }
     MemBlock bytes;
-    const WholeFileRead read = readWholeFile(path.getValue(), bytes);
-    if (read.status != ReadOk) {
-        loadStatus = loadStatusFromReadStatus(read.status);
+    if (!readMainFile(*this, bytes, loadStatus))
         return;
-    }
     PixelCopy copy;
     if (!copyDibPixels(bytes.getMemory(), static_cast<size_t>(bytes.getSize()), copy)) {
         loadStatus = LoadMismatch;

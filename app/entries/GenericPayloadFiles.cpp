@@ -91,17 +91,9 @@ void GenericClipboardEntry::loadMainPayload(std::shared_ptr<ContentGeneration>& 
 {
     generation.reset();
     loadStatus = LoadOtherError;
-    String path;
-    if (!findMainFile(*this, path)) {
-        loadStatus = LoadNoFile;
-        return;
-    }
     MemBlock bytes;
-    const WholeFileRead read = readWholeFile(path.getValue(), bytes);
-    if (read.status != ReadOk) {
-        loadStatus = loadStatusFromReadStatus(read.status);
+    if (!readMainFile(*this, bytes, loadStatus))
         return;
-    }
     if (bytes.getSize() != winnerBytes ||
         (hashValid && fnv1a64(bytes.getMemory(), static_cast<size_t>(bytes.getSize())) != winnerHash)) {
         loadStatus = LoadMismatch;

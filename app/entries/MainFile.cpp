@@ -3,6 +3,8 @@
 #include "base/DirectoryScan.h"
 #include "base/ParsedUrl.h"
 #include "entries/ClipboardEntry.h"
+#include "entries/PayloadLoadStatus.h"
+#include "entries/WholeFile.h"
 
 #include <cstring>
 
@@ -66,4 +68,19 @@ bool findMainFile(ClipboardEntry& entry, String& path)
         }
     }
     return false;
+}
+
+bool readMainFile(ClipboardEntry& entry, MemBlock& bytes, uint32_t& loadStatus)
+{
+    String path;
+    if (!findMainFile(entry, path)) {
+        loadStatus = LoadNoFile;
+        return false;
+    }
+    const WholeFileRead read = readWholeFile(path.getValue(), bytes);
+    if (read.status != ReadOk) {
+        loadStatus = loadStatusFromReadStatus(read.status);
+        return false;
+    }
+    return true;
 }

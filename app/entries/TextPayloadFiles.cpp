@@ -98,17 +98,9 @@ void ClipboardEntry::loadMainPayload(std::shared_ptr<ContentGeneration>& generat
             loadStatus = LoadNotInstalled;
         return;
     }
-    String path;
-    if (!findMainFile(*this, path)) {
-        loadStatus = LoadNoFile;
-        return;
-    }
     MemBlock bytes;
-    const WholeFileRead read = readWholeFile(path.getValue(), bytes);
-    if (read.status != ReadOk) {
-        loadStatus = loadStatusFromReadStatus(read.status);
+    if (!readMainFile(*this, bytes, loadStatus))
         return;
-    }
     const int64_t count = bytes.getSize();
     if (count != winnerBytes ||
         (hashValid && fnv1a64(bytes.getMemory(), static_cast<size_t>(count)) != winnerHash) ||
