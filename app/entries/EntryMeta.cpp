@@ -2,6 +2,7 @@
 
 #include "entries/ClipboardEntry.h"
 #include "entries/EntryFolderNames.h"
+#include "entries/KeyValueText.h"
 #include "entries/MenuLabel.h"
 
 #include <climits>
@@ -10,28 +11,13 @@
 
 namespace {
 
-// A key's value: found only at the start of a line, the last occurrence
-// counts, the value ends at "\r", "\n" or the end.
+// META's text, asked for the values of its keys.
 class MetaLines
 {
 public:
     MetaLines(const char* text, size_t size) : m_text(text, size) {}
 
-    bool find(const char* key, std::string& value) const
-    {
-        const std::string wanted = std::string(key) + "=";
-        size_t found = std::string::npos;
-        for (size_t at = m_text.find(wanted); at != std::string::npos; at = m_text.find(wanted, at + 1)) {
-            if (at == 0 || m_text[at - 1] == '\n')
-                found = at;
-        }
-        if (found == std::string::npos)
-            return false;
-        const size_t start = found + wanted.size();
-        const size_t end = m_text.find_first_of("\r\n", start);
-        value = m_text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        return true;
-    }
+    bool find(const char* key, std::string& value) const { return findKeyValue(m_text, key, value); }
 
 private:
     std::string m_text;
@@ -56,23 +42,7 @@ bool readCount(const std::string& value, int* out)
 
 bool readHash(const std::string& value, uint64_t* out)
 {
-    if (value.size() != 16)
-        return false;
-    uint64_t hash = 0;
-    for (char c : value) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        hash = hash * 16 + static_cast<uint64_t>(digit);
-    }
-    *out = hash;
-    return true;
+    return value.size() == 16 && parseHexDigits(value, out);
 }
 
 // An escaped text value: raw 1 to three times the limit, no "%00", decoded
@@ -115,17 +85,25 @@ void readViewBlock(const MetaLines& lines, EntryMeta& meta)
                    readCountKey(lines, "viewkind", &meta.viewKind) && isFlag(meta.viewKind);
 }
 
+// The key that opens a group: 0 when it is absent or 0, 1 when it is 1, -1
+// for any other value.
+int readGroupFlag(const MetaLines& lines, const char* key)
+{
+    std::string value;
+    int flag = 0;
+    if (!lines.find(key, value))
+        return 0;
+    if (!readCount(value, &flag) || !isFlag(flag))
+        return -1;
+    return flag;
+}
+
 // 0 no group, 1 a valid group, -1 a group that breaks its rules.
 int readRowGroup(const MetaLines& lines, EntryMeta& meta)
 {
-    std::string value;
-    int provider = 0;
-    if (!lines.find("rendererrowprovider", value))
-        return 0;
-    if (!readCount(value, &provider) || !isFlag(provider))
-        return -1;
-    if (provider == 0)
-        return 0;
+    const int provider = readGroupFlag(lines, "rendererrowprovider");
+    if (provider != 1)
+        return provider;
     std::string renderer, name;
     const bool valid = lines.find("rendererrowrenderer", renderer) &&
                        readText(renderer, kMaxRendererNameBytes, &meta.rowRenderer) &&
@@ -138,14 +116,9 @@ int readRowGroup(const MetaLines& lines, EntryMeta& meta)
 
 int readThumbGroup(const MetaLines& lines, EntryMeta& meta)
 {
-    std::string value;
-    int format = 0;
-    if (!lines.find("thumbfmt", value))
-        return 0;
-    if (!readCount(value, &format) || !isFlag(format))
-        return -1;
-    if (format == 0)
-        return 0;
+    const int format = readGroupFlag(lines, "thumbfmt");
+    if (format != 1)
+        return format;
     std::string renderer, name;
     const bool valid =
         readCountKey(lines, "thumbalpha", &meta.thumbAlpha) && meta.thumbAlpha <= 2 &&

@@ -5,6 +5,7 @@
 #include "entries/DiskFacetBacking.h"
 #include "entries/EntryFolderNames.h"
 #include "entries/FileHash.h"
+#include "entries/KeyValueText.h"
 #include "entries/PayloadLoadStatus.h"
 #include "entries/WholeFile.h"
 
@@ -19,24 +20,6 @@ namespace {
 constexpr char kFirstLine[] = "QUIBO-FACETS-1\n";
 constexpr int kInvalid = -1;
 constexpr int kUnreadable = -2;
-
-// A header key found like a META key: at the start of a line, the last
-// occurrence counting, the value ending at "\r", "\n" or the end.
-bool headerValue(const std::string& text, const char* key, std::string& value)
-{
-    const std::string wanted = std::string(key) + "=";
-    size_t found = std::string::npos;
-    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
-        if (at == 0 || text[at - 1] == '\n')
-            found = at;
-    }
-    if (found == std::string::npos)
-        return false;
-    const size_t start = found + wanted.size();
-    const size_t end = text.find_first_of("\r\n", start);
-    value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return true;
-}
 
 bool parseUnsigned(const std::string& value, uint64_t* out)
 {
@@ -62,27 +45,6 @@ bool parseSigned(const std::string& value, int* out)
     if (!parseUnsigned(negative ? value.substr(1) : value, &magnitude) || magnitude > INT_MAX)
         return false;
     *out = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
-    return true;
-}
-
-bool parseHex(const std::string& value, uint64_t* out)
-{
-    if (value.empty() || value.size() > 16)
-        return false;
-    uint64_t number = 0;
-    for (char c : value) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        number = number * 16 + static_cast<uint64_t>(digit);
-    }
-    *out = number;
     return true;
 }
 
@@ -119,15 +81,15 @@ struct Header
 bool readHeader(const std::string& text, Header& header)
 {
     std::string state, winner, slot, type, name, bytes, hash, count;
-    if (!headerValue(text, "state", state) || !headerValue(text, "winner", winner) ||
-        !headerValue(text, "main-slot", slot) || !headerValue(text, "main-type", type) ||
-        !headerValue(text, "main-name", name) || !headerValue(text, "main-bytes", bytes) ||
-        !headerValue(text, "main-hash", hash) || !headerValue(text, "count", count))
+    if (!findKeyValue(text, "state", state) || !findKeyValue(text, "winner", winner) ||
+        !findKeyValue(text, "main-slot", slot) || !findKeyValue(text, "main-type", type) ||
+        !findKeyValue(text, "main-name", name) || !findKeyValue(text, "main-bytes", bytes) ||
+        !findKeyValue(text, "main-hash", hash) || !findKeyValue(text, "count", count))
         return false;
     header.mainName = unescapeFolderText(name.c_str());
     return parseUnsigned(state, &header.state) && parseSigned(winner, &header.winner) &&
            parseSigned(slot, &header.mainSlot) && parseSigned(type, &header.mainType) &&
-           parseUnsigned(bytes, &header.mainBytes) && parseHex(hash, &header.mainHash) &&
+           parseUnsigned(bytes, &header.mainBytes) && parseHexDigits(hash, &header.mainHash) &&
            parseSigned(count, &header.count);
 }
 
@@ -143,7 +105,7 @@ int readRecord(const std::string& line, int slot, const Header& header, const ch
     uint64_t bytes = 0;
     uint64_t hash = 0;
     if (!parseSigned(fields[0], &index) || index != slot || !parseSigned(fields[1], &type) || type < 0 ||
-        type > 2 || !parseUnsigned(fields[2], &bytes) || !parseHex(fields[3], &hash) ||
+        type > 2 || !parseUnsigned(fields[2], &bytes) || !parseHexDigits(fields[3], &hash) ||
         !parseSigned(fields[4], &hasHash) || (hasHash != 0 && hasHash != 1) ||
         fields[6].find("%00") != std::string::npos)
         return kInvalid;
