@@ -215,14 +215,7 @@ bool ClipboardEntry::loadFromBundleMembers(const std::vector<BundleMember>& memb
     if (meta.hasView && meta.hasThumb && thumbMember &&
         readThumbFile(thumbMember->data(), thumbMember->size, thumb) &&
         thumbFitsSource(thumb.width, thumb.height, meta.thumbSourceWidth, meta.thumbSourceHeight)) {
-        thumb.alphaMode = meta.thumbAlpha;
-        thumb.probe = meta.thumbProbe;
-        thumb.sourceKind = meta.thumbSourceKind;
-        thumb.sourceIndex = meta.thumbSourceIndex;
-        thumb.sourceWidth = meta.thumbSourceWidth;
-        thumb.sourceHeight = meta.thumbSourceHeight;
-        thumb.rendererName = meta.thumbRenderer;
-        thumb.sourceName = meta.thumbSourceName;
+        applyMetaThumbGroup(meta, thumb);
         residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
         thumbCached = residentThumbnail->isShown() ? 1 : 0;
     }

@@ -236,14 +236,7 @@ bool ClipboardEntry::restoreRendererThumbnail(const EntryMeta& meta)
     if (!meta.hasThumb || folderPath.isEmpty() ||
         !readFittingThumb(folderPath, meta.thumbSourceWidth, meta.thumbSourceHeight, thumb))
         return false;
-    thumb.alphaMode = meta.thumbAlpha;
-    thumb.probe = meta.thumbProbe;
-    thumb.sourceKind = meta.thumbSourceKind;
-    thumb.sourceIndex = meta.thumbSourceIndex;
-    thumb.sourceWidth = meta.thumbSourceWidth;
-    thumb.sourceHeight = meta.thumbSourceHeight;
-    thumb.rendererName = meta.thumbRenderer;
-    thumb.sourceName = meta.thumbSourceName;
+    applyMetaThumbGroup(meta, thumb);
     residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
     thumbCached = residentThumbnail->isShown() ? 1 : 0;
     rebuildView();

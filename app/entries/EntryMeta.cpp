@@ -4,6 +4,7 @@
 #include "entries/EntryFolderNames.h"
 #include "entries/KeyValueText.h"
 #include "entries/MenuLabel.h"
+#include "entries/ResidentThumbnail.h"
 
 #include <climits>
 #include <cstring>
@@ -268,4 +269,16 @@ bool buildMetaText(ClipboardEntry& entry, String& out)
         return false;
     out = text.c_str();
     return true;
+}
+
+void applyMetaThumbGroup(const EntryMeta& meta, GraphicalThumbnail& thumb)
+{
+    thumb.alphaMode = meta.thumbAlpha;
+    thumb.probe = meta.thumbProbe;
+    thumb.sourceKind = meta.thumbSourceKind;
+    thumb.sourceIndex = meta.thumbSourceIndex;
+    thumb.sourceWidth = meta.thumbSourceWidth;
+    thumb.sourceHeight = meta.thumbSourceHeight;
+    thumb.rendererName = meta.thumbRenderer;
+    thumb.sourceName = meta.thumbSourceName;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class ClipboardEntry;
+struct GraphicalThumbnail;
 
 // What META of an entry folder says: title, sensitive flag and the view
 // block with its optional renderer-row and renderer-thumbnail groups.
@@ -58,3 +59,6 @@ bool parseEntryMeta(const char* text, int64_t size, EntryMeta& out);
 // every group the entry has, else true only when it holds a title or
 // sensitive line (a false result means META is deleted instead).
 bool buildMetaText(ClipboardEntry& entry, String& out);
+// Gives a thumbnail read from THUMB what META's renderer-thumbnail group
+// records: alpha mode, probe, source and renderer.
+void applyMetaThumbGroup(const EntryMeta& meta, GraphicalThumbnail& thumb);
