@@ -11,6 +11,63 @@
 
 #include <algorithm>
 
+namespace {
+
+// The renderer's answer to a size question; 0 without a renderer or an
+// answer.
+int rendererSize(RendererInstance* instance, int question)
+{
+    int answer = 0;
+    if (!instance || !facetEngine().askRenderer(instance, question, &answer))
+        return 0;
+    return answer;
+}
+
+// What a new caption may change that EntryStateBackup does not put back.
+struct CaptionFields
+{
+    explicit CaptionFields(const GenericClipboardEntry& entry)
+        : formatName(entry.formatName), viewRenderable(entry.viewRenderable), viewKind(entry.viewKind),
+          viewWidth(entry.viewWidth), viewHeight(entry.viewHeight)
+    {
+    }
+
+    void restore(GenericClipboardEntry& entry) const
+    {
+        entry.formatName = formatName;
+        entry.viewRenderable = viewRenderable;
+        entry.viewKind = viewKind;
+        entry.viewWidth = viewWidth;
+        entry.viewHeight = viewHeight;
+    }
+
+    String formatName;
+    int viewRenderable;
+    int viewKind;
+    int viewWidth;
+    int viewHeight;
+};
+
+// Makes the caption anew and finalizes. On failure the fields are put back
+// as they were and the backup stays armed to put back the rest.
+bool recaption(GenericClipboardEntry& entry, EntryStateBackup& backup, const CaptionFields& before)
+{
+    bool finalized = false;
+    try {
+        finalized = entry.makeGenericCaption();
+    } catch (...) {
+        finalized = false;
+    }
+    if (finalized) {
+        backup.disarm();
+        return true;
+    }
+    before.restore(entry);
+    return false;
+}
+
+} // namespace
+
 GenericClipboardEntry::GenericClipboardEntry() : ClipboardEntry(BaseInitialisation{})
 {
     makeGenericCaption();
@@ -182,22 +239,14 @@ int GenericClipboardEntry::contentWidth()
 {
     if (isLargePayload())
         return ClipboardEntry::viewWidth();
-    int answer = 0;
-    RendererInstance* instance = drawingViewRenderer();
-    if (!instance || !facetEngine().askRenderer(instance, 30, &answer))
-        return 0;
-    return answer;
+    return rendererSize(drawingViewRenderer(), 30);
 }
 
 int GenericClipboardEntry::contentHeight()
 {
     if (isLargePayload())
         return ClipboardEntry::viewHeight();
-    int answer = 0;
-    RendererInstance* instance = drawingViewRenderer();
-    if (!instance || !facetEngine().askRenderer(instance, 40, &answer))
-        return 0;
-    return answer;
+    return rendererSize(drawingViewRenderer(), 40);
 }
 
 bool GenericClipboardEntry::hasGraphicalPreview()
@@ -253,12 +302,8 @@ bool GenericClipboardEntry::needsTooltip()
         int kind = 0;
         if (engine.askRenderer(instance, 60, &kind) && kind == 0)
             return true;
-        int w = 0;
-        int h = 0;
-        if (!engine.askRenderer(instance, 30, &w))
-            w = 0;
-        if (!engine.askRenderer(instance, 40, &h))
-            h = 0;
+        const int w = rendererSize(instance, 30);
+        const int h = rendererSize(instance, 40);
         return w > values.menuWidthGfx || h > values.menuHeightGfx;
     }
     if (viewRenderable && viewWidth > 0 && viewHeight > 0)
@@ -355,29 +400,15 @@ bool GenericClipboardEntry::setGenericPayload(const std::shared_ptr<ContentGener
 {
     if (!generation)
         return false;
-    const String oldName = formatName;
+    const CaptionFields before(*this);
     const String oldPath = payloadPath;
-    const int oldRenderable = viewRenderable, oldKind = viewKind, oldWidth = viewWidth, oldHeight = viewHeight;
     EntryStateBackup backup(*this);
     formatName = name ? name : "";
     payloadPath = path ? path : "";
     pendingContent = generation;
-    bool finalized = false;
-    try {
-        finalized = makeGenericCaption();
-    } catch (...) {
-        finalized = false;
-    }
-    if (finalized) {
-        backup.disarm();
+    if (recaption(*this, backup, before))
         return true;
-    }
-    formatName = oldName;
     payloadPath = oldPath;
-    viewRenderable = oldRenderable;
-    viewKind = oldKind;
-    viewWidth = oldWidth;
-    viewHeight = oldHeight;
     return false;
 }
 
@@ -386,8 +417,7 @@ void GenericClipboardEntry::setFormatName(const char* newName)
     const char* name = newName ? newName : "";
     if (contentRevision != 0 && formatName.equals(name))
         return;
-    const String oldName = formatName;
-    const int oldRenderable = viewRenderable, oldKind = viewKind, oldWidth = viewWidth, oldHeight = viewHeight;
+    const CaptionFields before(*this);
     EntryStateBackup backup(*this);
 
     const unsigned char* bytes = nullptr;
@@ -415,19 +445,5 @@ void GenericClipboardEntry::setFormatName(const char* newName)
         pendingContent = std::move(renamed);
     }
     formatName = name;
-    bool finalized = false;
-    try {
-        finalized = makeGenericCaption();
-    } catch (...) {
-        finalized = false;
-    }
-    if (finalized) {
-        backup.disarm();
-        return;
-    }
-    formatName = oldName;
-    viewRenderable = oldRenderable;
-    viewKind = oldKind;
-    viewWidth = oldWidth;
-    viewHeight = oldHeight;
+    recaption(*this, backup, before);
 }
