@@ -7,61 +7,61 @@
 #include <io.h>
 #include <sys/stat.h>
 
-int fileCopy(const char* src, const char* dst, bool failIfExists)
-{
-    LongPathName from(src);
-    if (!from.isValid())
-        return 0;
-    LongPathName to(dst);
-    if (!to.isValid())
-        return 0;
-    return CopyFileW(from.wideForm(), to.wideForm(), failIfExists ? TRUE : FALSE) ? 1 : 0;
-}
+namespace {
 
-int fileCopyW(const wchar_t* src, const wchar_t* dst, bool failIfExists)
+// The operation on the wide forms of a copy's or a move's two paths once
+// LongPathName accepts both. The destination is made only after the source
+// is accepted, so a refused source leaves its own last error.
+template <class Path, class Operation>
+int onBothPaths(Path src, Path dst, int dstLimit, Operation operation)
 {
     LongPathName from(src, LongPathName::kDefaultLimit);
     if (!from.isValid())
         return 0;
-    LongPathName to(dst, LongPathName::kDefaultLimit);
+    LongPathName to(dst, dstLimit);
     if (!to.isValid())
         return 0;
+    return operation(from, to) ? 1 : 0;
+}
+
+int copyFile(const LongPathName& from, const LongPathName& to, bool failIfExists)
+{
     return CopyFileW(from.wideForm(), to.wideForm(), failIfExists ? TRUE : FALSE) ? 1 : 0;
+}
+
+} // namespace
+
+int fileCopy(const char* src, const char* dst, bool failIfExists)
+{
+    return onBothPaths(src, dst, LongPathName::kDefaultLimit,
+                       [&](const LongPathName& from, const LongPathName& to) { return copyFile(from, to, failIfExists); });
+}
+
+int fileCopyW(const wchar_t* src, const wchar_t* dst, bool failIfExists)
+{
+    return onBothPaths(src, dst, LongPathName::kDefaultLimit,
+                       [&](const LongPathName& from, const LongPathName& to) { return copyFile(from, to, failIfExists); });
 }
 
 int fileCopyMakingFolders(const char* src, const char* dst)
 {
-    LongPathName from(src);
-    if (!from.isValid())
-        return 0;
-    LongPathName to(dst, LongPathName::kDirectoryLimit);
-    if (!to.isValid())
-        return 0;
-    if (!createParentDirectoriesLong(to))
-        return 0;
-    return CopyFileW(from.wideForm(), to.wideForm(), FALSE) ? 1 : 0;
+    return onBothPaths(src, dst, LongPathName::kDirectoryLimit, [](const LongPathName& from, const LongPathName& to) {
+        return createParentDirectoriesLong(to) && copyFile(from, to, false);
+    });
 }
 
 int fileMove(const char* src, const char* dst)
 {
-    LongPathName from(src);
-    if (!from.isValid())
-        return 0;
-    LongPathName to(dst);
-    if (!to.isValid())
-        return 0;
-    return MoveFileW(from.wideForm(), to.wideForm()) ? 1 : 0;
+    return onBothPaths(src, dst, LongPathName::kDefaultLimit, [](const LongPathName& from, const LongPathName& to) {
+        return MoveFileW(from.wideForm(), to.wideForm()) != FALSE;
+    });
 }
 
 int fileMoveEx(const char* src, const char* dst, DWORD flags)
 {
-    LongPathName from(src);
-    if (!from.isValid())
-        return 0;
-    LongPathName to(dst);
-    if (!to.isValid())
-        return 0;
-    return MoveFileExW(from.wideForm(), to.wideForm(), flags) ? 1 : 0;
+    return onBothPaths(src, dst, LongPathName::kDefaultLimit, [flags](const LongPathName& from, const LongPathName& to) {
+        return MoveFileExW(from.wideForm(), to.wideForm(), flags) != FALSE;
+    });
 }
 
 int fileDelete(const char* path)
