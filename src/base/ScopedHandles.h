@@ -300,3 +300,34 @@ public:
 private:
     T* m_object = nullptr;
 };
+
+// A device context of the whole screen (GetDC with no window).
+struct ScreenDCTraits
+{
+    using Value = HDC;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { ReleaseDC(nullptr, v); }
+};
+
+// A device context made with CreateCompatibleDC.
+struct MemoryDCTraits
+{
+    using Value = HDC;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { DeleteDC(v); }
+};
+
+// A block of GlobalAlloc that nobody else (such as the clipboard) took over.
+struct GlobalMemoryTraits
+{
+    using Value = HGLOBAL;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { GlobalFree(v); }
+};
+
+using ScopedScreenDC = ScopedResource<ScreenDCTraits>;
+using ScopedMemoryDC = ScopedResource<MemoryDCTraits>;
+using ScopedGlobalMemory = ScopedResource<GlobalMemoryTraits>;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/string/String.h"
+
+#include <windows.h>
+
+class ClipboardEntry;
+// Objects of the facet engine that the entry model only hands back to it.
+struct FormatRenderer;
+struct RendererInstance;
+
+// What the entry model asks of the facet engine and its format renderers.
+// Without the plug-in host the installed engine knows no renderer and no
+// facet views; tests install a recording one.
+class FacetEngine
+{
+public:
+    virtual ~FacetEngine() = default;
+
+    // Rebuilds the entry's facet view rows after its content or facets changed.
+    virtual int computeEntryFacets(ClipboardEntry* entry) = 0;
+    // Releases the entry's renderer bindings.
+    virtual void invalidateEntryRenderers(ClipboardEntry* entry) = 0;
+    // The first registered renderer that accepts the format name, or null.
+    virtual FormatRenderer* firstRendererForFormat(const char* formatName) = 0;
+    // The entry's renderer instance for its main format, or for its current
+    // view format; null when there is none.
+    virtual RendererInstance* getMainFormatRenderer(ClipboardEntry* entry) = 0;
+    virtual RendererInstance* getViewFormatRenderer(ClipboardEntry* entry) = 0;
+    // The identity of the entry's cached renderer and its main format name;
+    // false when the renderer is gone or no longer accepts the format.
+    virtual bool getCachedRendererIdentity(ClipboardEntry* entry, String& renderer, String& mainFormat) = 0;
+    // Non-zero when the entry's chosen view row was resolved; rowHasRenderer
+    // tells whether a renderer shows that row.
+    virtual int refreshEntryView(ClipboardEntry* entry, int mode, bool* rowHasRenderer) = 0;
+    // The facet slot of the first view row that has a renderer, or -1.
+    virtual int firstRenderedViewSlot(ClipboardEntry* entry) = 0;
+    virtual bool entryFormatNameMatches(ClipboardEntry* entry, int slot, const char* name) = 0;
+    virtual bool rendererNameMatches(ClipboardEntry* entry, int sourceKind, int sourceIndex, const char* name) = 0;
+
+    // Renderer instance messages (10 capabilities, 30 width, 40 height,
+    // 60 view kind, 70 background mode; 20 display text; 50 draw). False when
+    // the instance leaves the message unanswered.
+    virtual bool askRenderer(RendererInstance* instance, int code, int* answer) = 0;
+    virtual bool askRendererText(RendererInstance* instance, const char** text) = 0;
+    virtual bool drawRenderer(RendererInstance* instance, HDC dc, const RECT* rect) = 0;
+};
+
+// Renderer capability flags (message 10).
+inline constexpr int kRendererHasText = 1;
+inline constexpr int kRendererCanDraw = 2;
+inline constexpr int kRendererAlphaQuery = 4;
+
+FacetEngine& facetEngine();
+// Installs the engine every later call reaches; null puts the built-in one
+// back. Returns the engine installed before (null for the built-in one).
+FacetEngine* setFacetEngine(FacetEngine* engine);
