@@ -84,6 +84,8 @@ bool ClipboardEntry::finishFinalize(FinalizeReason reason, int flags, bool snaps
     if (pendingFacetState)
         facetEngine().invalidateEntryRenderers(this);
     if (reason == FinalizeReason::ContentSet && pendingContent) {
+        // New content: a MAIN file written before holds the old payload.
+        mainFileStale = 1;
         if (contentRevision != 0) {
             commitPendingState(1, view);
         } else {

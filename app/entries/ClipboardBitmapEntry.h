@@ -23,7 +23,10 @@ public:
     void loadMainPayload(std::shared_ptr<ContentGeneration>& generation, uint32_t& loadStatus) override;
     bool hasDisplayableText() override;
     void fillViewTypeFields(ResidentViewState& view) override;
+    void fillViewSourceDims(EntryMeta& meta) override;
     int matchesFingerprintData(const CaptureFingerprint& fingerprint, const unsigned char* prefix) override;
+    void prepareUnloadedView(const EntryMeta& meta, const char* payloadPath, bool hasDims, bool hasViewFields) override;
+    bool viewNeedsRepair() override;
     std::shared_ptr<TypeViewRepairState> makeTypeViewRepairState() override;
     void applyTypeViewRepairState(const TypeViewRepairState* state) override;
     bool typeViewRepairStateMatches(const TypeViewRepairState* state) override;

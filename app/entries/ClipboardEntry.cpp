@@ -21,7 +21,8 @@ const String emptyText;
 
 ClipboardEntry::ClipboardEntry(BaseInitialisation)
     : text(std::make_shared<String>()), residentThumbnail(std::make_shared<ResidentThumbnail>()), id(newEntryId()),
-      facetState(emptyFacetState()), timestamp(systemTimeNow())
+      facetState(emptyFacetState()), timestamp(systemTimeNow()),
+      facetsContainer(std::make_unique<DiskClipFacetsContainer>())
 {
     clearRendererRow();
 }
@@ -41,6 +42,9 @@ ClipboardEntry::~ClipboardEntry()
     // The engine's bindings hold renderer instances made for this entry;
     // they must go back to their renderers before the entry does.
     facetEngine().invalidateEntryRenderers(this);
+    if (facetsContainer)
+        facetsContainer->clear();
+    facetsContainer.reset();
 }
 
 uint32_t ClipboardEntry::typeCode() const
@@ -149,15 +153,4 @@ bool ClipboardEntry::hasGraphicalPreview()
 int ClipboardEntry::rendererViewKind()
 {
     return 1;
-}
-
-bool ClipboardEntry::publishPendingFacets()
-{
-    if (!pendingFacetState)
-        return false;
-    if (folderPath.isEmpty() || storageClass == 2)
-        return true;
-    // Moving MAIN and rewriting FACETS.ACTIVE is the entry folder writer's;
-    // an entry folder is never left describing other facets than the entry.
-    return false;
 }

@@ -5,7 +5,9 @@
 #include "entries/ContentGeneration.h"
 #include "entries/ContentRef.h"
 #include "entries/ContentRequest.h"
+#include "entries/ClipFacetsContainer.h"
 #include "entries/FacetState.h"
+#include "entries/HeldFile.h"
 #include "entries/PayloadLoadStatus.h"
 #include "entries/ResidentThumbnail.h"
 #include "entries/ResidentViewState.h"
@@ -17,6 +19,10 @@
 
 struct CaptureFingerprint;
 struct RendererInstance;
+struct EntryMeta;
+struct BundleMember;
+class FacetUpdate;
+class FacetDataSource;
 
 // Why an entry finalizes its capture.
 enum class FinalizeReason : int
@@ -77,7 +83,15 @@ public:
     virtual bool hasDisplayableText();
     virtual bool probePayload();
     virtual void fillViewTypeFields(ResidentViewState& view);
+    // The source size (and for generic entries the renderer view fields)
+    // that META's view block records.
+    virtual void fillViewSourceDims(EntryMeta& meta);
     virtual int matchesFingerprintData(const CaptureFingerprint& fingerprint, const unsigned char* prefix);
+    // Completes the view of an entry shown from its folder without its
+    // payload; hasDims: META's source size fits the payload file,
+    // hasViewFields: the view block is current.
+    virtual void prepareUnloadedView(const EntryMeta& meta, const char* payloadPath, bool hasDims, bool hasViewFields);
+    virtual bool viewNeedsRepair();
     virtual std::shared_ptr<TypeViewRepairState> makeTypeViewRepairState();
     virtual void applyTypeViewRepairState(const TypeViewRepairState* state);
     virtual bool typeViewRepairStateMatches(const TypeViewRepairState* state);
@@ -144,12 +158,78 @@ public:
     int isSameContent(ClipboardEntry* other);
     int prefixMatches(const void* data, int64_t length) const;
 
+    // History membership: clears unlisted, saves the folder and makes the
+    // first publication.
+    void commitToHistory();
+    // timestamp = now, mirrored into a permanent folder's creation time.
+    void touch();
+    // Entries with private storage only: timestamp = time, and the folder's
+    // creation time; false for other entries.
+    bool setHostedTime(uint64_t time);
+    void stampFolderTime();
+    // The folder's last-write time = now (the entry moved to the top).
+    void touchFolder();
+
+    // Entry folder (save, load, bundle members).
+    bool saveEntryFolder(int force);
+    bool saveFolder() { return saveEntryFolder(0); }
     // Writes a pending facet state to the entry folder before it becomes
     // current; true when there is nothing to write.
     bool publishPendingFacets();
+    // Fills this empty entry from a folder; invalidFlag tells whether a
+    // failure means damaged content (the folder is then removed).
+    bool loadEntryFolder(const char* folder, int* invalidFlag);
+    bool loadFromFolder(const char* folder) { return loadEntryFolder(folder, nullptr); }
+    // 1 every member written, 0 no writer or a failed write, 2 no entry,
+    // folder name or members, 3 flags other than 0.
+    using BundleMemberWriter = int (*)(void* context, const char* name, const void* bytes, int64_t size);
+    int exportToBundle(const char* dirName, int flags, BundleMemberWriter writer, void* context);
+    bool loadFromBundleMembers(const std::vector<BundleMember>& members);
     // Deletes every file of the entry folder, then the folder itself (not
     // recursively); the entry has no folder afterwards.
     void deleteFolderFiles();
+    // Forgets the folder without touching a file (entries rebuilt from the
+    // older history index).
+    void detachFromFolder();
+
+    // The view of a large entry loaded from its folder, from META, PREFIX
+    // and SNIPPET instead of its payload; false when it must be read.
+    bool adoptCachedView(const char* payloadPath, const EntryMeta* meta, int64_t fileSize);
+    // THUMB of the folder as the renderer thumbnail META describes.
+    bool restoreRendererThumbnail(const EntryMeta& meta);
+    // The renderer row of META's view block (not its label).
+    void applyRendererRowFromMeta(const EntryMeta& meta);
+
+    // View repair.
+    bool residentCacheStale();
+    bool needsCacheRepair();
+    bool reloadKeepingView(bool* snapshotApplied);
+
+    // Facets.
+    void captureFacets(const std::vector<String>& formatNames, int mainIndex, int mode, FacetDataSource& source);
+    bool applyPendingFacets();
+    std::unique_ptr<FacetUpdate> beginFacetUpdate();
+    bool addFacetToUpdate(FacetUpdate& update, const char* name, const void* bytes, int64_t size);
+    int commitFacetUpdate(FacetUpdate& update, int mainPosition);
+    void removeFacet(int slot);
+    void restoreLegacyFacets(const char* nameList, const char* folder, const char* mainName);
+    int compareFacetNames(const std::vector<String>& names) const;
+    int compareFacetSets(const ClipboardEntry* other) const;
+    void mergeFacetsFrom(ClipboardEntry* other);
+    void adoptFacetsFrom(ClipboardEntry* other);
+    void commitPending(int mode) { commitPendingState(mode, viewState); }
+    const char* facetName(int slot) const;
+    int facetCount() const;
+    int facetWinner() const;
+
+    // Storage classes.
+    bool setStorageClass(int storage);
+    void useMemoryStorage();
+    // Holds every MAIN file, META, THUMB, SNIPPET and PREFIX, then the
+    // container's FACET files (session-only folders).
+    void holdFolderFiles();
+    // Closes every held handle of the entry and of its container.
+    void releaseHeldFiles();
 
     // Fields, in declaration order.
     std::shared_ptr<String> text;
@@ -194,12 +274,18 @@ public:
     uint32_t metaDirty = 0;
     uint32_t sensitive = 0;
     int storageClass = -1;
+    // Files of a session-only folder held open with delete-on-close.
+    std::vector<HeldFile> transientHandles;
     uint64_t timestamp = 0;   // FILETIME: 100 ns since 1601, UTC
+    std::unique_ptr<ClipFacetsContainer> facetsContainer;
     String rendererRowRenderer;
     int rendererRowSourceIndex = -1;
     int rendererRowProbe = -1;
     String rendererRowSourceName;
     String rendererRowLabel;
+    // The MAIN file no longer holds the entry's payload (content was
+    // installed since it was written or read): the next save rewrites it.
+    uint32_t mainFileStale = 0;
 
 protected:
     struct BaseInitialisation
@@ -218,6 +304,11 @@ protected:
     void installView(const std::shared_ptr<ResidentViewState>& view);
     void makeCurrent(const std::shared_ptr<ContentGeneration>& generation);
     void replaceFacetState(const std::shared_ptr<FacetState>& state);
+    // Drops a pending facet state and its token.
+    void dropPendingFacets();
+    // Runs a finalization for a changed facet set; false leaves the entry
+    // with its previous state (the pending one dropped).
+    bool finalizeFacetChange();
     bool rendererReferencesValid() const;
     // The text rule of the tooltip, shared with file lists and generic entries.
     bool textNeedsTooltip();

@@ -73,6 +73,8 @@ void ClipboardFileListEntry::makeFileListCaption()
         list.emplace_back(path);
     }
     text = std::make_shared<String>(caption.c_str());
+    // The names are the payload: a MAIN file written before holds others.
+    mainFileStale = 1;
     rebuildViewState(&list);
 }
 

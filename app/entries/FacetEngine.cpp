@@ -6,7 +6,9 @@ namespace {
 class NoRenderers : public FacetEngine
 {
 public:
-    int computeEntryFacets(ClipboardEntry*) override { return 0; }
+    // Without renderers the rows of an entry are made all the same; only a
+    // missing entry has none.
+    int computeEntryFacets(ClipboardEntry* entry) override { return entry ? 1 : 0; }
     void invalidateEntryRenderers(ClipboardEntry*) override {}
     FormatRenderer* firstRendererForFormat(const char*) override { return nullptr; }
     RendererInstance* getMainFormatRenderer(ClipboardEntry*) override { return nullptr; }

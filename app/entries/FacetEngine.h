@@ -36,6 +36,11 @@ public:
     // The facet slot of the first view row that has a renderer, or -1.
     virtual int firstRenderedViewSlot(ClipboardEntry* entry) = 0;
     virtual bool entryFormatNameMatches(ClipboardEntry* entry, int slot, const char* name) = 0;
+    // A text entry loaded with a complete renderer row: finds that row's
+    // renderer again and sets the row's label from it; false when no
+    // renderer shows the row (the loader then drops the row). An engine
+    // without renderers has none to find.
+    virtual bool restoreSavedRendererView(ClipboardEntry*) { return false; }
     virtual bool rendererNameMatches(ClipboardEntry* entry, int sourceKind, int sourceIndex, const char* name) = 0;
 
     // Renderer instance messages (10 capabilities, 30 width, 40 height,

@@ -18,6 +18,16 @@ uint64_t takeId(std::atomic<uint64_t>& counter)
     return id;
 }
 
+// Raises the counter above an id read from disk (compare-and-swap until it
+// is greater), so that later ids never repeat it.
+uint64_t keepStateId(uint64_t id)
+{
+    uint64_t counter = nextFacetStateId.load();
+    while (counter <= id && !nextFacetStateId.compare_exchange_weak(counter, id + 1)) {
+    }
+    return id;
+}
+
 } // namespace
 
 FacetBacking::FacetBacking(uint64_t size) : m_id(takeId(nextFacetBackingId)), m_size(size) {}
@@ -65,8 +75,8 @@ bool MemoryFacetBacking::read(uint32_t* status, uint64_t* size, MemBlock& out)
     return true;
 }
 
-FacetState::FacetState(std::vector<FacetRecord>&& records, int winner)
-    : m_id(takeId(nextFacetStateId)), m_winner(winner), m_records(std::move(records))
+FacetState::FacetState(std::vector<FacetRecord>&& records, int winner, uint64_t id)
+    : m_id(id == 0 ? takeId(nextFacetStateId) : keepStateId(id)), m_winner(winner), m_records(std::move(records))
 {
 }
 
@@ -126,6 +136,36 @@ std::shared_ptr<FacetState> buildFacetState(std::vector<FacetRecord> records, in
     } catch (...) {
         return nullptr;
     }
+}
+
+std::shared_ptr<FacetState> buildFacetStateWithId(std::vector<FacetRecord> records, int winner, uint64_t id)
+{
+    if (id == 0 || id == UINT64_MAX || !validateFacetRecords(records, winner))
+        return nullptr;
+    try {
+        return std::make_shared<FacetState>(std::move(records), winner, id);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<FacetState> rebuildFacetStateKeepingId(const FacetState& old, std::vector<FacetRecord> records)
+{
+    if (static_cast<int>(records.size()) != old.count())
+        return nullptr;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const FacetRecord& before = old.records()[i];
+        FacetRecord& after = records[i];
+        if (!after.name.equals(before.name.getValueSafe()) || after.type != before.type ||
+            after.bytes != before.bytes)
+            return nullptr;
+        if (before.hasHash && (!after.hasHash || after.hash != before.hash))
+            return nullptr;
+        if (!before.hasHash && !after.hasHash && after.hash != before.hash)
+            return nullptr;
+        after.cache = before.cache;
+    }
+    return buildFacetStateWithId(std::move(records), old.winner(), old.id());
 }
 
 void releaseDroppedBackings(const FacetState* oldState, const FacetState* newState)

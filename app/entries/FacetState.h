@@ -80,7 +80,9 @@ struct FacetRecord
 class FacetState
 {
 public:
-    FacetState(std::vector<FacetRecord>&& records, int winner);
+    // id 0 takes a new id; a state made with an id read from disk keeps it
+    // and raises the counter above it, so that no later state repeats it.
+    FacetState(std::vector<FacetRecord>&& records, int winner, uint64_t id = 0);
 
     uint64_t id() const { return m_id; }
     int winner() const { return m_winner; }
@@ -101,6 +103,13 @@ const std::shared_ptr<FacetState>& emptyFacetState();
 bool validateFacetRecords(const std::vector<FacetRecord>& records, int winner);
 // A new state with a new id; null when the records fail the validity check.
 std::shared_ptr<FacetState> buildFacetState(std::vector<FacetRecord> records, int winner);
+// The same with the given id, which is neither 0 nor 2^64 - 1.
+std::shared_ptr<FacetState> buildFacetStateWithId(std::vector<FacetRecord> records, int winner, uint64_t id);
+// A state with the old id and winner over new records that differ from the
+// old ones only in their backings (and a hash a record gains): same count,
+// and slot by slot the same name, type and bytes; a hash once taken keeps
+// its value. The weak content caches are carried over. Null otherwise.
+std::shared_ptr<FacetState> rebuildFacetStateKeepingId(const FacetState& old, std::vector<FacetRecord> records);
 
 // Reads a payload record's bytes from its backing, checked against the
 // record's size and hash. False with a load status; records of other types

@@ -2,7 +2,11 @@
 
 uint64_t fnv1a64(const void* data, size_t length)
 {
-    uint64_t hash = kFnv1a64OffsetBasis;
+    return fnv1a64Continue(kFnv1a64OffsetBasis, data, length);
+}
+
+uint64_t fnv1a64Continue(uint64_t hash, const void* data, size_t length)
+{
     if (!data)
         return hash;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);

@@ -20,14 +20,19 @@ bool DirectoryScan::nextEntry()
             pattern.cat("\\");
         pattern.cat(m_mask.getValue());
         LongPathName name(pattern.getValue());
-        if (!name.isValid())
+        if (!name.isValid()) {
+            m_error = GetLastError();
             return false;
+        }
         m_find.reset(FindFirstFileW(name.wideForm(), &m_found));
+        if (!m_find.isValid())
+            m_error = GetLastError();
         return m_find.isValid();
     }
     if (!m_find)
         return false;
     if (!FindNextFileW(m_find.get(), &m_found)) {
+        m_error = GetLastError();
         m_find.reset();
         return false;
     }

@@ -23,6 +23,9 @@ public:
     bool currentIsDirectory() const;
     bool currentIsDot() const;
     bool currentIsDotDot() const;
+    // Why the listing ended (ERROR_NO_MORE_FILES at a normal end, or
+    // ERROR_FILE_NOT_FOUND when nothing matched); 0 while it runs.
+    DWORD endError() const { return m_error; }
 
 private:
     bool hasEntry() const { return m_find.isValid(); }
@@ -36,4 +39,5 @@ private:
     WIN32_FIND_DATAW m_found = {};
     String m_name;
     bool m_nameValid = false;
+    DWORD m_error = 0;
 };
