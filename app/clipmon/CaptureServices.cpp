@@ -95,6 +95,11 @@ CaptureServices& captureServices()
     return g_installed != nullptr ? *g_installed : g_builtIn;
 }
 
+CaptureServices& builtInCaptureServices()
+{
+    return g_builtIn;
+}
+
 CaptureServices* setCaptureServices(CaptureServices* services)
 {
     CaptureServices* previous = g_installed;

@@ -64,6 +64,9 @@ public:
 };
 
 CaptureServices& captureServices();
+// The built-in implementation, to which installed services may pass on the
+// calls they do not handle themselves.
+CaptureServices& builtInCaptureServices();
 // Installs the services every later call reaches; null puts the built-in
 // ones back. Returns the services installed before (null for the built-in).
 CaptureServices* setCaptureServices(CaptureServices* services);
