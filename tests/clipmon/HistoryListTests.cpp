@@ -2,6 +2,7 @@
 #include "clipmon/MonitorFixture.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/GenericClipboardEntry.h"
+#include "entries/FacetUpdate.h"
 #include "entries/StorageProviders.h"
 
 #include <memory>
@@ -325,4 +326,133 @@ TEST_F(HistoryListTest, OldEntriesExpireByAge)
     captureSettings().ageClear = 1;
     m_monitor->expireOldEntries();
     EXPECT_EQ(texts(), (std::vector<std::string>{"0", "1"}));
+}
+
+TEST_F(HistoryListTest, APublishedDuplicateMergesIntoTheListedEntry)
+{
+    for (const char* text : {"a", "dup", "b"})
+        m_monitor->insertEntryOwned(new ClipboardEntry(text), 0, true);
+    ClipboardEntry* listed = m_monitor->entryAt(1);
+    ClipboardEntry published("dup");
+    EXPECT_EQ(m_monitor->mergeIntoDuplicate(&published), listed);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"dup", "b", "a"}));
+
+    ClipboardEntry unknown("not listed");
+    EXPECT_EQ(m_monitor->mergeIntoDuplicate(&unknown), nullptr);
+    EXPECT_EQ(m_monitor->mergeIntoDuplicate(nullptr), nullptr);
+}
+
+TEST_F(HistoryListTest, AWrittenBackEntryMovesUpAndSilencesTheCopySoundBriefly)
+{
+    captureSettings().playWavCopy = 1;
+    pump(550);
+    for (const char* text : {"first", "second"})
+        copyText(text);
+    ASSERT_EQ(m_services.sounds.size(), 2u);
+    ClipboardEntry* first = m_monitor->entryAt(1);
+    const int trayRefreshes = m_services.trayRefreshes;
+    m_monitor->promoteWrittenEntry(first, GetClipboardSequenceNumber(), false);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(m_monitor->currentEntry().get(), first);
+    EXPECT_GT(m_services.trayRefreshes, trayRefreshes);
+
+    // A copy right after the write-back plays no sound.
+    copyText("third");
+    EXPECT_EQ(m_services.sounds.size(), 2u);
+    pump(550);
+    copyText("fourth");
+    EXPECT_EQ(m_services.sounds.size(), 3u);
+
+    ClipboardEntry unlisted("x");
+    m_monitor->promoteWrittenEntry(&unlisted, 0, false);
+    EXPECT_EQ(entryText(0), "fourth");
+}
+
+namespace {
+
+// Gives every format the same two bytes.
+class FixedFacetSource : public FacetDataSource
+{
+public:
+    bool readFormat(const char*, MemBlock& out) override
+    {
+        out.resize(2);
+        static_cast<unsigned char*>(out.getMemory())[0] = 0x42;
+        return true;
+    }
+};
+
+ClipboardEntry* textEntryWithFormats(const char* text, const std::vector<String>& formats)
+{
+    auto* entry = new ClipboardEntry(text);
+    FixedFacetSource source;
+    entry->captureFacets(formats, 0, 0, source);
+    return entry;
+}
+
+}
+
+TEST(DuplicateRankingTest, TheFirstExactMatchWinsElseTheNewestOfTheHighestRank)
+{
+    const struct
+    {
+        std::vector<uint32_t> kinds;   // by index, newest first
+        int index;
+        uint32_t kind;
+        int stoppedAt;                 // -1: the scan ran to the end
+    } cases[] = {
+        {{3, 2, 1, 1}, 2, 1, 2},
+        {{3, 3, 0}, 0, 3, -1},
+        {{0, 3, 2, 2}, 2, 2, -1},
+        {{1, 2}, 0, 1, 0},
+        {{0, 0}, -1, 0, -1},
+    };
+    for (const auto& c : cases) {
+        DuplicateMatch match;
+        int stoppedAt = -1;
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            if (updateBestMatch(match, static_cast<int>(i), c.kinds[i], false)) {
+                stoppedAt = static_cast<int>(i);
+                break;
+            }
+        }
+        EXPECT_EQ(match.index, c.index);
+        EXPECT_EQ(match.kind, c.kind);
+        EXPECT_EQ(stoppedAt, c.stoppedAt);
+    }
+
+    // Strong matches only: weak kinds are passed over.
+    DuplicateMatch strong;
+    EXPECT_FALSE(updateBestMatch(strong, 0, 3, true));
+    EXPECT_EQ(strong.index, -1);
+    EXPECT_FALSE(updateBestMatch(strong, 1, 2, true));
+    EXPECT_EQ(strong.index, 1);
+}
+
+TEST_F(HistoryListTest, TheCapturePromotesTheBestDuplicate)
+{
+    const std::vector<String> textAndApp = {String("CF_UNICODETEXT"), String("Quibo Test Application Format")};
+    // Index 5: the same text with the same formats; index 2: with more.
+    m_monitor->insertEntryOwned(new ClipboardEntry("same"), 0, true);
+    for (const char* text : {"x4", "x3"})
+        m_monitor->insertEntryOwned(new ClipboardEntry(text), 0, true);
+    m_monitor->insertEntryOwned(textEntryWithFormats("same", textAndApp), 0, true);
+    for (const char* text : {"x1", "x0"})
+        m_monitor->insertEntryOwned(new ClipboardEntry(text), 0, true);
+    ClipboardEntry* exact = m_monitor->entryAt(5);
+    copyText("same");
+    EXPECT_EQ(m_monitor->entryCount(), 6);
+    EXPECT_EQ(m_monitor->entryAt(0), exact);
+
+    // Only entries with fewer formats than the clipboard: the newest wins.
+    m_monitor->insertEntryOwned(new ClipboardEntry("more"), 0, true);
+    m_monitor->insertEntryOwned(new ClipboardEntry("y"), 0, true);
+    m_monitor->insertEntryOwned(new ClipboardEntry("more"), 0, true);
+    m_monitor->insertEntryOwned(new ClipboardEntry("z"), 0, true);
+    ClipboardEntry* newest = m_monitor->entryAt(1);
+    copy({textItem("more"), bytesItem(registeredFormat("Quibo Test Application Format"), {7})});
+    EXPECT_EQ(m_monitor->entryCount(), 10);
+    EXPECT_EQ(m_monitor->entryAt(0), newest);
+    // It took the clipboard's formats.
+    EXPECT_EQ(newest->compareFacetNames(textAndApp), 1);
 }
