@@ -1,0 +1,108 @@
+#include "clipmon/CaptureServices.h"
+
+#include "base/DebugOutput.h"
+#include "base/string/EncodedStr.h"
+
+#include <mmsystem.h>
+
+#include <new>
+
+// The built-in snapshot: the entries as they were listed.
+class HistorySnapshotData
+{
+public:
+    std::vector<std::shared_ptr<ClipboardEntry>> entries;
+    uint64_t currentEntryId = 0;
+};
+
+namespace {
+
+class BuiltInCaptureServices : public CaptureServices
+{
+public:
+    void setSensitiveContentPresent(bool present) override
+    {
+        if (present && !m_sensitivePresent)
+            writeDebugOutput("Quibo: sensitive content on the clipboard was kept out of the history");
+        m_sensitivePresent = present;
+    }
+
+    void closeNotice(int) override {}
+
+    void refreshTrayIcon() override {}
+
+    void playSoundFile(const char* file) override
+    {
+        EncodedStr wide(file);
+        if (!wide.isEmpty())
+            PlaySoundW(wide.wideOrDefault(L""), nullptr, SND_ASYNC);
+    }
+
+    void stopSoundPlayback() override { PlaySoundW(nullptr, nullptr, 0); }
+
+    HWND mainWindow() override { return nullptr; }
+    HWND manageWindow() override { return nullptr; }
+
+    int messageBox(HWND owner, const char* text, const char* caption, unsigned style) override
+    {
+        EncodedStr wideText(text);
+        EncodedStr wideCaption(caption);
+        return MessageBoxW(owner, wideText.wideOrDefault(L""), wideCaption.wideOrDefault(L""), style);
+    }
+
+    HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
+                                                const ContentRequest&, uint64_t currentEntryId) override
+    {
+        auto* snapshot = new (std::nothrow) HistorySnapshotData;
+        if (snapshot != nullptr) {
+            snapshot->entries = entries;
+            snapshot->currentEntryId = currentEntryId;
+        }
+        return snapshot;
+    }
+
+    void deleteHistorySnapshotData(HistorySnapshotData* snapshot) override { delete snapshot; }
+
+    std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) override
+    {
+        if (snapshot != nullptr) {
+            for (const auto& item : snapshot->entries) {
+                if (item.get() == entry)
+                    return item;
+            }
+        }
+        return {};
+    }
+
+    // No plug-in host registry exists yet, so no session is opened.
+    bool beginCaptureFacetSession(ClipboardEntry*) override { return false; }
+    void endCaptureFacetSession() override {}
+
+    void saveHistorySilently() override {}
+    void sweepTransientFolder() override {}
+
+private:
+    bool m_sensitivePresent = false;
+};
+
+BuiltInCaptureServices g_builtIn;
+CaptureServices* g_installed = nullptr;
+
+}
+
+CaptureServices& captureServices()
+{
+    return g_installed != nullptr ? *g_installed : g_builtIn;
+}
+
+CaptureServices& builtInCaptureServices()
+{
+    return g_builtIn;
+}
+
+CaptureServices* setCaptureServices(CaptureServices* services)
+{
+    CaptureServices* previous = g_installed;
+    g_installed = services;
+    return previous;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "entries/ContentRequest.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ClipboardEntry;
+class HistorySnapshotData;
+
+// Everything the capture and the history call that other parts of the
+// program provide: the shell's notices, tray icon, sound, main window and
+// Search & Manage window, the plug-in host's history snapshots and facet
+// sessions, and the history index and folder clean-up. Until those parts
+// exist, the built-in implementation does the least a user can live with
+// (a notice goes to the debug output, there is no tray icon to refresh);
+// each part installs its own when it is built, and tests install a
+// recording one. UI thread only.
+class CaptureServices
+{
+public:
+    virtual ~CaptureServices() = default;
+
+    // Notices: whether sensitive content is on the clipboard now (the shell
+    // shows or closes its notice), and closing a notice by id.
+    virtual void setSensitiveContentPresent(bool present) = 0;
+    virtual void closeNotice(int noticeId) = 0;
+
+    // The tray icon shows the current entry in its tip.
+    virtual void refreshTrayIcon() = 0;
+
+    // Plays a sound file once, asynchronously, the default sound allowed.
+    virtual void playSoundFile(const char* file) = 0;
+    virtual void stopSoundPlayback() = 0;
+
+    // The hidden main window (owner of the history's message boxes) and the
+    // Search & Manage window; null while they do not exist.
+    virtual HWND mainWindow() = 0;
+    virtual HWND manageWindow() = 0;
+    // A modal message box; the button chosen (IDOK, IDCANCEL, ...).
+    virtual int messageBox(HWND owner, const char* text, const char* caption, unsigned style) = 0;
+
+    // History snapshots handed to plug-ins and views: an immutable copy of
+    // entries with the id of the entry on the clipboard.
+    virtual HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
+                                                        const ContentRequest& request, uint64_t currentEntryId) = 0;
+    virtual void deleteHistorySnapshotData(HistorySnapshotData* snapshot) = 0;
+    // The shared pointer of the entry among the items of the snapshot;
+    // empty when it holds no such entry.
+    virtual std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) = 0;
+
+    // A capture facet session, in which a monitor plug-in may add formats to
+    // a listed entry; begin answers whether one was opened.
+    virtual bool beginCaptureFacetSession(ClipboardEntry* entry) = 0;
+    virtual void endCaptureFacetSession() = 0;
+
+    // The history index written without asking (permanent storage mode),
+    // and the session-only folder of the storage root emptied.
+    virtual void saveHistorySilently() = 0;
+    virtual void sweepTransientFolder() = 0;
+};
+
+CaptureServices& captureServices();
+// The built-in implementation, to which installed services may pass on the
+// calls they do not handle themselves.
+CaptureServices& builtInCaptureServices();
+// Installs the services every later call reaches; null puts the built-in
+// ones back. Returns the services installed before (null for the built-in).
+CaptureServices* setCaptureServices(CaptureServices* services);

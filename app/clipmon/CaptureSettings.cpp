@@ -1,0 +1,7 @@
+#include "clipmon/CaptureSettings.h"
+
+CaptureSettings& captureSettings()
+{
+    static CaptureSettings settings;
+    return settings;
+}

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "api/timer/TimerClient.h"
+#include "base/PtrList.h"
+#include "base/string/String.h"
+#include "clipmon/CaptureTracker.h"
+#include "clipmon/ClipboardFormatList.h"
+#include "clipmon/ForcedTextSave.h"
+#include "clipmon/HistoryList.h"
+#include "clipmon/MonitorPlugins.h"
+#include "clipmon/SensitiveMark.h"
+#include "clipmon/TextCapture.h"
+#include "entries/ContentRequest.h"
+#include "liveclipboard/ClipboardProbes.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+
+class ClipboardEntry;
+class HistorySnapshotData;
+struct PixelCopy;
+
+// Modes of ClipboardEntry::captureFacets: a new entry takes its facets at
+// once, a listed one through finalization.
+inline constexpr int kCaptureFacetsNew = 0;
+inline constexpr int kCaptureFacetsExisting = 1;
+
+// The window class of the hidden listener window.
+inline constexpr char QUIBO_MON_CLASS[] = "QUIBO_MON_CLASS";
+
+// The program's own last clipboard write, recognised by the sequence number
+// that followed it.
+struct OwnWriteRecord
+{
+    uint32_t sequence = 0;
+    bool valid = false;
+    bool sensitive = false;
+    // The history entry the clipboard holds because of this write; 0: none.
+    uint64_t entryId = 0;
+};
+
+// How a history snapshot gives itself back to the monitor.
+class HistorySnapshotReleaser
+{
+public:
+    virtual ~HistorySnapshotReleaser() = default;
+    virtual void releaseSnapshot(HistorySnapshotData* snapshot) = 0;
+};
+
+using HistorySnapshotHandle = std::pair<HistorySnapshotReleaser*, HistorySnapshotData*>;
+
+// The one object that watches the Windows clipboard and owns the history.
+// It captures each change from its hidden listener window and keeps the
+// history list, the record of what the clipboard holds and the marks of
+// sensitive content. UI thread only; flags, not locks, stop re-entry through
+// the nested message loops of notices, message boxes and plug-ins.
+class ClipboardMonitor : public TimerClientDI,
+                         private ClipForcedTextSaveHost,
+                         private ClipTextCaptureHost,
+                         private HistorySnapshotReleaser
+{
+public:
+    ClipboardMonitor();
+    ~ClipboardMonitor() override;
+
+    // Starts listening once start-up is complete and captures what the
+    // clipboard holds.
+    void startListening();
+    void onTimer(int id) override;
+
+    HWND listenerWindow() const { return m_window; }
+
+    // Sensitive content.
+    bool forceSaveClipboardText(const SensitiveMark& expected);
+    SensitiveMark sensitiveClipboardMark() const { return m_sensitiveMark; }
+    void forgetClipboardMarks();
+
+    // The program's own write: the sequence number that followed it (0 when
+    // the owner does not own the clipboard, and nothing is recorded).
+    uint32_t recordOwnWrite(HWND owner, bool sensitive, uint64_t entryId);
+
+    // The last capture a clipboard-monitor plug-in declined: its sequence
+    // number, the plug-in's name and its reason.
+    uint32_t declineSequence() const { return m_declineSequence; }
+    const String& declinePlugin() const { return m_declinePlugin; }
+    const String& declineReason() const { return m_declineReason; }
+
+    // Snapshots.
+    HistorySnapshotHandle openHistorySnapshot(const ContentRequest& request);
+    HistorySnapshotHandle openEntrySnapshot(ClipboardEntry* entry, const ContentRequest& request);
+    int openSnapshotCount() const { return m_openSnapshots.getNumItems(); }
+    std::shared_ptr<ClipboardEntry> sharedEntryFor(ClipboardEntry* entry) const;
+
+    // The capture.
+    void captureClipboardChange();
+    ClipboardEntry* captureText(const char* text, const ClipboardFormatList& formats, int length, uint64_t hash,
+                                bool force);
+    void addBitmapCapture(HBITMAP bitmap, const PixelCopy& pixels, const ClipboardFormatList& formats);
+    void addDibCapture(const void* lockedDib, const PixelCopy& pixels, const ClipboardFormatList& formats);
+    void addFileListCapture(HDROP drop, const ClipboardFormatList& formats);
+    int addGenericCapture(uint32_t format, const ClipboardFormatList& formats, bool& dataMissing);
+    bool refreshCurrentEntry(uint32_t kind, const ClipboardFormatList& formats, const char* text);
+    bool hasIgnoreMarker();
+
+    // The capture retry.
+    void resetCaptureRetry();
+    void scheduleCaptureRetry(bool pending);
+    void retryCapture();
+    void rearmDeferredWork();
+
+    // The history list: reading.
+    int entryCount() const { return static_cast<int>(m_history.size()); }
+    ClipboardEntry* entryAt(int index) const;
+    int indexOfEntry(const ClipboardEntry* entry) const;
+    bool containsEntry(const ClipboardEntry* entry) const { return indexOfEntry(entry) >= 0; }
+    std::shared_ptr<ClipboardEntry> currentEntry() const;
+    uint64_t currentEntryId() const { return m_currentEntryId; }
+    int countEntriesOlderThan(int minutes) const;
+
+    // The history list: changing.
+    ClipboardEntry* insertEntryShared(const std::shared_ptr<ClipboardEntry>& entry, int position, bool noTrim);
+    ClipboardEntry* insertEntryOwned(ClipboardEntry* entry, int position, bool noTrim);
+    void moveEntryToTop(int index, bool quiet);
+    void moveEntry(int from, int to);
+    bool promoteDuplicate(int index, uint32_t kind, const ClipboardFormatList& formats, const char* text) override;
+    void promoteWrittenEntry(ClipboardEntry* entry, uint32_t sequence, bool quiet);
+    ClipboardEntry* mergeIntoDuplicate(ClipboardEntry* entry);
+    void removeEntry(ClipboardEntry* entry);
+    void removeEntryAt(int index);
+    void removeEntryIfListed(ClipboardEntry* entry);
+    void removeAllEntries();
+    void clearHistory(bool ask);
+    void clearBitmapEntries(bool ask);
+    void clearEntriesOfTypes(uint32_t typeMask);
+    void expireOldEntries();
+    void trimHistory(bool reserve);
+    void trimToMemoryBudget();
+    void makeCurrent(ClipboardEntry* entry);
+    void markDirty();
+    bool isDirty() const { return m_dirty != 0; }
+    void onHistoryReplaced();
+
+    // The clear-last-on-reset check of an emptied clipboard.
+    void handleClipboardEmptied(const ClipboardEmptyProbe& probe);
+
+    // Whether an entry's main content can be had now.
+    bool mainContentAvailable(ClipboardEntry* entry);
+
+    // The delay between two steps of a bundle job (section "debug").
+    int bundleStepDelayMs() const { return m_bundleStepDelayMs; }
+
+    // A bundle job runs (set by the bundle jobs).
+    bool jobBusy() const { return m_jobBusy; }
+    void setJobBusy(bool busy) { m_jobBusy = busy; }
+
+    // What the start-up load counted; read and reset by the shell.
+    int adoptedFolderCount = 0;
+    int deletedCorruptFolderCount = 0;
+    int unloadedFolderCount = 0;
+
+private:
+    enum : int
+    {
+        TIMER_HOURLY_SAVE = 2,
+        TIMER_TRIM_WORKING_SET = 3,
+        TIMER_DEFERRED_SAVE = 4,
+        TIMER_CAPTURE_RETRY = 5,
+        TIMER_CLOSE_JOB_NOTICE = 6,
+        TIMER_JOB_STEP = 7,
+        TIMER_DEFERRED_WORK = 8,
+    };
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ClipForcedTextSaveHost.
+    bool openClipboard() override;
+    uint32_t sequenceNumber() override;
+    bool readUnicodeText(ClipTextRecord& record) override;
+    ClipboardEntry* captureText(const ClipTextRecord& record, bool force) override;
+    void closeClipboard() override;
+    void finishForcedEntry(ClipboardEntry* entry) override;
+    void afterForcedSave() override;
+
+    // ClipTextCaptureHost.
+    HistoryList& historyEntries() override { return m_history; }
+    void trimBeforeAdd() override { trimHistory(true); }
+    ClipboardEntry* newTextEntry(const char* text) override;
+    void addCapturedEntry(ClipboardEntry* entry, const ClipboardFormatList& formats) override;
+    ClipboardEntry* topEntry() override { return entryAt(0); }
+    void noteDeclined(const MonitorDecline& decline) override;
+
+    // HistorySnapshotReleaser.
+    void releaseSnapshot(HistorySnapshotData* snapshot) override;
+
+    // The steps of the capture.
+    void noteCaptureSource(bool sourceUnknown);
+    struct CaptureState;
+    void takeText(CaptureState& state, HANDLE text);
+    void takeBitmap(CaptureState& state, HANDLE bitmap, bool fromDib);
+    void takeFileList(CaptureState& state, HDROP drop);
+    void takeGeneric(CaptureState& state);
+
+    // A new entry of an adder: trims, records the formats, pins it, inserts
+    // it at the top, makes it current and tells the plug-ins.
+    void addNewCapture(ClipboardEntry* entry, const ClipboardFormatList& formats, const char* text);
+    std::shared_ptr<ClipboardEntry> wrapEntry(ClipboardEntry* entry);
+    // Records the clipboard's other formats on the entry, read from the
+    // clipboard the capture holds open.
+    void captureClipboardFacets(ClipboardEntry* entry, const ClipboardFormatList& formats, int mode);
+    ClipboardEntry* insertEntryAt(const std::shared_ptr<ClipboardEntry>& entry, int position);
+    void setPinnedCurrent(ClipboardEntry* entry);
+    void postHistoryChanged();
+    void playCopySound();
+    void notifyEntryAdded(const char* text);
+    void saveSilently();
+    void onDeferredSaveTimer();
+
+    // Fields, in the order of their meaning for the capture.
+    HistoryList m_history;
+    uint64_t m_currentEntryId = 0;
+    std::shared_ptr<ClipboardEntry> m_pinnedEntry;
+    PtrList<HistorySnapshotData> m_openSnapshots;
+    HWND m_window = nullptr;
+    HINSTANCE m_instance = nullptr;
+    int m_capturing = 0;
+    bool m_jobBusy = false;
+    int m_jobNoticeId = 0;
+    int m_writing = 0;
+    int m_retryStep = 0;
+    bool m_retryPending = false;
+    uint32_t m_retrySequence = 0;
+    bool m_retryLate = false;
+    String m_sourceTitle;
+    int m_sourceUnknown = 0;
+    String m_pluginSourceName;
+    uint32_t m_pluginSourceSequence = 0;
+    uint32_t m_fmtViewerIgnore = 0;
+    uint32_t m_fmtExcludeMonitor = 0;
+    uint32_t m_fmtCanIncludeHistory = 0;
+    uint32_t m_fmtCanUploadCloud = 0;
+    OwnWriteRecord m_ownWrite;
+    uint32_t m_pluginWriteSequence = 0;
+    uint32_t m_declineSequence = 0;
+    String m_declinePlugin;
+    String m_declineReason;
+    SensitiveMark m_sensitiveMark;
+    uint32_t m_openSequence = 0;
+    bool m_clipboardOpen = false;
+    CaptureTracker m_captureTracker;
+    int m_dirty = 0;
+    std::set<uint64_t> m_deferredWorkDone;
+    // Tick count from which the copy sound and the clear-last-on-reset check
+    // stay silent for 500 ms.
+    unsigned long m_quietStart = 0;
+    int m_bundleStepDelayMs = 0;
+};

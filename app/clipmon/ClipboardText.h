@@ -1,0 +1,10 @@
+#pragma once
+
+#include "base/string/String.h"
+
+#include <windows.h>
+
+// The UTF-8 form of a CF_UNICODETEXT handle. Fails for a null handle, one
+// that cannot be locked or holds fewer than 2 bytes, text without a NUL
+// inside its block, or a failed conversion. The text may be empty.
+bool readUnicodeTextHandle(HANDLE handle, String& out);
