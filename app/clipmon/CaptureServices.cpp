@@ -74,6 +74,12 @@ public:
         return {};
     }
 
+    void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out) override
+    {
+        if (snapshot != nullptr)
+            out.insert(out.end(), snapshot->entries.begin(), snapshot->entries.end());
+    }
+
     // No plug-in host registry exists yet, so no session is opened.
     bool beginCaptureFacetSession(ClipboardEntry*) override { return false; }
     void endCaptureFacetSession() override {}
@@ -88,6 +94,11 @@ private:
 BuiltInCaptureServices g_builtIn;
 CaptureServices* g_installed = nullptr;
 
+}
+
+void CaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)
+{
+    g_builtIn.snapshotEntries(snapshot, out);
 }
 
 CaptureServices& captureServices()

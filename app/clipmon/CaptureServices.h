@@ -51,6 +51,9 @@ public:
     // The shared pointer of the entry among the items of the snapshot;
     // empty when it holds no such entry.
     virtual std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) = 0;
+    // Appends every entry the snapshot holds to out. Passed on to the
+    // built-in snapshots unless overridden.
+    virtual void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out);
 
     // A capture facet session, in which a monitor plug-in may add formats to
     // a listed entry; begin answers whether one was opened.

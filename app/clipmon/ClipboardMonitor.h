@@ -20,9 +20,11 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 class ClipboardEntry;
 class HistorySnapshotData;
+enum class HistoryLoadKind : int;
 struct PixelCopy;
 
 // Modes of ClipboardEntry::captureFacets: a new entry takes its facets at
@@ -145,6 +147,18 @@ public:
     bool isDirty() const { return m_dirty != 0; }
     void onHistoryReplaced();
 
+    // The history on disk: its index in the settings file, the storage
+    // modes and the clean-up of the storage root. The interactive forms of
+    // the save and the load are the history files' dialogs.
+    bool saveHistoryIndex(const char* section, const char* iniPath);
+    void saveHistory(bool interactive);
+    void loadHistory(bool interactive, const char* section, const char* iniPath);
+    void changeStorageMode(int oldMode, int newMode);
+    bool isFolderInUse(const char* name) const;
+    void removeUnusedEntryFolders();
+    void purgeDiskHistory();
+    void recoverImportJournal();
+
     // The clear-last-on-reset check of an emptied clipboard.
     void handleClipboardEmptied(const ClipboardEmptyProbe& probe);
 
@@ -219,6 +233,14 @@ private:
     void notifyEntryAdded(const char* text);
     void saveSilently();
     void onDeferredSaveTimer();
+
+    // The history index read from section of iniPath (both resolved).
+    void readHistoryIndex(const char* section, const char* iniPath, HistoryLoadKind kind);
+    void appendLoadedEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded);
+    void adoptUnlistedFolders(const char* root, const std::vector<String>& loaded);
+    void migrateLegacyIndex(const char* section, const char* iniPath, int count, HistoryLoadKind kind);
+    // The entries every open snapshot holds.
+    HistoryList openSnapshotEntries() const;
 
     // Fields, in the order of their meaning for the capture.
     HistoryList m_history;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/string/String.h"
+#include "clipmon/HistoryList.h"
+
+#include <vector>
+
+// The history index: in one INI section of one file, "entries" (the count),
+// "schemaversion" ("3") and, for index 0 (newest) upward, "entry%d_dir", the
+// name of the entry's folder under the storage root. Entries that are
+// session-only or kept in memory have no "entry%d_dir". Older versions kept
+// the entries themselves in the section ("entry%d", "entry%d_type", ...);
+// those keys are read once for the migration and deleted as the index is
+// written.
+
+inline constexpr int kHistorySchemaVersion = 3;
+
+// How the index is read: the start-up load (the settings file's main
+// section), a load of a section or file the caller names, or a history file
+// the user opened.
+enum class HistoryLoadKind : int
+{
+    StartUp,
+    Named,
+    File,
+};
+
+// Writes the index of the history into section of iniPath, saving each
+// entry's folder on the way, and deletes the keys of a longer earlier
+// history. False when a folder could not be saved (the keys are written all
+// the same).
+bool writeHistoryIndex(const HistoryList& history, const char* section, const char* iniPath);
+// Deletes the older keys of one index.
+void clearLegacyEntryKeys(const char* section, int index, const char* iniPath);
+// Deletes "entry%d_dir" and the older keys from index `from` upward, up to
+// the first index that holds neither "entry%d_dir" nor "entry%d".
+void clearIndexKeysFrom(const char* section, int from, const char* iniPath);
+
+// "entry%d_dir" of one index, cut to the reader's buffer of 299 bytes.
+String readIndexFolderName(const char* section, int index, const char* iniPath);
+// The folder names an index lists, in index order, without empty values.
+void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names);
+
+// A folder name read from the index or the import journal is one folder
+// directly under the storage root: no separator, drive or stream colon, no
+// "..", wildcard or control character, and no trailing dot or space (which
+// Windows drops, so that " " names the root itself).
+bool isEntryFolderName(const char* name);
+// Case-insensitive, as the file system compares folder names.
+bool sameFolderName(const char* a, const char* b);
+
+// The settings file of the history: the file of the current routing.
+const char* historySettingsFile();

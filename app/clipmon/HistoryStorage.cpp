@@ -1,0 +1,72 @@
+#include "clipmon/ClipboardMonitor.h"
+
+#include "base/IniFile.h"
+#include "clipmon/CaptureServices.h"
+#include "clipmon/HistoryIndex.h"
+#include "entries/ClipboardEntry.h"
+#include "entries/StorageProviders.h"
+
+bool ClipboardMonitor::saveHistoryIndex(const char* section, const char* iniPath)
+{
+    if (currentStorageMode() != 0)
+        return true;
+    const bool result = writeHistoryIndex(m_history, section, iniPath);
+    m_dirty = 0;
+    return result;
+}
+
+void ClipboardMonitor::saveHistory(bool interactive)
+{
+    // The interactive save is the Save dialog of the history files.
+    if (interactive || currentStorageMode() != 0)
+        return;
+    const char* settingsFile = historySettingsFile();
+    const IniFile ini(settingsFile);
+    // Every key of the index would rewrite the whole file; the batch writes
+    // the section once.
+    const bool batch = ini.beginBatch();
+    writeHistoryIndex(m_history, "quibo", settingsFile);
+    if (batch)
+        ini.endBatch();
+    m_dirty = 0;
+}
+
+void ClipboardMonitor::changeStorageMode(int oldMode, int newMode)
+{
+    if (newMode == 1 || newMode == 2) {
+        // Entries a plug-in or a view still reads leave the permanent
+        // folders as well, so that the purge below finds nothing of theirs.
+        if (oldMode == 0) {
+            for (const auto& entry : openSnapshotEntries()) {
+                if (entry->storageClass == 0)
+                    entry->setStorageClass(newMode);
+            }
+        }
+        for (const auto& entry : m_history) {
+            if (entry->storageClass != newMode)
+                entry->setStorageClass(newMode);
+        }
+        if (oldMode == 0)
+            purgeDiskHistory();
+        return;
+    }
+    if (newMode != 0)
+        return;
+    int changed = 0;
+    for (const auto& entry : m_history) {
+        if (entry->storageClass != 0 && entry->setStorageClass(0))
+            ++changed;
+    }
+    if (changed > 0)
+        saveHistory(false);
+    else
+        markDirty();
+}
+
+HistoryList ClipboardMonitor::openSnapshotEntries() const
+{
+    HistoryList entries;
+    for (HistorySnapshotData* snapshot : m_openSnapshots)
+        captureServices().snapshotEntries(snapshot, entries);
+    return entries;
+}

@@ -1,0 +1,98 @@
+#include "clipui/ShellCaptureServices.h"
+
+#include "clipmon/ClipboardMonitor.h"
+#include "clipmon/HistoryCleanup.h"
+#include "clipui/MainWindowHandle.h"
+#include "clipui/ShellNeighbours.h"
+#include "startup/ProgramObjects.h"
+
+namespace {
+
+CaptureServices& builtIn()
+{
+    return builtInCaptureServices();
+}
+
+}
+
+void ShellCaptureServices::setSensitiveContentPresent(bool present)
+{
+    builtIn().setSensitiveContentPresent(present);
+}
+
+void ShellCaptureServices::closeNotice(int noticeId)
+{
+    builtIn().closeNotice(noticeId);
+}
+
+void ShellCaptureServices::refreshTrayIcon()
+{
+    builtIn().refreshTrayIcon();
+}
+
+void ShellCaptureServices::playSoundFile(const char* file)
+{
+    builtIn().playSoundFile(file);
+}
+
+void ShellCaptureServices::stopSoundPlayback()
+{
+    builtIn().stopSoundPlayback();
+}
+
+HWND ShellCaptureServices::mainWindow()
+{
+    return g_hwnd;
+}
+
+HWND ShellCaptureServices::manageWindow()
+{
+    return manageDialogWindow();
+}
+
+int ShellCaptureServices::messageBox(HWND owner, const char* text, const char* caption, unsigned style)
+{
+    return builtIn().messageBox(owner, text, caption, style);
+}
+
+HistorySnapshotData* ShellCaptureServices::newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
+                                                                  const ContentRequest& request, uint64_t currentEntryId)
+{
+    return builtIn().newHistorySnapshotData(entries, request, currentEntryId);
+}
+
+void ShellCaptureServices::deleteHistorySnapshotData(HistorySnapshotData* snapshot)
+{
+    builtIn().deleteHistorySnapshotData(snapshot);
+}
+
+std::shared_ptr<ClipboardEntry> ShellCaptureServices::snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry)
+{
+    return builtIn().snapshotEntryRef(snapshot, entry);
+}
+
+void ShellCaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)
+{
+    builtIn().snapshotEntries(snapshot, out);
+}
+
+bool ShellCaptureServices::beginCaptureFacetSession(ClipboardEntry* entry)
+{
+    return builtIn().beginCaptureFacetSession(entry);
+}
+
+void ShellCaptureServices::endCaptureFacetSession()
+{
+    builtIn().endCaptureFacetSession();
+}
+
+void ShellCaptureServices::saveHistorySilently()
+{
+    if (g_clipboardMonitor != nullptr)
+        g_clipboardMonitor->saveHistory(false);
+}
+
+void ShellCaptureServices::sweepTransientFolder()
+{
+    ::sweepTransientFolder();
+}

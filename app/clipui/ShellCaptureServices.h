@@ -1,0 +1,31 @@
+#pragma once
+
+#include "clipmon/CaptureServices.h"
+
+// The program's capture services: the main window owns the history's
+// message boxes, the silent save writes the history index of the program's
+// ClipboardMonitor, and the session-only folder is swept for real. What the
+// shell does not have yet (notices, the tray icon, the Search & Manage
+// window, the plug-in host's snapshots and facet sessions) is passed on to
+// the built-in services.
+class ShellCaptureServices : public CaptureServices
+{
+public:
+    void setSensitiveContentPresent(bool present) override;
+    void closeNotice(int noticeId) override;
+    void refreshTrayIcon() override;
+    void playSoundFile(const char* file) override;
+    void stopSoundPlayback() override;
+    HWND mainWindow() override;
+    HWND manageWindow() override;
+    int messageBox(HWND owner, const char* text, const char* caption, unsigned style) override;
+    HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
+                                                const ContentRequest& request, uint64_t currentEntryId) override;
+    void deleteHistorySnapshotData(HistorySnapshotData* snapshot) override;
+    std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) override;
+    void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out) override;
+    bool beginCaptureFacetSession(ClipboardEntry* entry) override;
+    void endCaptureFacetSession() override;
+    void saveHistorySilently() override;
+    void sweepTransientFolder() override;
+};

@@ -1,0 +1,148 @@
+#include "clipui/ShellNeighbours.h"
+
+#include "base/DebugOutput.h"
+#include "base/Directories.h"
+#include "base/FileOperations.h"
+#include "clipui/MainWindowHandle.h"
+#include "datafolder/DataFolder.h"
+
+namespace {
+
+constexpr UINT_PTR kAppUpdateTimer = 0x4155;
+constexpr UINT_PTR kPluginUpdateTimer = 0x5055;
+
+}
+
+void setMenuThemeWindow(HWND) {}
+void setMenuWindowCreatedHook(void (*)(HWND)) {}
+void releaseMenuFonts() {}
+void readAppsUseLightTheme() {}
+void closeActiveMenu() {}
+
+CaretMonitor* newCaretMonitor()
+{
+    return nullptr;
+}
+
+void deleteCaretMonitor(CaretMonitor*) {}
+
+QuiboHostI::QuiboHostI() = default;
+
+const char* QuiboHostI::path_getHistoryDir()
+{
+    if (m_historyDir.isEmpty()) {
+        String dataFolder;
+        getDataFolder(dataFolder);
+        m_historyDir = StringFromPieces(dataFolder.getValue(), "Current History\\");
+    }
+    if (!isDirectory(m_historyDir.getValue()))
+        createDirectoryTree(m_historyDir.getValue());
+    return m_historyDir.getValue();
+}
+
+void QuiboHostI::startHostedEntries() {}
+void QuiboHostI::shutdown() {}
+
+void closePluginMenus() {}
+void rebuildRendererRegistry() {}
+
+void installHotkeyPickerCallback() {}
+
+void runConfigurationDialog()
+{
+    writeDebugOutput("Quibo: the configuration dialog is not part of this build");
+}
+
+HWND configDialogWindow()
+{
+    return nullptr;
+}
+
+HWND hotkeyConflictDialogWindow()
+{
+    return nullptr;
+}
+
+void runManageDialog(HWND)
+{
+    writeDebugOutput("Quibo: the Search & Manage window is not part of this build");
+}
+
+HWND manageDialogWindow()
+{
+    return nullptr;
+}
+
+void setWebView2Enabled(int) {}
+
+bool recoverPluginTransactions()
+{
+    // Nothing stages plug-in changes yet, so none can be interrupted.
+    return true;
+}
+
+void ensurePluginFolder(const char* folder)
+{
+    if (!isDirectory(folder))
+        createDirectory(folder, nullptr);
+}
+
+bool isPluginFolderWritable(const char* folder)
+{
+    const String probe = StringFromPieces(folder, "\\.quibo_write_probe.tmp");
+    const HANDLE file = fileCreate(probe.getValue(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+void applyPendingPluginRemovals(const char*) {}
+void applyPendingPluginInstalls(const char*) {}
+
+bool hasPendingPluginChanges()
+{
+    return false;
+}
+
+void finishPluginChangesElevated() {}
+
+bool acceptPluginModule(const char*, HMODULE)
+{
+    return true;
+}
+
+void disableReplacedPlugins() {}
+void noteRetiredUpdatePlugin(const char*) {}
+void ingestInstallIni() {}
+
+int startWelcomeUpdateCheck(ClipboardUI*)
+{
+    return 0;
+}
+
+void postStartupNotices(ClipboardUI*) {}
+
+void stopAppUpdateTimer()
+{
+    if (g_hwnd != nullptr)
+        KillTimer(g_hwnd, kAppUpdateTimer);
+}
+
+void stopPluginUpdateTimer()
+{
+    if (g_hwnd != nullptr)
+        KillTimer(g_hwnd, kPluginUpdateTimer);
+}
+
+void onAppUpdateCheckDone(WPARAM, LPARAM) {}
+void onPluginUpdateCheckDone(WPARAM, LPARAM) {}
+void onAppUpdateTimer() {}
+void onPluginUpdateTimer() {}
+void onWelcomeCheckTimer() {}
+
+void postNotice(int kind, const char* title, const char* text)
+{
+    DebugString("Quibo: notice %d: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
+}

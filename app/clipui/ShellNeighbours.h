@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/string/String.h"
+
+#include <windows.h>
+
+class ClipboardUI;
+
+// What start-up, the main window and shutdown call of the popup
+// presentation, the plug-in host, the configuration and manage dialogs and
+// the plug-in and update management, whose subsystems are not part of the
+// program yet. Each does the least a user can live with: there are no
+// popup menus to close or fonts to release, no plug-in menus, no staged
+// plug-in changes, no update checks, and the dialogs are not there to open.
+// Where the real work is a line or two (the plug-in folder, the update
+// timers) it is done.
+
+// Popup presentation.
+void setMenuThemeWindow(HWND window);
+void setMenuWindowCreatedHook(void (*hook)(HWND window));
+void releaseMenuFonts();
+void readAppsUseLightTheme();
+// Closes the menu being tracked (main-window message 0x1400).
+void closeActiveMenu();
+
+// The caret-tracking singleton; null: the caret is not tracked.
+class CaretMonitor;
+CaretMonitor* newCaretMonitor();
+void deleteCaretMonitor(CaretMonitor* monitor);
+
+// The plug-in host's API object. Of it the program needs the history
+// folder: "Current History\" inside the data folder, created on demand.
+class QuiboHostI
+{
+public:
+    QuiboHostI();
+    // The history storage root, ending in a backslash.
+    const char* path_getHistoryDir();
+    void startHostedEntries();
+    void shutdown();
+
+private:
+    String m_historyDir;
+};
+
+// Plug-in menu handlers and targets of the menus shown so far.
+void closePluginMenus();
+void rebuildRendererRegistry();
+
+// Configuration and manage dialogs: the modal configuration dialog and the
+// Search & Manage window, and their windows while they are open.
+void installHotkeyPickerCallback();
+void runConfigurationDialog();
+HWND configDialogWindow();
+HWND hotkeyConflictDialogWindow();
+void runManageDialog(HWND parent);
+HWND manageDialogWindow();
+
+// Plug-in and update management at start-up and shutdown.
+void setWebView2Enabled(int enabled);
+bool recoverPluginTransactions();
+void ensurePluginFolder(const char* folder);
+bool isPluginFolderWritable(const char* folder);
+void applyPendingPluginRemovals(const char* folder);
+void applyPendingPluginInstalls(const char* folder);
+bool hasPendingPluginChanges();
+void finishPluginChangesElevated();
+bool acceptPluginModule(const char* path, HMODULE module);
+void disableReplacedPlugins();
+void noteRetiredUpdatePlugin(const char* folder);
+void ingestInstallIni();
+int startWelcomeUpdateCheck(ClipboardUI* ui);
+void postStartupNotices(ClipboardUI* ui);
+void stopAppUpdateTimer();
+void stopPluginUpdateTimer();
+
+// Plug-in and update management in the main window.
+void onAppUpdateCheckDone(WPARAM wParam, LPARAM lParam);
+void onPluginUpdateCheckDone(WPARAM wParam, LPARAM lParam);
+void onAppUpdateTimer();
+void onPluginUpdateTimer();
+void onWelcomeCheckTimer();
+
+// Notices: until the shell shows them, they go to the debug output.
+void postNotice(int kind, const char* title, const char* text);

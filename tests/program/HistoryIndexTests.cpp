@@ -1,0 +1,408 @@
+#include "program/HistoryTestSupport.h"
+
+#include "base/FileOperations.h"
+#include "clipmon/CaptureSettings.h"
+#include "entries/ClipboardEntry.h"
+#include "entries/GenericClipboardEntry.h"
+#include "entries/FolderTimes.h"
+#include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
+
+#include <windows.h>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::string mainFileOf(const std::string& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(toWide(folder + "\\MAIN.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return "";
+    FindClose(find);
+    return folder + "\\" + toUtf8(found.cFileName);
+}
+
+bool moveFolder(const std::string& from, const std::string& to)
+{
+    return MoveFileW(toWide(from).c_str(), toWide(to).c_str()) != FALSE;
+}
+
+// Folder times of the entry rules that Wine does not keep: the creation time
+// of the folders named here comes from the table.
+class OldFolderTimes : public FolderTimes
+{
+public:
+    explicit OldFolderTimes(std::string folder) : m_folder(std::move(folder)) {}
+    bool setCreationTime(const char*, uint64_t) override { return true; }
+    bool creationTime(const char* folder, uint64_t* fileTime) override
+    {
+        // Two days ago for the old folder, now for every other one.
+        const uint64_t now = fileTimeNow();
+        *fileTime = m_folder == folder ? now - 2ULL * 1440 * 600000000ULL : now;
+        return true;
+    }
+    bool setLastWriteTime(const char*, uint64_t) override { return true; }
+
+private:
+    std::string m_folder;
+};
+
+}
+
+TEST_F(HistoryTest, PermanentHistorySurvivesARestartWithItsIndex)
+{
+    addText("first");
+    addText("second");
+    addText("third");
+    m_monitor->saveHistory(false);
+
+    EXPECT_EQ(ini("entries"), "3");
+    EXPECT_EQ(ini("schemaversion"), "3");
+    const std::vector<std::string> folders = rootFolders();
+    ASSERT_EQ(folders.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = ini("entry" + std::to_string(i) + "_dir");
+        EXPECT_EQ(name, m_monitor->entryAt(i)->folderName().getValueSafe());
+        EXPECT_NE(mainFileOf(root() + name), "") << name;
+    }
+
+    restart();
+    EXPECT_EQ(texts(), (Texts{"third", "second", "first"}));
+    EXPECT_EQ(m_monitor->adoptedFolderCount, 0);
+}
+
+TEST_F(HistoryTest, ShorterHistoryClearsTheKeysOfTheLongerOne)
+{
+    setIni("entries", "5");
+    setIni("schemaversion", "3");
+    for (int i = 0; i < 5; ++i) {
+        setIni("entry" + std::to_string(i) + "_dir", "CLIP-gone-" + std::to_string(i));
+        setIni("entry" + std::to_string(i), "older text");
+        setIni("entry" + std::to_string(i) + "_type", "0");
+    }
+    addText("a");
+    addText("b");
+    addText("c");
+    m_monitor->saveHistory(false);
+
+    EXPECT_EQ(ini("entries"), "3");
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(ini("entry" + n), "<absent>") << i;
+        EXPECT_EQ(ini("entry" + n + "_type"), "<absent>") << i;
+        EXPECT_EQ(ini("entry" + n + "_dir") == "<absent>", i >= 3) << i;
+    }
+}
+
+TEST_F(HistoryTest, IndexListingMoreEntriesThanFoldersAndOneFolderTwiceLoadsEachOnce)
+{
+    addText("only");
+    m_monitor->saveHistory(false);
+    stopMonitor();
+    const std::string name = ini("entry0_dir");
+    std::string upper = name;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    setIni("entries", "6");
+    setIni("entry1_dir", upper);
+    setIni("entry3_dir", "CLIP-20200101-000000");
+
+    startAndLoad();
+    EXPECT_EQ(texts(), (Texts{"only"}));
+}
+
+// The settings file names folders by their name under the storage root; a
+// value that names anything else must never be read, adopted or deleted.
+TEST_F(HistoryTest, IndexValuesOutsideTheStorageRootAreNeverTouched)
+{
+    addText("outside");
+    stopMonitor();
+    const std::string name = ini("entry0_dir");
+    const std::string outside = m_scratch.path() + "\\Elsewhere";
+    ASSERT_TRUE(makeFolder(outside));
+    ASSERT_TRUE(moveFolder(root() + name, outside + "\\" + name));
+    const std::string outsideMain = mainFileOf(outside + "\\" + name);
+    ASSERT_NE(outsideMain, "");
+
+    const std::vector<std::string> values = {
+        "..\\Elsewhere\\" + name,
+        "../Elsewhere/" + name,
+        outside + "\\" + name,
+        "\\\\?\\" + outside + "\\" + name,
+        "..",
+        ".",
+        " ",
+        "CLIP-x\\..\\..\\Elsewhere\\" + name,
+        name + ":stream",
+        "CLIP-*",
+    };
+    setIni("entries", std::to_string(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        setIni("entry" + std::to_string(i) + "_dir", values[i]);
+    // An interrupted import names the same things in its journal.
+    std::string journal;
+    for (const std::string& value : values)
+        journal += value + "\r\n";
+    ASSERT_TRUE(writeTestFile(root() + "import.journal", journal));
+
+    startAndLoad();
+    EXPECT_EQ(m_monitor->entryCount(), 0);
+    EXPECT_TRUE(testFileExists(outsideMain));
+    EXPECT_TRUE(folderExists(root()));
+    EXPECT_FALSE(testFileExists(root() + "import.journal"));
+
+    // Nor does switching away from the permanent mode reach them.
+    setMode(2);
+    m_monitor->changeStorageMode(0, 2);
+    EXPECT_TRUE(testFileExists(outsideMain));
+}
+
+TEST_F(HistoryTest, UnlistedFolderIsAdoptedByItsLastWriteTimeAndListed)
+{
+    addText("oldest");
+    addText("adopted");
+    addText("newest");
+    m_monitor->saveHistory(false);
+    const std::string oldest = m_monitor->entryAt(2)->folderName().getValueSafe();
+    const std::string adopted = m_monitor->entryAt(1)->folderName().getValueSafe();
+    const std::string newest = m_monitor->entryAt(0)->folderName().getValueSafe();
+    // The index forgets the middle entry, as a crash before the deferred
+    // save would.
+    stopMonitor();
+    setIni("entries", "2");
+    setIni("entry0_dir", newest);
+    setIni("entry1_dir", oldest);
+    setIni("entry2_dir", "");
+    ASSERT_TRUE(setFolderWriteTimeMinutesAgo(root() + oldest, 30));
+    ASSERT_TRUE(setFolderWriteTimeMinutesAgo(root() + adopted, 20));
+    ASSERT_TRUE(setFolderWriteTimeMinutesAgo(root() + newest, 10));
+
+    startAndLoad();
+    EXPECT_EQ(texts(), (Texts{"newest", "adopted", "oldest"}));
+    EXPECT_EQ(m_monitor->adoptedFolderCount, 1);
+    EXPECT_EQ(ini("entries"), "3");
+    EXPECT_EQ(ini("entry1_dir"), adopted);
+}
+
+TEST_F(HistoryTest, UnlistedFolderOlderThanTheAgeLimitIsDeletedInstead)
+{
+    addText("kept");
+    addText("expired");
+    m_monitor->saveHistory(false);
+    const std::string kept = m_monitor->entryAt(1)->folderName().getValueSafe();
+    const std::string expired = m_monitor->entryAt(0)->folderName().getValueSafe();
+    stopMonitor();
+    setIni("entries", "1");
+    setIni("entry0_dir", kept);
+    setIni("entry1_dir", "");
+
+    captureSettings().ageClear = 1;
+    captureSettings().ageClearMinutes = 1440;
+    OldFolderTimes times(root() + expired);
+    FolderTimes* previous = setFolderTimes(&times);
+    startAndLoad();
+    setFolderTimes(previous);
+
+    EXPECT_EQ(texts(), (Texts{"kept"}));
+    EXPECT_EQ(rootFolders(), (std::vector<std::string>{kept}));
+    EXPECT_EQ(m_monitor->adoptedFolderCount, 0);
+}
+
+TEST_F(HistoryTest, CorruptUnlistedFoldersAreDeletedAndUnreadableOnesKept)
+{
+    addText("unreadable");
+    m_monitor->saveHistory(false);
+    const std::string unreadable = m_monitor->entryAt(0)->folderName().getValueSafe();
+    stopMonitor();
+    setIni("entries", "0");
+    setIni("entry0_dir", "");
+    ASSERT_TRUE(makeFolder(root() + "CLIP-20200101-000001"));
+    ASSERT_TRUE(writeTestFile(root() + "CLIP-20200101-000001\\META", "no main file"));
+    // A file in the root named like a folder is not the history's.
+    ASSERT_TRUE(writeTestFile(root() + "CLIP-20200101-000002", "plain file"));
+
+    // Another program holds the payload without sharing it.
+    HANDLE held = CreateFileW(toWide(mainFileOf(root() + unreadable)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    startAndLoad();
+    CloseHandle(held);
+
+    EXPECT_EQ(m_monitor->entryCount(), 0);
+    EXPECT_EQ(m_monitor->deletedCorruptFolderCount, 1);
+    EXPECT_EQ(m_monitor->unloadedFolderCount, 1);
+    EXPECT_EQ(rootFolders(), (std::vector<std::string>{unreadable}));
+    EXPECT_TRUE(testFileExists(root() + "CLIP-20200101-000002"));
+}
+
+TEST_F(HistoryTest, SessionAndMemoryModesLeaveNothingPermanentBehind)
+{
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        // What an earlier permanent run left goes at the start.
+        setMode(0);
+        addText("permanent");
+        m_monitor->saveHistory(false);
+        ASSERT_EQ(rootFolders().size(), 1u);
+
+        setMode(mode);
+        restart();
+        EXPECT_EQ(m_monitor->entryCount(), 0);
+        EXPECT_TRUE(rootFolders().empty());
+        EXPECT_EQ(ini("entries"), "0");
+        EXPECT_EQ(ini("entry0_dir"), "<absent>");
+
+        addText("one");
+        addText("two");
+        EXPECT_TRUE(rootFolders().empty());
+        m_monitor->saveHistory(false);
+        EXPECT_TRUE(m_monitor->saveHistoryIndex("quibo", settingsFile().c_str()));
+        EXPECT_EQ(ini("entries"), "0");
+
+        restart();
+        EXPECT_EQ(m_monitor->entryCount(), 0);
+        EXPECT_TRUE(rootFolders().empty());
+        EXPECT_TRUE(folderNames(root() + "Transient", "*").empty());
+        m_monitor->removeAllEntries();
+    }
+}
+
+TEST_F(HistoryTest, SwitchingModesAtRunTimeMovesTheHistory)
+{
+    addText("one");
+    addText("two");
+    m_monitor->saveHistory(false);
+    ASSERT_EQ(rootFolders().size(), 2u);
+
+    setMode(2);
+    m_monitor->changeStorageMode(0, 2);
+    EXPECT_EQ(texts(), (Texts{"two", "one"}));
+    EXPECT_TRUE(rootFolders().empty());
+    EXPECT_EQ(ini("entries"), "0");
+    EXPECT_EQ(ini("entry0_dir"), "<absent>");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m_monitor->entryAt(i)->storageClass, 2);
+
+    setMode(0);
+    m_monitor->changeStorageMode(2, 0);
+    EXPECT_EQ(rootFolders().size(), 2u);
+    EXPECT_EQ(ini("entries"), "2");
+    EXPECT_EQ(ini("entry0_dir"), m_monitor->entryAt(0)->folderName().getValueSafe());
+
+    setMode(1);
+    m_monitor->changeStorageMode(0, 1);
+    EXPECT_TRUE(rootFolders().empty());
+    EXPECT_EQ(folderNames(root() + "Transient", "CLIP-*").size(), 2u);
+    EXPECT_EQ(texts(), (Texts{"two", "one"}));
+
+    setMode(0);
+    m_monitor->changeStorageMode(1, 0);
+    EXPECT_EQ(rootFolders().size(), 2u);
+    restart();
+    EXPECT_EQ(texts(), (Texts{"two", "one"}));
+}
+
+TEST_F(HistoryTest, FolderOfAnEntryAnOpenSnapshotHoldsSurvivesThePurge)
+{
+    addText("held");
+    addText("dropped");
+    m_monitor->saveHistory(false);
+    ClipboardEntry* held = m_monitor->entryAt(1);
+    const std::string heldName = held->folderName().getValueSafe();
+    HistorySnapshotHandle snapshot = m_monitor->openEntrySnapshot(held, makeContentRequest(9, 0));
+    m_monitor->removeEntry(held);
+
+    m_monitor->purgeDiskHistory();
+    EXPECT_EQ(rootFolders().size(), 2u);
+    EXPECT_EQ(ini("entries"), "0");
+
+    snapshot.first->releaseSnapshot(snapshot.second);
+    m_monitor->purgeDiskHistory();
+    EXPECT_EQ(rootFolders().size(), 1u);
+    EXPECT_FALSE(folderExists(root() + heldName));
+}
+
+TEST_F(HistoryTest, LegacyIndexMigratesOnceWithItsBackup)
+{
+    // An older version's settings file: no schema version.
+    stopMonitor();
+    DeleteFileW(toWide(settingsFile()).c_str());
+    setIni("entries", "4");
+    setIni("entry0", "legacy text");
+    setIni("entry0_type", "0");
+    setIni("entry1", "%00%01%fFab%zz");
+    setIni("entry1_type", "3");
+    setIni("entry1_typeguid", "{B9ABE7E8-0653-409A-8E60-0C8C18BDDA34}");
+    setIni("entry2", "abc");
+    setIni("entry2_type", "3");
+    setIni("entry2_typeguid", "{00000000-1111-2222-3333-444444444444}");
+    setIni("entry3", "");
+    setIni("entry3_type", "3");
+    setIni("entry3_typeguid", "{5378AF86-6921-4209-AC0E-C04D15A7B851}");
+    std::string before;
+    ASSERT_TRUE(readTestFile(settingsFile(), &before));
+
+    startAndLoad();
+    ASSERT_EQ(m_monitor->entryCount(), 2);
+    EXPECT_EQ(m_monitor->entryAt(0)->textValue().getValueSafe(), std::string("legacy text"));
+    ClipboardEntry* typed = m_monitor->entryAt(1);
+    EXPECT_EQ(typed->typeCode(), static_cast<uint32_t>(GenericEntryType));
+    EXPECT_EQ(static_cast<GenericClipboardEntry*>(typed)->formatName.getValueSafe(), std::string("REAPERFX"));
+    MemBlock bytes;
+    ASSERT_TRUE(typed->payloadBytes(bytes));
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes.getMemory()), bytes.getSize()),
+              std::string("\x00\x01\xff" "ab%zz", 8));
+
+    std::string backup;
+    ASSERT_TRUE(readTestFile(settingsFile() + ".pre-v3.bak", &backup));
+    EXPECT_EQ(backup, before);
+    EXPECT_EQ(ini("schemaversion"), "3");
+    EXPECT_EQ(ini("entries"), "2");
+    EXPECT_EQ(ini("entry0"), "<absent>");
+    EXPECT_EQ(ini("entry1_typeguid"), "<absent>");
+    EXPECT_EQ(ini("entry2_type"), "<absent>");
+    EXPECT_EQ(rootFolders().size(), 2u);
+
+    // A later migration (the index was lost again) keeps the first backup.
+    stopMonitor();
+    ASSERT_TRUE(writeTestFile(settingsFile() + ".pre-v3.bak", "first backup"));
+    setIni("schemaversion", "2");
+    startAndLoad();
+    ASSERT_TRUE(readTestFile(settingsFile() + ".pre-v3.bak", &backup));
+    EXPECT_EQ(backup, "first backup");
+}
+
+TEST_F(HistoryTest, InterruptedImportIsRepairedByTheSavedIndex)
+{
+    addText("listed");
+    m_monitor->saveHistory(false);
+    const std::string listed = ini("entry0_dir");
+    ASSERT_TRUE(makeFolder(root() + "CLIP-20200101-000003"));
+    ASSERT_TRUE(writeTestFile(root() + "CLIP-20200101-000003\\MAIN.0.0.CF_UNICODETEXT", "x"));
+    ASSERT_TRUE(writeTestFile(root() + "import.journal", listed + "\r\n\r\nCLIP-20200101-000003\n"));
+
+    m_monitor->recoverImportJournal();
+    EXPECT_EQ(rootFolders(), (std::vector<std::string>{listed}));
+    EXPECT_FALSE(testFileExists(root() + "import.journal"));
+}
+
+TEST_F(HistoryTest, StartSweepsTheSessionFolderAndTemporaryLeftovers)
+{
+    ASSERT_TRUE(makeFolder(root() + "Transient\\CLIP-20200101-000004"));
+    ASSERT_TRUE(writeTestFile(root() + "Transient\\CLIP-20200101-000004\\META", "x"));
+    ASSERT_TRUE(writeTestFile(root() + "Transient\\stray.txt", "x"));
+    ASSERT_TRUE(makeFolder(root() + "qbhf1234"));
+    ASSERT_TRUE(writeTestFile(root() + "qbhf1234\\member", "x"));
+    ASSERT_TRUE(writeTestFile(root() + "qbh5678.tmp", "x"));
+    ASSERT_TRUE(writeTestFile(root() + "qbhkeep.txt", "x"));
+
+    setMode(1);
+    restart();
+    EXPECT_TRUE(folderNames(root() + "Transient", "*").empty());
+    EXPECT_TRUE(testFileExists(root() + "Transient\\stray.txt"));
+    EXPECT_FALSE(folderExists(root() + "qbhf1234"));
+    EXPECT_FALSE(testFileExists(root() + "qbh5678.tmp"));
+    EXPECT_TRUE(testFileExists(root() + "qbhkeep.txt"));
+}
