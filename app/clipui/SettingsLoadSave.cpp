@@ -6,6 +6,7 @@
 #include "clipui/ConfigPageCalls.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramVersion.h"
+#include "clipui/PublishCaptureSettings.h"
 #include "clipui/SettingsNeighbours.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -351,6 +352,8 @@ void loadSettings(const char* section, const char* file)
     tellConfigPagesLoaded(iniPath, sectionName);
     applyRendererSettings(g_settings.facet_renderer_order.getValueSafe(), g_settings.facet_renderer_disabled.getValueSafe(),
                           g_settings.facet_renderer_order_version);
+    // The history loaded right after this reads the age limit.
+    publishCaptureSettings();
 
     setConfigReadOverride(previousOverride.getValue());
 }

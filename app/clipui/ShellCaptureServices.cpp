@@ -4,6 +4,7 @@
 #include "clipmon/HistoryCleanup.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/ShellNeighbours.h"
+#include "startup/MessageBoxSink.h"
 #include "startup/ProgramObjects.h"
 
 namespace {
@@ -52,7 +53,7 @@ HWND ShellCaptureServices::manageWindow()
 
 int ShellCaptureServices::messageBox(HWND owner, const char* text, const char* caption, unsigned style)
 {
-    return builtIn().messageBox(owner, text, caption, style);
+    return showMessageBox(owner, text, caption, style);
 }
 
 HistorySnapshotData* ShellCaptureServices::newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,

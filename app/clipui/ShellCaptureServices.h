@@ -3,7 +3,8 @@
 #include "clipmon/CaptureServices.h"
 
 // The program's capture services: the main window owns the history's
-// message boxes, the silent save writes the history index of the program's
+// message boxes (shown through the start-up's message box sink), the silent
+// save writes the history index of the program's
 // ClipboardMonitor, and the session-only folder is swept for real. What the
 // shell does not have yet (notices, the tray icon, the Search & Manage
 // window, the plug-in host's snapshots and facet sessions) is passed on to

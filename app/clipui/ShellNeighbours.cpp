@@ -5,6 +5,7 @@
 #include "base/FileOperations.h"
 #include "clipui/MainWindowHandle.h"
 #include "datafolder/DataFolder.h"
+#include "startup/MessageBoxSink.h"
 
 namespace {
 
@@ -141,6 +142,13 @@ void onPluginUpdateCheckDone(WPARAM, LPARAM) {}
 void onAppUpdateTimer() {}
 void onPluginUpdateTimer() {}
 void onWelcomeCheckTimer() {}
+
+void serveInstallRequest(const char* identifier)
+{
+    const String text = StringPrintf("The plugin \"%s\" was not installed: this version of Quibo cannot install plugins.",
+                                     identifier);
+    showMessageBox(g_hwnd, text.getValue(), "Quibo", MB_ICONINFORMATION);
+}
 
 void postNotice(int kind, const char* title, const char* text)
 {

@@ -80,6 +80,9 @@ void onPluginUpdateCheckDone(WPARAM wParam, LPARAM lParam);
 void onAppUpdateTimer();
 void onPluginUpdateTimer();
 void onWelcomeCheckTimer();
+// An install request that reached this instance: the user is told that
+// plug-ins cannot be installed by this version.
+void serveInstallRequest(const char* identifier);
 
 // Notices: until the shell shows them, they go to the debug output.
 void postNotice(int kind, const char* title, const char* text);

@@ -1,0 +1,156 @@
+#include "clipui/ClipboardUI.h"
+
+#include "api/application/api_application.h"
+#include "base/Assert.h"
+#include "clipmon/CaptureServices.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/MainSettings.h"
+#include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowTitle.h"
+#include "clipui/PublishCaptureSettings.h"
+#include "clipui/SettingsRouting.h"
+#include "clipui/SettingsSession.h"
+#include "clipui/ShellNeighbours.h"
+#include "startup/ProgramObjects.h"
+
+int g_menuDepth = 0;
+int g_uiBusy = 0;
+
+namespace {
+
+constexpr UINT_PTR kAgeClearTimer = 0x4147;
+constexpr UINT kAgeClearMs = 60000;
+
+void trimWorkingSet()
+{
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+// One notice per start-up counter above 0, in the words of its number.
+void postCounterNotice(int kind, const char* title, int count, const String& text)
+{
+    if (count > 0)
+        postNotice(kind, title, text.getValue());
+}
+
+}
+
+ClipboardUI::ClipboardUI()
+{
+    KO_ASSERT(g_hwnd);
+    if (g_hwnd != nullptr)
+        SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+    loadSettingsRouted();
+
+    if (g_clipboardMonitor != nullptr)
+        g_clipboardMonitor->expireOldEntries();
+    if (g_hwnd != nullptr)
+        SetTimer(g_hwnd, kAgeClearTimer, kAgeClearMs, nullptr);
+
+    postHistoryLoadNotices();
+}
+
+ClipboardUI::~ClipboardUI()
+{
+    saveSettingsSession(false);
+    releaseMenuFonts();
+    // The window outlives this object: later messages go to DefWindowProcA.
+    if (g_hwnd != nullptr && GetWindowLongPtrA(g_hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, 0);
+    UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : GetModuleHandleW(nullptr));
+}
+
+void ClipboardUI::postHistoryLoadNotices()
+{
+    if (g_clipboardMonitor == nullptr)
+        return;
+    ClipboardMonitor& monitor = *g_clipboardMonitor;
+    const int recovered = monitor.adoptedFolderCount;
+    const int corrupt = monitor.deletedCorruptFolderCount;
+    const int unloaded = monitor.unloadedFolderCount;
+    monitor.adoptedFolderCount = 0;
+    monitor.deletedCorruptFolderCount = 0;
+    monitor.unloadedFolderCount = 0;
+
+    const bool one = recovered == 1;
+    postCounterNotice(1, "Clipboard history recovered", recovered,
+                      StringPrintf("%d clipboard entr%s recovered from storage (a previous session may have ended unexpectedly).",
+                                   recovered, one ? "y was" : "ies were"));
+    const bool oneCorrupt = corrupt == 1;
+    postCounterNotice(12, "Clipboard history damaged", corrupt,
+                      StringPrintf("%d clipboard entr%s corrupt on disk and could not be recovered, %s been deleted.", corrupt,
+                                   oneCorrupt ? "y was" : "ies were", oneCorrupt ? "it has" : "they have"));
+    const bool oneUnloaded = unloaded == 1;
+    postCounterNotice(13, "Clipboard history load failure", unloaded,
+                      StringPrintf("%d clipboard entr%s not be loaded due to %s, %s data has not been deleted and %s reload "
+                                   "properly on restart.",
+                                   unloaded, oneUnloaded ? "y could" : "ies could",
+                                   oneUnloaded ? "a filesystem error" : "filesystem errors", oneUnloaded ? "its" : "their",
+                                   oneUnloaded ? "it may" : "they may"));
+}
+
+void ClipboardUI::stopAgeClearTimer()
+{
+    if (g_hwnd != nullptr)
+        KillTimer(g_hwnd, kAgeClearTimer);
+}
+
+void ClipboardUI::showConfigurationDialog()
+{
+    HWND open = configDialogWindow();
+    if (open == nullptr)
+        open = hotkeyConflictDialogWindow();
+    if (open != nullptr) {
+        bringWindowToFront(open);
+        return;
+    }
+    runConfigurationDialog();
+    publishCaptureSettings();
+    commitSettings();
+    trimWorkingSet();
+}
+
+void ClipboardUI::showManageWindow(HWND parent)
+{
+    HWND open = manageDialogWindow();
+    if (open != nullptr) {
+        SetForegroundWindow(open);
+        return;
+    }
+    m_manageNoTarget = 1;
+    runManageDialog(parent);
+    trimWorkingSet();
+}
+
+void ClipboardUI::toggleEnabled()
+{
+    g_settings.enabled = g_settings.enabled != 0 ? 0 : 1;
+    publishCaptureSettings();
+    if (g_settings.enabled == 0)
+        captureServices().setSensitiveContentPresent(false);
+}
+
+void ClipboardUI::quit()
+{
+    HWND manage = manageDialogWindow();
+    if (manage != nullptr)
+        DestroyWindow(manage);
+    HWND config = configDialogWindow();
+    if (config != nullptr)
+        DestroyWindow(config);
+    if (KORRIN_API_APP != nullptr)
+        KORRIN_API_APP->requestQuit(1);
+}
+
+void bringWindowToFront(HWND window)
+{
+    const DWORD thisThread = GetCurrentThreadId();
+    HWND foreground = GetForegroundWindow();
+    const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : thisThread;
+    const bool attach = foregroundThread != thisThread && AttachThreadInput(thisThread, foregroundThread, TRUE);
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    if (attach)
+        AttachThreadInput(thisThread, foregroundThread, FALSE);
+}

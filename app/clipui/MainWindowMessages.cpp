@@ -1,0 +1,175 @@
+#include "clipui/ClipboardUI.h"
+
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/MainWindowHandle.h"
+#include "clipui/ShellNeighbours.h"
+#include "installrequest/InstallRequest.h"
+#include "liveclipboard/OpenClipboardForOwner.h"
+#include "startup/ProgramObjects.h"
+
+#include <cstring>
+
+namespace {
+
+// Main-window timers.
+constexpr WPARAM kAppUpdateTimer = 0x4155;
+constexpr WPARAM kPluginUpdateTimer = 0x5055;
+constexpr WPARAM kWelcomeCheckTimer = 0x5557;
+constexpr WPARAM kAgeClearTimer = 0x4147;
+
+// Shell commands of the menus and the Search & Manage window.
+enum : int
+{
+    CMD_CONFIGURE = 3072,
+    CMD_EXIT = 3073,
+    CMD_ABOUT = 3074,
+    CMD_MANAGE = 3075,
+    CMD_CLEAR_CURRENT = 3077,
+    CMD_CLEAR_HISTORY = 3080,
+    CMD_CLEAR_BITMAPS = 3081,
+    CMD_SEARCH = 3082,
+    CMD_ENABLED = 3083,
+};
+
+// Private messages of the main window.
+enum : UINT
+{
+    MSG_CONFIGURE = WM_USER,
+    MSG_QUIT = WM_USER + 1,
+    MSG_ABOUT = WM_USER + 2,
+    MSG_MANAGE = WM_USER + 3,
+    MSG_SEARCH = WM_USER + 4,
+    MSG_TOGGLE_ENABLED = WM_USER + 5,
+    MSG_TRAY = WM_USER + 10,
+    MSG_APP_CHECK_DONE = 0x720,
+    MSG_PLUGIN_CHECK_DONE = 0x721,
+    MSG_CLOSE_MENU = 0x1400,
+};
+
+constexpr WPARAM kNonClientMetricsChanged = 42;
+
+void clearCurrentClipboard()
+{
+    if (!openClipboardForOwner(g_hwnd))
+        return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+}
+
+LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_uiBusy != 0 && (message == WM_HOTKEY || message == WM_COMMAND || (message >= MSG_CONFIGURE && message <= MSG_TRAY)))
+        return 0;
+    switch (message) {
+    case WM_SETTINGCHANGE:
+        if (wParam == kNonClientMetricsChanged)
+            releaseMenuFonts();
+        if (lParam != 0 && std::strcmp(reinterpret_cast<const char*>(lParam), "ImmersiveColorSet") == 0)
+            readAppsUseLightTheme();
+        return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        return onWindowTimer(wParam, lParam);
+    case WM_THEMECHANGED:
+        releaseMenuFonts();
+        return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    case WM_CLOSE:
+        // A close from outside (a task manager, a session tool) ends the
+        // program in order, as Exit does: the default would destroy the
+        // window that marks the running instance and leave the program
+        // running without it.
+        quit();
+        return 0;
+    case MSG_CONFIGURE:
+        showConfigurationDialog();
+        return 0;
+    case MSG_QUIT:
+        quit();
+        return 0;
+    case MSG_MANAGE:
+        showManageWindow(nullptr);
+        return 0;
+    case MSG_TOGGLE_ENABLED:
+        toggleEnabled();
+        return 0;
+    case MSG_APP_CHECK_DONE:
+        onAppUpdateCheckDone(wParam, lParam);
+        return 0;
+    case MSG_PLUGIN_CHECK_DONE:
+        onPluginUpdateCheckDone(wParam, lParam);
+        return 0;
+    case kInstallRequestQueuedMessage:
+    case kInstallRequestFetchedMessage:
+        onInstallRequestMessage(message, wParam, lParam);
+        return 0;
+    case MSG_CLOSE_MENU:
+        closeActiveMenu();
+        return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    }
+}
+
+void ClipboardUI::onCommand(int id)
+{
+    switch (id) {
+    case CMD_CONFIGURE:
+        SendMessageA(g_hwnd, MSG_CONFIGURE, 0, 0);
+        break;
+    case CMD_EXIT:
+        SendMessageA(g_hwnd, MSG_QUIT, 0, 0);
+        break;
+    case CMD_ABOUT:
+        SendMessageA(g_hwnd, MSG_ABOUT, 0, 0);
+        break;
+    case CMD_MANAGE:
+        SendMessageA(g_hwnd, MSG_MANAGE, 0, 0);
+        break;
+    case CMD_CLEAR_CURRENT:
+        clearCurrentClipboard();
+        break;
+    case CMD_CLEAR_HISTORY:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->clearHistory(true);
+        break;
+    case CMD_CLEAR_BITMAPS:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->clearBitmapEntries(true);
+        break;
+    case CMD_SEARCH:
+        SendMessageA(g_hwnd, MSG_SEARCH, 0, 0);
+        break;
+    case CMD_ENABLED:
+        SendMessageA(g_hwnd, MSG_TOGGLE_ENABLED, 0, 0);
+        break;
+    default:
+        // Plug-in items and commands no menu owns.
+        closePluginMenus();
+        break;
+    }
+}
+
+LRESULT ClipboardUI::onWindowTimer(WPARAM id, LPARAM lParam)
+{
+    switch (id) {
+    case kAppUpdateTimer:
+        onAppUpdateTimer();
+        return 0;
+    case kPluginUpdateTimer:
+        onPluginUpdateTimer();
+        return 0;
+    case kWelcomeCheckTimer:
+        onWelcomeCheckTimer();
+        return 0;
+    case kAgeClearTimer:
+        if (g_menuDepth == 0 && g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->expireOldEntries();
+        return 0;
+    default:
+        return DefWindowProcA(g_hwnd, WM_TIMER, id, lParam);
+    }
+}

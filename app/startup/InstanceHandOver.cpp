@@ -1,0 +1,23 @@
+#include "startup/InstanceHandOver.h"
+
+#include "base/string/EncodedStr.h"
+#include "clipui/MainWindowTitle.h"
+#include "installrequest/InstallRequest.h"
+#include "startup/MessageBoxSink.h"
+
+HWND findRunningInstance()
+{
+    const EncodedStr title(getMainWindowTitle());
+    return FindWindowW(L"" QUIBO_CLASS, title.wideOrDefault(L""));
+}
+
+void handOverToRunningInstance(HWND running, int requestResult, const char* identifier)
+{
+    if (requestResult == 1) {
+        if (!forwardInstallRequest(running, identifier))
+            showMessageBox(nullptr, "Quibo could not deliver the plugin install request to the running instance.", "Quibo",
+                           MB_ICONHAND);
+        return;
+    }
+    PostMessageW(running, WM_USER, 0, 0);
+}

@@ -1,0 +1,204 @@
+#include "startup/Quibo.h"
+
+#include "api/service/FrameworkStart.h"
+#include "api/service/KocLoader.h"
+#include "api/service/ServiceLookup.h"
+#include "base/FileOperations.h"
+#include "base/SystemFolders.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/ClipboardUI.h"
+#include "clipui/MainSettings.h"
+#include "clipui/MainWindow.h"
+#include "clipui/RestartApplication.h"
+#include "clipui/ShellCaptureServices.h"
+#include "clipui/ShellNeighbours.h"
+#include "configsection/ConfigStore.h"
+#include "datafolder/LegacySettingsMigration.h"
+#include "datafolder/ProgramFolder.h"
+#include "datafolder/SettingsFilePaths.h"
+#include "entries/PayloadDiagnostics.h"
+#include "installrequest/InstallRequest.h"
+#include "main/ApplicationGuid.h"
+#include "startup/CommandLineOptions.h"
+#include "startup/InstanceHandOver.h"
+#include "startup/MainLoop.h"
+#include "startup/MessageBoxSink.h"
+#include "startup/MonitorSettingsHistory.h"
+#include "startup/ProgramObjects.h"
+#include "startup/StorageCallbacks.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <new>
+
+Quibo* g_quibo = nullptr;
+
+namespace {
+
+constexpr char kPluginFolder[] = "plugins64";
+
+ShellCaptureServices g_shellCaptureServices;
+MonitorSettingsHistory g_monitorSettingsHistory;
+
+void initCommonControls()
+{
+    InitCommonControls();
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LINK_CLASS};
+    InitCommonControlsEx(&controls);
+}
+
+// The base folder from the program file, made the current directory.
+bool enterBaseFolder()
+{
+    String programFile;
+    if (!getModulePath(nullptr, programFile))
+        return false;
+    String baseFolder;
+    int buildOutput = 0;
+    if (!findBaseFolder(programFile.getValue(), baseFolder, buildOutput))
+        return false;
+    g_baseIsBuildOutput = buildOutput;
+    setCurrentDirectoryUtf8(baseFolder.getValue());
+    g_baseFolder = baseFolder;
+    return true;
+}
+
+void applyPendingPluginChanges(int restart)
+{
+    if (!recoverPluginTransactions()) {
+        g_pluginChangesPending = 1;
+        g_pendingFailureKind = 2;
+        g_pendingFailureText = "Quibo could not recover an interrupted plugin change. The changes are still queued.";
+    }
+    ensurePluginFolder(kPluginFolder);
+    if (isPluginFolderWritable(kPluginFolder)) {
+        applyPendingPluginRemovals(kPluginFolder);
+        applyPendingPluginInstalls(kPluginFolder);
+    } else if (hasPendingPluginChanges()) {
+        if (restart != 0)
+            finishPluginChangesElevated();
+        else
+            g_pluginChangesPending = 1;
+    }
+}
+
+}
+
+Quibo::Quibo()
+{
+    g_quibo = this;
+    m_comInitialised = SUCCEEDED(CoInitialize(nullptr));
+}
+
+Quibo::~Quibo()
+{
+    g_quibo = nullptr;
+    if (m_comInitialised)
+        CoUninitialize();
+}
+
+int Quibo::run(HINSTANCE instance, const char* commandLine)
+{
+    if (startFrameworkApis(instance, kQuiboApplicationGuid, commandLine) != 1)
+        return 0;
+    initCommonControls();
+    if (!enterBaseFolder()) {
+        stopFrameworkApis();
+        return 0;
+    }
+
+    const CommandLineOptions options = readCommandLineOptions();
+    g_portable = options.portable;
+    if (options.noWebView2 != 0)
+        setWebView2Enabled(0);
+    InstallRequestId identifier = {};
+    const int requestResult = parseCommandLineInstallRequest(identifier);
+    if (requestResult == 2) {
+        showMessageBox(nullptr, "This plugin install request is invalid.", "Quibo", MB_ICONHAND);
+        stopFrameworkApis();
+        return 0;
+    }
+
+    if (options.restart != 0)
+        waitForPreviousInstance(kRestartWaitMs);
+    if (HWND running = findRunningInstance()) {
+        handOverToRunningInstance(running, requestResult, identifier);
+        stopFrameworkApis();
+        return 0;
+    }
+
+    PayloadDiagnostics diagnostics;
+    setPayloadDiagnostics(&diagnostics);
+    startSingletons(options.restart, requestResult, identifier);
+    runMainLoop();
+    shutDown();
+    setPayloadDiagnostics(nullptr);
+    stopFrameworkApis();
+    return 1;
+}
+
+void Quibo::startSingletons(int restart, int requestResult, const char* identifier)
+{
+    createMainWindow();
+    if (requestResult == 1)
+        queueInstallRequest(identifier);
+    setCanonicalConfigPath(getSettingsFilePath(-1));
+    if (g_portable == 0 && !fileExists(getSettingsFilePath(0)))
+        migrateLegacySettings();
+
+    g_caretMonitor = newCaretMonitor();
+    g_hostApi = new (std::nothrow) QuiboHostI();
+    installHotkeyPickerCallback();
+    applyPendingPluginChanges(restart);
+
+    g_componentLoader = new (std::nothrow) KocLoader(kPluginFolder, "*.koc", acceptPluginModule);
+    disableReplacedPlugins();
+    noteRetiredUpdatePlugin(kPluginFolder);
+    rebuildRendererRegistry();
+
+    installStorageCallbacks();
+    setCaptureServices(&g_shellCaptureServices);
+    g_clipboardMonitor = new (std::nothrow) ClipboardMonitor();
+    setSettingsHistory(&g_monitorSettingsHistory);
+    m_ui = new (std::nothrow) ClipboardUI();
+    if (g_hostApi != nullptr)
+        g_hostApi->startHostedEntries();
+    if (g_clipboardMonitor != nullptr)
+        g_clipboardMonitor->startListening();
+    ingestInstallIni();
+    if (startWelcomeUpdateCheck(m_ui) == 0)
+        postStartupNotices(m_ui);
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+void Quibo::shutDown()
+{
+    stopAppUpdateTimer();
+    stopPluginUpdateTimer();
+    if (m_ui != nullptr)
+        m_ui->stopAgeClearTimer();
+    if (g_settings.purgetypes != 0 && g_clipboardMonitor != nullptr)
+        g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
+    closePluginMenus();
+    broadcastAppExit();
+    if (g_hostApi != nullptr)
+        g_hostApi->shutdown();
+
+    // The monitor saves the history as it goes, through the services that
+    // find it in its global.
+    delete g_clipboardMonitor;
+    g_clipboardMonitor = nullptr;
+    deleteCaretMonitor(g_caretMonitor);
+    g_caretMonitor = nullptr;
+    delete m_ui;
+    m_ui = nullptr;
+    delete g_componentLoader;
+    g_componentLoader = nullptr;
+    delete g_hostApi;
+    g_hostApi = nullptr;
+
+    setSettingsHistory(nullptr);
+    setCaptureServices(nullptr);
+    removeStorageCallbacks();
+}

@@ -1,0 +1,185 @@
+#include "api/application/api_application.h"
+#include "base/IniFile.h"
+#include "clipmon/CaptureSettings.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/ClipboardUI.h"
+#include "clipui/MainSettings.h"
+#include "clipui/MainWindow.h"
+#include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowTitle.h"
+#include "clipui/SettingsRouting.h"
+#include "clipui/ShellCaptureServices.h"
+#include "clipui/ShellNeighbours.h"
+#include "configsection/ConfigStore.h"
+#include "datafolder/ProgramFolder.h"
+#include "datafolder/SettingsFilePaths.h"
+#include "entries/ClipboardEntry.h"
+#include "entries/FolderTimes.h"
+#include "fixtures/ScratchFolder.h"
+#include "startup/MessageBoxSink.h"
+#include "startup/MonitorSettingsHistory.h"
+#include "startup/ProgramObjects.h"
+#include "startup/StorageCallbacks.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AnsweringMessageBoxes : public MessageBoxSink
+{
+public:
+    int show(HWND, const char* text, const char*, unsigned) override
+    {
+        questions.push_back(text);
+        return answer;
+    }
+    std::vector<std::string> questions;
+    int answer = IDCANCEL;
+};
+
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    }
+    return true;
+}
+
+// The main window and ClipboardUI of a portable program in a scratch
+// folder, built as the start-up builds them.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_portable = 1;
+        g_baseFolder = m_scratch.path().c_str();
+        g_multiuser = 1;
+        g_settings = MainSettings();
+        setCanonicalConfigPath(getSettingsFilePath(-1));
+        m_previousBoxes = setMessageBoxSink(&m_boxes);
+        g_hostApi = new QuiboHostI();
+        installStorageCallbacks();
+        m_previousServices = setCaptureServices(&m_services);
+        g_clipboardMonitor = new ClipboardMonitor();
+        setSettingsHistory(&m_history);
+        ASSERT_NE(createMainWindow(), nullptr);
+        m_ui = new ClipboardUI();
+    }
+
+    void TearDown() override
+    {
+        delete m_ui;
+        delete g_clipboardMonitor;
+        g_clipboardMonitor = nullptr;
+        DestroyWindow(g_hwnd);
+        g_hwnd = nullptr;
+        UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP->instanceHandle());
+        setSettingsHistory(nullptr);
+        setCaptureServices(m_previousServices);
+        removeStorageCallbacks();
+        delete g_hostApi;
+        g_hostApi = nullptr;
+        setMessageBoxSink(m_previousBoxes);
+        setCanonicalConfigPath(nullptr);
+        captureSettings() = CaptureSettings();
+        g_settings = MainSettings();
+        g_multiuser = 1;
+        g_menuDepth = 0;
+        g_uiBusy = 0;
+        g_portable = 0;
+        g_baseFolder = nullptr;
+    }
+
+    ClipboardEntry* addText(const char* text)
+    {
+        return g_clipboardMonitor->insertEntryOwned(new ClipboardEntry(text), 0, false);
+    }
+
+    ScratchFolder m_scratch;
+    AnsweringMessageBoxes m_boxes;
+    MessageBoxSink* m_previousBoxes = nullptr;
+    ShellCaptureServices m_services;
+    CaptureServices* m_previousServices = nullptr;
+    MonitorSettingsHistory m_history;
+    ClipboardUI* m_ui = nullptr;
+};
+
+}
+
+TEST_F(MainWindowTest, CloseAndQuitAskForTheDeferredQuitAndKeepTheWindow)
+{
+    for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_USER + 1)}) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(SendMessageW(g_hwnd, message, 0, 0), 0);
+        EXPECT_TRUE(IsWindow(g_hwnd));
+        EXPECT_TRUE(pumpUntil([] { return KORRIN_API_APP->quitRequested() != 0; }, 5000));
+        KORRIN_API_APP->cancelQuit();
+    }
+}
+
+TEST_F(MainWindowTest, AgeLimitWaitsWhileAMenuIsOpen)
+{
+    captureSettings().ageClear = 1;
+    captureSettings().ageClearMinutes = 1;
+    addText("recent");
+    addText("old")->timestamp = fileTimeNow() - 3ULL * 600000000ULL;
+    g_menuDepth = 1;
+    SendMessageW(g_hwnd, WM_TIMER, 0x4147, 0);
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 2);
+    g_menuDepth = 0;
+    SendMessageW(g_hwnd, WM_TIMER, 0x4147, 0);
+    ASSERT_EQ(g_clipboardMonitor->entryCount(), 1);
+    EXPECT_STREQ(g_clipboardMonitor->entryAt(0)->textValue().getValue(), "recent");
+}
+
+TEST_F(MainWindowTest, ClearHistoryCommandAsksAndIsDroppedWhileTheShellIsBusy)
+{
+    addText("kept");
+    SendMessageW(g_hwnd, WM_COMMAND, 3080, 0);
+    EXPECT_EQ(m_boxes.questions.size(), 1u);
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 1);
+
+    g_uiBusy = 1;
+    m_boxes.answer = IDOK;
+    SendMessageW(g_hwnd, WM_COMMAND, 3080, 0);
+    EXPECT_EQ(m_boxes.questions.size(), 1u);
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 1);
+
+    g_uiBusy = 0;
+    SendMessageW(g_hwnd, WM_COMMAND, 3080, 0);
+    EXPECT_EQ(m_boxes.questions.size(), 2u);
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 0);
+}
+
+TEST_F(MainWindowTest, ToggleReachesTheCapture)
+{
+    ASSERT_EQ(captureSettings().enabled, 1);
+    SendMessageW(g_hwnd, WM_COMMAND, 3083, 0);
+    EXPECT_EQ(g_settings.enabled, 0);
+    EXPECT_EQ(captureSettings().enabled, 0);
+    SendMessageW(g_hwnd, WM_USER + 5, 0, 0);
+    EXPECT_EQ(captureSettings().enabled, 1);
+}
+
+TEST_F(MainWindowTest, MessagesAfterTheInterfaceWentReachTheDefaultProcedure)
+{
+    delete m_ui;
+    m_ui = nullptr;
+    EXPECT_EQ(GetWindowLongPtrW(g_hwnd, GWLP_USERDATA), 0);
+    SendMessageW(g_hwnd, WM_USER + 5, 0, 0);
+    EXPECT_EQ(g_settings.enabled, 1);
+    // The interface saved the settings as it went.
+    EXPECT_EQ(IniFile(getSettingsFilePath(-1)).getInt("quibo", "historysize", -1), 20);
+}

@@ -1,0 +1,249 @@
+#include "program/HistoryTestSupport.h"
+#include "program/QuiboProcess.h"
+
+#include "fixtures/ChildProcess.h"
+#include "fixtures/WaitUntil.h"
+#include "fixtures/WideStrings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kStartMs = 30000;
+constexpr DWORD kEndMs = 30000;
+constexpr UINT kQuitMessage = WM_USER + 1;
+
+// Another program that puts text on the clipboard and stays a moment, as
+// the owner of what it wrote.
+TEST_CHILD_ROUTINE(PutTextOnClipboard)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (window == nullptr)
+        return 2;
+    bool opened = false;
+    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+        opened = OpenClipboard(window) != FALSE;
+        if (!opened)
+            Sleep(20);
+    }
+    if (!opened)
+        return 3;
+    EmptyClipboard();
+    if (!args.empty()) {
+        const std::wstring text = toWide(args[0]);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+    Sleep(1000);
+    DestroyWindow(window);
+    return 0;
+}
+
+void putTextOnClipboard(const std::string& text)
+{
+    const ChildRun run = runChildRoutine("PutTextOnClipboard", {text});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u);
+}
+
+void emptyClipboard()
+{
+    const ChildRun run = runChildRoutine("PutTextOnClipboard", {});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u);
+}
+
+bool readFile(const std::string& path, std::string& bytes)
+{
+    return readTestFile(path, &bytes);
+}
+
+// The entry folder of the storage root whose MAIN file holds the text.
+std::string entryFolderHolding(const std::string& root, const std::string& text)
+{
+    for (const std::string& folder : folderNames(root, "CLIP-*")) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(toWide(root + "\\" + folder + "\\MAIN.*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            continue;
+        FindClose(find);
+        std::string bytes;
+        if (readFile(root + "\\" + folder + "\\" + toUtf8(found.cFileName), bytes) && bytes.find(text) != std::string::npos)
+            return folder;
+    }
+    return "";
+}
+
+bool hasMainFile(const std::string& root)
+{
+    for (const std::string& folder : folderNames(root, "CLIP-*")) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(toWide(root + "\\" + folder + "\\MAIN.*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            FindClose(find);
+            return true;
+        }
+    }
+    return false;
+}
+
+class RunningProgramTest : public ProgramTest
+{
+protected:
+    // Starts a portable run and waits for its main window.
+    HWND startPortable(QuiboProcess& process, const std::string& extra = "")
+    {
+        EXPECT_TRUE(process.start("-p" + extra));
+        HWND window = process.waitForMainWindow(portableTitle(), kStartMs);
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+
+    DWORD quitAndWait(QuiboProcess& process, HWND window, UINT message = kQuitMessage)
+    {
+        PostMessageW(window, message, 0, 0);
+        DWORD exitCode = 12345;
+        EXPECT_TRUE(process.waitForExit(kEndMs, &exitCode));
+        return exitCode;
+    }
+};
+
+}
+
+TEST_F(RunningProgramTest, PortableRunHasTheHiddenMainWindowWithItsFolderInTheTitle)
+{
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    EXPECT_EQ(toUtf8(className), "QUIBO_CLASS");
+    EXPECT_FALSE(IsWindowVisible(window));
+    // An installed copy of the same program file is another instance.
+    EXPECT_EQ(FindWindowW(L"QUIBO_CLASS", L"QUIBO_MAIN"), nullptr);
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+}
+
+TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZero)
+{
+    QuiboProcess first(programFile());
+    HWND window = startPortable(first);
+    ASSERT_NE(window, nullptr);
+    // The running instance answers WM_USER by opening its configuration,
+    // which commits the settings file again.
+    ASSERT_TRUE(waitUntil([&] { return testFileExists(perUserFile()); }, kStartMs));
+    ASSERT_TRUE(DeleteFileW(toWide(perUserFile()).c_str()));
+
+    QuiboProcess second(programFile());
+    ASSERT_TRUE(second.start("-p"));
+    DWORD exitCode = 12345;
+    ASSERT_TRUE(second.waitForExit(kEndMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(waitUntil([&] { return testFileExists(perUserFile()); }, kStartMs));
+    EXPECT_EQ(quitAndWait(first, window), 1u);
+}
+
+TEST_F(RunningProgramTest, CloseOrQuitEndsTheRunInOrderWithExitCodeOne)
+{
+    for (UINT message : {static_cast<UINT>(WM_CLOSE), kQuitMessage}) {
+        SCOPED_TRACE(message);
+        QuiboProcess quibo(programFile());
+        HWND window = startPortable(quibo);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(quitAndWait(quibo, window, message), 1u);
+        // The shutdown saved the settings and the index; the shared file
+        // holds only the routing.
+        EXPECT_EQ(iniString(perUserFile(), "quibo", "schemaversion"), "3");
+        EXPECT_EQ(iniString(sharedFile(), "quibo", "multiuser"), "2");
+        EXPECT_EQ(iniString(sharedFile(), "quibo", "storagemode"), "<absent>");
+    }
+}
+
+TEST_F(RunningProgramTest, RestartWaitsForThePreviousInstanceToEnd)
+{
+    QuiboProcess previous(programFile());
+    HWND previousWindow = startPortable(previous);
+    ASSERT_NE(previousWindow, nullptr);
+
+    QuiboProcess restarted(programFile());
+    ASSERT_TRUE(restarted.start("-p -restart"));
+    Sleep(1500);
+    EXPECT_TRUE(restarted.running());
+    EXPECT_EQ(restarted.waitForMainWindow(portableTitle(), 0), nullptr);
+
+    EXPECT_EQ(quitAndWait(previous, previousWindow), 1u);
+    HWND window = restarted.waitForMainWindow(portableTitle(), kStartMs);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(quitAndWait(restarted, window), 1u);
+}
+
+TEST_F(RunningProgramTest, CopiedTextBecomesAPermanentEntryThatSurvivesARestart)
+{
+    const std::string root = historyRoot();
+    const std::string text = "Quibo end-to-end " + std::to_string(GetTickCount());
+    std::string folder;
+    {
+        QuiboProcess quibo(programFile());
+        HWND window = startPortable(quibo);
+        ASSERT_NE(window, nullptr);
+        putTextOnClipboard(text);
+        ASSERT_TRUE(waitUntil([&] { return !(folder = entryFolderHolding(root, text)).empty(); }, kStartMs));
+        EXPECT_EQ(quitAndWait(quibo, window), 1u);
+    }
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "schemaversion"), "3");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "entry0_dir"), folder);
+    const std::string entries = iniString(perUserFile(), "quibo", "entries");
+
+    // A folder the index does not list, as a crash before the index was
+    // written leaves one, is taken over at the next start.
+    const std::string unlisted = "CLIP-20200101-000000";
+    ASSERT_TRUE(makeFolder(root + "\\" + unlisted));
+    for (const std::string& file : filesBelow(root + "\\" + folder))
+        ASSERT_TRUE(CopyFileW(toWide(root + "\\" + folder + "\\" + file).c_str(),
+                              toWide(root + "\\" + unlisted + "\\" + file).c_str(), FALSE));
+    emptyClipboard();
+
+    QuiboProcess restarted(programFile());
+    HWND window = startPortable(restarted);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(quitAndWait(restarted, window), 1u);
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "entries"), std::to_string(std::stoi(entries) + 1));
+    std::vector<std::string> listed;
+    for (int i = 0; i <= std::stoi(entries); ++i)
+        listed.push_back(iniString(perUserFile(), "quibo", "entry" + std::to_string(i) + "_dir"));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), folder), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), unlisted), listed.end());
+    EXPECT_NE(entryFolderHolding(root, text), "");
+}
+
+TEST_F(RunningProgramTest, SessionAndMemoryModesLeaveNoHistoryOnDisk)
+{
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(writeIniString(sharedFile(), "quibo", "multiuser", "2"));
+        ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "storagemode", std::to_string(mode)));
+        const std::string text = "Quibo mode " + std::to_string(mode) + " " + std::to_string(GetTickCount());
+        QuiboProcess quibo(programFile());
+        HWND window = startPortable(quibo);
+        ASSERT_NE(window, nullptr);
+        putTextOnClipboard(text);
+        // A session-only folder's files are held by the program, so only
+        // their names are seen from outside.
+        if (mode == 1) {
+            EXPECT_TRUE(waitUntil([&] { return hasMainFile(historyRoot() + "\\Transient"); }, kStartMs));
+        }
+        EXPECT_EQ(entryFolderHolding(historyRoot(), text), "");
+        EXPECT_EQ(quitAndWait(quibo, window), 1u);
+
+        EXPECT_TRUE(filesBelow(historyRoot()).empty());
+        EXPECT_EQ(iniString(perUserFile(), "quibo", "entry0_dir"), "<absent>");
+        EXPECT_EQ(iniString(perUserFile(), "quibo", "storagemode"), std::to_string(mode));
+    }
+}
