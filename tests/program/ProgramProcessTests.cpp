@@ -130,6 +130,20 @@ TEST_F(RunningProgramTest, PortableRunHasTheHiddenMainWindowWithItsFolderInTheTi
     EXPECT_EQ(quitAndWait(quibo, window), 1u);
 }
 
+TEST_F(RunningProgramTest, ProgramInABuildOutputFolderKeepsItsDataInTheParent)
+{
+    const std::string output = m_scratch.file("release64");
+    ASSERT_TRUE(makeFolder(output));
+    ASSERT_TRUE(MoveFileW(toWide(programFile()).c_str(), toWide(output + "\\quibo.exe").c_str()));
+    QuiboProcess quibo(output + "\\quibo.exe");
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+    EXPECT_TRUE(testFileExists(perUserFile()));
+    EXPECT_TRUE(folderExists(historyRoot()));
+    EXPECT_FALSE(folderExists(output + "\\Current History"));
+}
+
 TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZero)
 {
     QuiboProcess first(programFile());
@@ -146,7 +160,9 @@ TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZe
     ASSERT_TRUE(second.waitForExit(kEndMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(first.running());
-    EXPECT_TRUE(waitUntil([&] { return testFileExists(perUserFile()); }, kStartMs));
+    // Only a commit writes the settings themselves; a history save writes
+    // the index alone.
+    EXPECT_TRUE(waitUntil([&] { return iniString(perUserFile(), "quibo", "historysize") == "20"; }, kStartMs));
     EXPECT_EQ(quitAndWait(first, window), 1u);
 }
 
@@ -164,6 +180,34 @@ TEST_F(RunningProgramTest, CloseOrQuitEndsTheRunInOrderWithExitCodeOne)
         EXPECT_EQ(iniString(sharedFile(), "quibo", "multiuser"), "2");
         EXPECT_EQ(iniString(sharedFile(), "quibo", "storagemode"), "<absent>");
     }
+}
+
+TEST_F(RunningProgramTest, QuitMessageOfTheThreadEndsTheRunLikeTheQuitFlag)
+{
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0));
+    DWORD exitCode = 12345;
+    ASSERT_TRUE(quibo.waitForExit(kEndMs, &exitCode));
+    EXPECT_EQ(exitCode, 1u);
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "schemaversion"), "3");
+}
+
+TEST_F(RunningProgramTest, PurgeOnExitRemovesTheEntriesOfTheChosenTypes)
+{
+    ASSERT_TRUE(writeIniString(sharedFile(), "quibo", "multiuser", "2"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "purgetypes", "1"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "purgetypesmask", "1"));
+    const std::string text = "Quibo purged " + std::to_string(GetTickCount());
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    putTextOnClipboard(text);
+    ASSERT_TRUE(waitUntil([&] { return !entryFolderHolding(historyRoot(), text).empty(); }, kStartMs));
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+    EXPECT_EQ(entryFolderHolding(historyRoot(), text), "");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "entries"), "0");
 }
 
 TEST_F(RunningProgramTest, RestartWaitsForThePreviousInstanceToEnd)
