@@ -152,7 +152,9 @@ TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZe
     // The running instance answers WM_USER by opening its configuration,
     // which commits the settings file again.
     ASSERT_TRUE(waitUntil([&] { return testFileExists(perUserFile()); }, kStartMs));
-    ASSERT_TRUE(DeleteFileW(toWide(perUserFile()).c_str()));
+    // The start-up may still be writing the file (its deferred history save),
+    // so the delete is retried while the file is busy.
+    ASSERT_TRUE(waitUntil([&] { return DeleteFileW(toWide(perUserFile()).c_str()) != FALSE; }, kStartMs));
 
     QuiboProcess second(programFile());
     ASSERT_TRUE(second.start("-p"));
