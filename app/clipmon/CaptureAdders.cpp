@@ -59,7 +59,9 @@ void ClipboardMonitor::addNewCapture(ClipboardEntry* entry, const ClipboardForma
     captureClipboardFacets(entry, formats, kCaptureFacetsNew);
     setPinnedCurrent(nullptr);
     entry->setPinned(true);
-    insertEntryAt(wrapEntry(entry), 0);
+    // A refused entry is gone with its only owner.
+    if (insertEntryAt(wrapEntry(entry), 0) == nullptr)
+        return;
     makeCurrent(entry);
     playCopySound();
     notifyEntryAdded(text);

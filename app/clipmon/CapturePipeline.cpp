@@ -239,8 +239,10 @@ void ClipboardMonitor::takeText(CaptureState& state, HANDLE handle)
     state.noteMatch(kind);
 
     if (kind == MatchDifferent) {
-        // Text that is in the history already is no news to anyone.
-        if (captureSettings().ignoreSensitive != 0 &&
+        // Text that is in the history already is no news to anyone. Text its
+        // source marked private is never judged: the verdict would let the
+        // user save it anyway against the source's wish.
+        if (!state.sourceMarked && captureSettings().ignoreSensitive != 0 &&
             !historyHoldsText(m_history, text.getValueSafe(), length, hash, formats) &&
             isSensitiveText(text.getValueSafe(), length)) {
             state.sensitive = true;

@@ -265,6 +265,18 @@ TEST_F(CaptureTest, HeldBackTextIsSavedWhenTheUserAsksWhileItIsStillThere)
     EXPECT_FALSE(m_monitor->forceSaveClipboardText(SensitiveMark()));
 }
 
+TEST_F(CaptureTest, TextItsSourceMarkedPrivateIsNeverOfferedForAForcedSave)
+{
+    const UINT exclude = registeredFormat("ExcludeClipboardContentFromMonitorProcessing");
+    const size_t before = m_services.sensitivePresent.size();
+    copy({textItem("password=hunter2hunter2"), bytesItem(exclude, {0})});
+    EXPECT_FALSE(m_monitor->sensitiveClipboardMark().valid);
+    for (size_t i = before; i < m_services.sensitivePresent.size(); ++i)
+        EXPECT_FALSE(m_services.sensitivePresent[i]);
+    EXPECT_FALSE(m_monitor->forceSaveClipboardText(m_monitor->sensitiveClipboardMark()));
+    EXPECT_EQ(m_monitor->entryCount(), 0);
+}
+
 TEST_F(CaptureTest, ADecliningPluginKeepsTheChangeOutAndIsRemembered)
 {
     {
