@@ -67,13 +67,8 @@ void ClipboardMonitor::addNewCapture(ClipboardEntry* entry, const ClipboardForma
     notifyEntryAdded(text);
 }
 
-void ClipboardMonitor::addBitmapCapture(HBITMAP bitmap, const PixelCopy& pixels, const ClipboardFormatList& formats)
+void ClipboardMonitor::addPixelCapture(const PixelCopy& pixels, const ClipboardFormatList& formats)
 {
-    MonitorDecline decline;
-    if (!askMonitorsAboutBitmap(bitmap, decline)) {
-        noteDeclined(decline);
-        return;
-    }
     const DuplicateMatch match = findCaptureDuplicate(m_history, BitmapEntryType, formats, [&](ClipboardEntry* e) {
         return static_cast<ClipboardBitmapEntry*>(e)->samePixels(pixels) != 0;
     });
@@ -85,6 +80,16 @@ void ClipboardMonitor::addBitmapCapture(HBITMAP bitmap, const PixelCopy& pixels,
                   formats, nullptr);
 }
 
+void ClipboardMonitor::addBitmapCapture(HBITMAP bitmap, const PixelCopy& pixels, const ClipboardFormatList& formats)
+{
+    MonitorDecline decline;
+    if (!askMonitorsAboutBitmap(bitmap, decline)) {
+        noteDeclined(decline);
+        return;
+    }
+    addPixelCapture(pixels, formats);
+}
+
 void ClipboardMonitor::addDibCapture(const void* lockedDib, const PixelCopy& pixels, const ClipboardFormatList& formats)
 {
     MonitorDecline decline;
@@ -92,15 +97,7 @@ void ClipboardMonitor::addDibCapture(const void* lockedDib, const PixelCopy& pix
         noteDeclined(decline);
         return;
     }
-    const DuplicateMatch match = findCaptureDuplicate(m_history, BitmapEntryType, formats, [&](ClipboardEntry* e) {
-        return static_cast<ClipboardBitmapEntry*>(e)->samePixels(pixels) != 0;
-    });
-    if (match.found() && promoteDuplicate(match.index, match.kind, formats, nullptr))
-        return;
-    trimHistory(true);
-    addNewCapture(new (std::nothrow) PersistedClipboardBitmapEntry(static_cast<int>(pixels.width),
-                                                                    static_cast<int>(pixels.height), pixels.data()),
-                  formats, nullptr);
+    addPixelCapture(pixels, formats);
 }
 
 void ClipboardMonitor::addFileListCapture(HDROP drop, const ClipboardFormatList& formats)

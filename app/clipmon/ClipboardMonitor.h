@@ -191,6 +191,9 @@ private:
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The picture adders once the plug-ins let the capture through.
+    void addPixelCapture(const PixelCopy& pixels, const ClipboardFormatList& formats);
+
     // ClipForcedTextSaveHost.
     bool openClipboard() override;
     uint32_t sequenceNumber() override;
