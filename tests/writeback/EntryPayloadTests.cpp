@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 namespace {
@@ -91,6 +93,11 @@ struct SubstituteCase
     bool built;
     std::vector<std::string> items;
 };
+
+void PrintTo(const SubstituteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::unique_ptr<ClipboardEntry> largeTextGone()
 {
@@ -181,6 +188,11 @@ struct RetryCase
     bool held;
     uint32_t pending;
 };
+
+void PrintTo(const RetryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PasteRetryUpdates : public testing::TestWithParam<RetryCase>
 {

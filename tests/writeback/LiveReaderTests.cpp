@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <functional>
 
@@ -161,6 +163,11 @@ struct ReadCase
     uint8_t restorable;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LiveReadStates : public testing::TestWithParam<ReadCase>
 {
 };
@@ -282,6 +289,11 @@ struct CapCase
     uint8_t extraFailed;
 };
 
+void PrintTo(const CapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LiveReadCap : public testing::TestWithParam<CapCase>
 {
 };
@@ -338,6 +350,11 @@ struct ReasonCase
     const char* entryText;   // null: no entry
     const char* reason;
 };
+
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NotRecordedReasons : public testing::TestWithParam<ReasonCase>
 {
@@ -422,6 +439,11 @@ struct MenuCase
     bool rows;
     std::vector<std::string> items;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LiveMenuRows : public testing::TestWithParam<MenuCase>
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +43,11 @@ struct WriteCase
     uint32_t sequence;
     bool written;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WritePayloadCases : public testing::TestWithParam<WriteCase>
 {
@@ -124,6 +131,11 @@ struct BackupCase
     std::vector<std::string> wanted;
     std::vector<std::string> unwanted;
 };
+
+void PrintTo(const BackupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BackupWriteCases : public testing::TestWithParam<BackupCase>
 {
