@@ -8,7 +8,6 @@
 #include "clipmon/ForcedTextSave.h"
 #include "clipmon/HistoryList.h"
 #include "clipmon/MonitorPlugins.h"
-#include "clipmon/PrivacyMarkerRecord.h"
 #include "clipmon/SensitiveMark.h"
 #include "clipmon/TextCapture.h"
 #include "entries/ContentRequest.h"
@@ -28,6 +27,7 @@ class ClipPayloadSet;
 class HistorySnapshotData;
 struct ClipWriteResult;
 struct LiveCaptureResult;
+struct PrivacyMarkerNumbers;
 enum class HistoryLoadKind : int;
 struct PixelCopy;
 

@@ -170,8 +170,11 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
     }
     if (!history)
         return;
-    if (result.state == ClipWriteFull)
+    if (result.state == ClipWriteFull) {
+        if (entry->sensitive != 0)
+            result.sequence = recordOwnWrite(m_window, true, 0);
         promoteWrittenEntry(entry, result.sequence, false);
+    }
     else if (entry != m_pinnedEntry.get())
         entry->setPinned(false);
     m_writing = 0;

@@ -5,6 +5,7 @@
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipPayload.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipmon/PrivacyMarkerRecord.h"
 #include "entries/StorageProviders.h"
 #include "liveclipboard/OpenClipboardForOwner.h"
 

@@ -373,6 +373,21 @@ TEST_F(WriteBackTest, EmptyingIsTheProgramsOwnWrite)
     EXPECT_EQ(entryText(0), "to be emptied");
 }
 
+TEST_F(WriteBackTest, RefreshFindsSensitiveTextLeftOnTheClipboard)
+{
+    copyText("password=hunter2");
+    EXPECT_EQ(m_monitor->entryCount(), 0);
+    m_monitor->forgetClipboardMarks();
+    m_monitor->refreshLiveClipboardState();
+    EXPECT_TRUE(m_monitor->sensitiveClipboardMark().valid);
+    EXPECT_EQ(m_monitor->sensitiveClipboardMark().sequence, GetClipboardSequenceNumber());
+    EXPECT_TRUE(m_services.sensitivePresent.back());
+
+    captureSettings().enabled = 0;
+    m_monitor->refreshLiveClipboardState();
+    EXPECT_FALSE(m_monitor->sensitiveClipboardMark().valid);
+}
+
 TEST_F(WriteBackTest, LiveClipboardIsReadWithoutRecordingIt)
 {
     copyText("live and listed");
@@ -430,6 +445,7 @@ TEST_F(WriteBackTest, ClipboardHeldByAnotherProgramIsNotChanged)
 struct FailureCase
 {
     const char* name;
+    bool emptyBefore;
     bool stillCurrent;
     const char* message;
     bool previousBack;
@@ -449,6 +465,10 @@ TEST_P(FailedWrites, FailedWriteRestoresThePreviousClipboardWhileItIsCurrent)
     const FailureCase& c = GetParam();
     const UINT main = registeredFormat("Quibo Refused Main");
     copyAndCover({bytesItem(main, byteRun(20, 1))});
+    if (c.emptyBefore) {
+        ASSERT_NE(m_writer.empty(), 0u);
+        ASSERT_TRUE(waitForCaptures(1));
+    }
     RecordingWritePort recorder;
     recorder.forward = true;
     recorder.refusedFormats = {main};
@@ -463,6 +483,9 @@ TEST_P(FailedWrites, FailedWriteRestoresThePreviousClipboardWhileItIsCurrent)
     if (c.previousBack) {
         EXPECT_EQ(text, "covering text");
     }
+    if (c.emptyBefore) {
+        EXPECT_TRUE(clipboardFormats(m_writer.window()).empty());
+    }
     // Whatever the failed write left is not recorded.
     EXPECT_EQ(entryText(0), "covering text");
     EXPECT_EQ(m_monitor->entryAt(1)->pinned, 0u);
@@ -470,21 +493,58 @@ TEST_P(FailedWrites, FailedWriteRestoresThePreviousClipboardWhileItIsCurrent)
 
 INSTANTIATE_TEST_SUITE_P(
     WriteBack, FailedWrites,
-    testing::Values(FailureCase{"Restored", true, "Clipboard write failed; the previous clipboard was restored.", true},
-                    FailureCase{"NotRestored", false,
-                                "Clipboard write failed and the previous clipboard could not be fully restored.",
-                                false}),
+    testing::Values(
+        FailureCase{"Restored", false, true, "Clipboard write failed; the previous clipboard was restored.", true},
+        FailureCase{"EmptiedAgain", true, true, "Clipboard write failed; the previous clipboard was restored.", false},
+        FailureCase{"NotRestored", false, false,
+                    "Clipboard write failed and the previous clipboard could not be fully restored.", false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WriteBackTest, LargeTextWithoutItsPayloadIsPastedInPart)
+class LargeEntryTest : public WriteBackTest
 {
-    std::string large;
-    while (large.size() <= 70000)
-        large += "a large text whose payload file is gone\n";
-    copyText("on the clipboard before");
-    ClipboardEntry* entry = m_monitor->insertEntryOwned(new ClipboardEntry(large.c_str()), 1, true);
+protected:
+    // A large text entry at index 1 whose payload left memory and has no
+    // file to come back from, as when its payload file was deleted.
+    ClipboardEntry* insertLargeTextWithoutPayload()
+    {
+        std::string large;
+        while (large.size() <= 70000)
+            large += "a large text whose payload file is gone\n";
+        copyText("on the clipboard before");
+        ClipboardEntry* entry = m_monitor->insertEntryOwned(new ClipboardEntry(large.c_str()), 1, true);
+        EXPECT_NE(entry, nullptr);
+        if (entry != nullptr)
+            entry->releaseResidentPayload();
+        return entry;
+    }
+};
+
+TEST_F(LargeEntryTest, WholeWriteOfAnIncompleteEntryWritesNothing)
+{
+    ClipboardEntry* entry = insertLargeTextWithoutPayload();
     ASSERT_NE(entry, nullptr);
-    entry->releaseResidentPayload();
+    const uint32_t now = GetClipboardSequenceNumber();
+    struct Case
+    {
+        uint32_t expected;
+        uint32_t state;
+    };
+    for (const Case& c : {Case{0, ClipWriteFailed}, Case{now, ClipWriteFailed}, Case{now - 1, ClipWriteChanged}}) {
+        ClipWriteResult result;
+        m_monitor->writeEntryToClipboard(result, entry, c.expected, true);
+        EXPECT_EQ(result.state, c.state) << c.expected;
+        EXPECT_EQ(result.sequence, 0u);
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(GetClipboardSequenceNumber(), now);
+        EXPECT_EQ(entry->pinned, 0u);
+    }
+    EXPECT_EQ(m_monitor->entryAt(1), entry);
+}
+
+TEST_F(LargeEntryTest, LargeTextWithoutItsPayloadIsPastedInPart)
+{
+    ClipboardEntry* entry = insertLargeTextWithoutPayload();
+    ASSERT_NE(entry, nullptr);
 
     ASSERT_TRUE(restore(1));
     EXPECT_EQ(m_services.notices,
