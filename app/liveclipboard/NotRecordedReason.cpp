@@ -1,7 +1,8 @@
 #include "liveclipboard/NotRecordedReason.h"
 
-#include <string>
 #include "entries/ClipboardEntry.h"
+
+#include <string>
 
 namespace {
 
