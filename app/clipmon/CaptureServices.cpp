@@ -29,6 +29,13 @@ public:
 
     void closeNotice(int) override {}
 
+    void showNotification(const char* title, const char* text, int severity) override
+    {
+        writeDebugOutput(StringPrintf("%s (severity %d): %s", title != nullptr ? title : "", severity,
+                                      text != nullptr ? text : "")
+                             .getValueSafe());
+    }
+
     void refreshTrayIcon() override {}
 
     void playSoundFile(const char* file) override
@@ -94,6 +101,11 @@ private:
 BuiltInCaptureServices g_builtIn;
 CaptureServices* g_installed = nullptr;
 
+}
+
+void CaptureServices::showNotification(const char* title, const char* text, int severity)
+{
+    g_builtIn.showNotification(title, text, severity);
 }
 
 void CaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)

@@ -29,6 +29,11 @@ public:
     virtual void setSensitiveContentPresent(bool present) = 0;
     virtual void closeNotice(int noticeId) = 0;
 
+    // A notice with a title, a text and a severity (1 information, 3
+    // error). Passed on to the built-in notice, which goes to the debug
+    // output, unless overridden.
+    virtual void showNotification(const char* title, const char* text, int severity);
+
     // The tray icon shows the current entry in its tip.
     virtual void refreshTrayIcon() = 0;
 

@@ -23,7 +23,11 @@
 #include <vector>
 
 class ClipboardEntry;
+class ClipPayloadSet;
 class HistorySnapshotData;
+struct ClipWriteResult;
+struct LiveCaptureResult;
+struct PrivacyMarkerNumbers;
 enum class HistoryLoadKind : int;
 struct PixelCopy;
 
@@ -176,6 +180,42 @@ public:
     int adoptedFolderCount = 0;
     int deletedCorruptFolderCount = 0;
     int unloadedFolderCount = 0;
+
+    // ---- Write-back to the clipboard and the live clipboard ----
+    // An entry of the history put back on the clipboard with all its
+    // formats, after a backup of what the clipboard held; the entry moves to
+    // the top. A failure is told by a notice.
+    bool restoreEntry(int index, bool quiet);
+    // An entry written with all its formats or not at all; with
+    // expectedSequence not 0 only while the clipboard still has it.
+    void writeEntryToClipboard(ClipWriteResult& result, ClipboardEntry* entry, uint32_t expectedSequence,
+                               bool historyWrite);
+    // Only the text of a text or file-list entry, always private.
+    void restorePlainText(ClipWriteResult& result, ClipboardEntry* entry);
+    bool emptyClipboard();
+    // A plug-in's clipboard write, between which it sets its handles
+    // (setClipboardHandle and its kin). It is not the program's own write:
+    // the capture records it with the plug-in's name as its source.
+    bool beginClipboardWrite(const char* pluginName);
+    void endClipboardWrite();
+    // The all-markers record on the clipboard the caller holds open.
+    bool markClipboardPrivate();
+    PrivacyMarkerNumbers privacyMarkerNumbers() const;
+    // What the clipboard holds, with the reason when it is not recorded.
+    void inspectLiveClipboard(LiveCaptureResult& result);
+    bool isLiveClipboardEmpty();
+    void refreshLiveClipboardState();
+    void recheckSensitiveClipboard();
+
+private:
+    struct BackupState;
+    // 0 a full backup, 1 a partial one, 2 none.
+    int backupLiveClipboard(BackupState& backup);
+    void writePayloadSet(ClipWriteResult& result, ClipPayloadSet& set, bool privateWrite, uint32_t expectedSequence,
+                         bool requireAll, bool checkOwner);
+
+public:
+    // ---- End of write-back to the clipboard and the live clipboard ----
 
 private:
     enum : int

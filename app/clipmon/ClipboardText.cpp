@@ -9,15 +9,22 @@ bool readUnicodeTextHandle(HANDLE handle, String& out)
         return false;
     const SIZE_T size = GlobalSize(handle);
     ScopedGlobalLock lock(handle);
-    if (!lock || size < 2)
+    if (!lock)
+        return false;
+    return readUnicodeTextBytes(lock.get(), size, out);
+}
+
+bool readUnicodeTextBytes(const void* block, size_t size, String& out)
+{
+    if (block == nullptr || size < 2)
         return false;
     // A source may hand over a block without a terminator; reading past it
     // would read whatever lies behind the block.
-    SIZE_T limit = size / 2;
+    size_t limit = size / 2;
     if (limit > 0x7FFFFFFE)
         limit = 0x7FFFFFFE;
-    const wchar_t* units = lock.as<const wchar_t>();
-    SIZE_T count = 0;
+    const wchar_t* units = static_cast<const wchar_t*>(block);
+    size_t count = 0;
     while (count < limit && units[count] != L'\0')
         ++count;
     if (count == limit)

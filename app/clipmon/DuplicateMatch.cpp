@@ -82,3 +82,18 @@ DuplicateMatch findDuplicateOfEntry(const HistoryList& history, ClipboardEntry* 
     }
     return match;
 }
+
+DuplicateMatch findDuplicateByFingerprint(const CaptureFingerprint& fingerprint, const ClipboardFormatList& formats,
+                                          const HistoryList& history, bool strongOnly)
+{
+    DuplicateMatch match;
+    for (size_t i = 0; i < history.size(); ++i) {
+        ClipboardEntry* entry = history[i].get();
+        if (entry == nullptr || entry->matchesFingerprint(fingerprint) == 0)
+            continue;
+        if (updateBestMatch(match, static_cast<int>(i), static_cast<uint32_t>(entry->compareFacetNames(formats.names)),
+                            strongOnly))
+            break;
+    }
+    return match;
+}

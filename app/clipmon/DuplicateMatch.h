@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct CaptureFingerprint;
+
 
 // Kinds of a match between equal content (compareFacetNames and
 // compareFacetSets): 1 the same formats, 2 the entry has more, 3 the other
@@ -51,6 +53,11 @@ bool historyHoldsText(const HistoryList& history, const char* text, int length, 
 // every candidate but a file list must deliver its main content.
 DuplicateMatch findDuplicateOfEntry(const HistoryList& history, ClipboardEntry* entry, ClipboardEntry* excluded,
                                     bool strongOnly);
+
+// The best entry that holds the fingerprinted payload, ranked by
+// compareFacetNames with the captured formats.
+DuplicateMatch findDuplicateByFingerprint(const CaptureFingerprint& fingerprint, const ClipboardFormatList& formats,
+                                          const HistoryList& history, bool strongOnly);
 
 // The best entry of one type whose content passes sameContent (called with
 // the entry), ranked by compareFacetNames with the captured formats.

@@ -127,6 +127,8 @@ void ClipboardUI::toggleEnabled()
 {
     g_settings.enabled = g_settings.enabled != 0 ? 0 : 1;
     publishCaptureSettings();
+    if (g_clipboardMonitor != nullptr)
+        g_clipboardMonitor->refreshLiveClipboardState();
     if (g_settings.enabled == 0)
         captureServices().setSensitiveContentPresent(false);
 }

@@ -25,6 +25,11 @@ public:
             SetEvent(captureDone);
     }
     void closeNotice(int noticeId) override { closedNotices.push_back(noticeId); }
+    void showNotification(const char* title, const char* text, int severity) override
+    {
+        notices.push_back(std::string(title != nullptr ? title : "") + " / " + (text != nullptr ? text : "") + " / " +
+                          std::to_string(severity));
+    }
     void refreshTrayIcon() override { ++trayRefreshes; }
     void playSoundFile(const char* file) override { sounds.push_back(file != nullptr ? file : ""); }
     void stopSoundPlayback() override { ++soundStops; }
@@ -63,6 +68,8 @@ public:
     // Set after each such call, for a writer on another thread.
     HANDLE captureDone = nullptr;
     std::vector<int> closedNotices;
+    // "title / text / severity"
+    std::vector<std::string> notices;
     int trayRefreshes = 0;
     std::vector<std::string> sounds;
     int soundStops = 0;

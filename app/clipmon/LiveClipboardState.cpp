@@ -1,0 +1,93 @@
+#include "clipmon/ClipboardMonitor.h"
+
+#include "clipmon/CaptureServices.h"
+#include "clipmon/CaptureSettings.h"
+#include "clipmon/ClipboardText.h"
+#include "clipmon/DuplicateMatch.h"
+#include "clipmon/SensitiveText.h"
+#include "entries/ClipboardEntry.h"
+#include "entries/Fnv1a.h"
+#include "liveclipboard/CaptureClipboard.h"
+#include "liveclipboard/NotRecordedReason.h"
+#include "liveclipboard/OpenClipboardForOwner.h"
+
+namespace {
+
+bool typeSwitchOn(const LiveCaptureResult& result)
+{
+    if (!result.entry)
+        return true;
+    const CaptureSettings& settings = captureSettings();
+    switch (result.entry->typeCode()) {
+    case TextEntryType:
+        return settings.noTextEntries == 0;
+    case BitmapEntryType:
+        return settings.noBitmapEntries == 0;
+    case FileListEntryType:
+        return settings.noFileEntries == 0;
+    default:
+        return settings.noOtherEntries == 0;
+    }
+}
+
+}
+
+void ClipboardMonitor::inspectLiveClipboard(LiveCaptureResult& result)
+{
+    probeLiveClipboard(result, m_window, m_fmtViewerIgnore, m_fmtExcludeMonitor, m_fmtCanIncludeHistory, m_history);
+    NotRecordedContext context;
+    context.monitoringOn = captureSettings().enabled != 0;
+    context.typeOn = typeSwitchOn(result);
+    context.sensitiveMark = m_sensitiveMark;
+    context.declineSequence = m_declineSequence;
+    context.declinePlugin = m_declinePlugin;
+    context.declineReason = m_declineReason;
+    fillNotRecordedReason(result, context);
+}
+
+bool ClipboardMonitor::isLiveClipboardEmpty()
+{
+    const ClipboardEmptyProbe probe = probeClipboardEmpty(m_window);
+    return probe.ok && probe.empty;
+}
+
+void ClipboardMonitor::refreshLiveClipboardState()
+{
+    if (captureSettings().enabled == 0) {
+        forgetClipboardMarks();
+        m_captureTracker.reset();
+        return;
+    }
+    LiveCaptureResult result;
+    inspectLiveClipboard(result);
+    m_captureTracker.reset();
+    if (result.state == LiveInHistory && result.historyIndex == 0)
+        m_captureTracker.setCurrent(entryAt(0)->id, result.sequence);
+    recheckSensitiveClipboard();
+}
+
+void ClipboardMonitor::recheckSensitiveClipboard()
+{
+    if (captureSettings().ignoreSensitive == 0)
+        return;
+    bool sensitive = false;
+    SensitiveMarkTracker tracker;
+    if (openClipboardForOwner(m_window)) {
+        tracker.begin(GetClipboardSequenceNumber());
+        String text;
+        ClipboardFormatList formats;
+        const bool read = readUnicodeTextHandle(GetClipboardData(CF_UNICODETEXT), text) && !text.isEmpty();
+        if (read)
+            listLiveClipboardFormats(CF_UNICODETEXT, m_fmtViewerIgnore, false, formats);
+        tracker.end(GetClipboardSequenceNumber());
+        CloseClipboard();
+        if (read) {
+            const int length = text.len();
+            const uint64_t hash = fnv1a64(text.getValue(), static_cast<size_t>(length));
+            sensitive = !historyHoldsText(m_history, text.getValue(), length, hash, formats) &&
+                        isSensitiveText(text.getValue(), length);
+        }
+    }
+    m_sensitiveMark = sensitiveMarkFrom(tracker, sensitive);
+    captureServices().setSensitiveContentPresent(sensitive);
+}

@@ -1,0 +1,98 @@
+#include "clipmon/PluginClipboardWrite.h"
+
+#include "base/ScopedHandles.h"
+#include "clipmon/CaptureServices.h"
+#include "clipmon/CaptureSettings.h"
+#include "clipmon/ClipPayload.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipmon/PrivacyMarkerRecord.h"
+#include "entries/StorageProviders.h"
+#include "liveclipboard/OpenClipboardForOwner.h"
+
+namespace {
+
+bool setSystemHandle(void*, uint32_t format, HANDLE handle)
+{
+    return SetClipboardData(format, handle) != nullptr;
+}
+
+}
+
+bool setClipboardHandle(uint32_t format, HANDLE handle)
+{
+    return SetClipboardData(format, handle) != nullptr;
+}
+
+bool setClipboardText(const char* utf8)
+{
+    HGLOBAL text = makeTextHandle(utf8);
+    if (text == nullptr)
+        return false;
+    if (SetClipboardData(CF_UNICODETEXT, text) != nullptr)
+        return true;
+    GlobalFree(text);
+    return false;
+}
+
+bool setClipboardBitmapPixels(int width, int height, const void* pixels)
+{
+    if (width < 1 || height < 1 || pixels == nullptr)
+        return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ScopedScreenDC screen(GetDC(nullptr));
+    if (!screen)
+        return false;
+    ScopedGdiObject<HBITMAP> bitmap(
+        CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, pixels, &info, DIB_RGB_COLORS));
+    if (!bitmap || SetClipboardData(CF_BITMAP, bitmap.get()) == nullptr)
+        return false;
+    bitmap.release();
+    return true;
+}
+
+bool ClipboardMonitor::beginClipboardWrite(const char* pluginName)
+{
+    if (m_clipboardOpen || !openClipboardForOwner(m_window))
+        return false;
+    if (EmptyClipboard())
+        m_captureTracker.reset();
+    const bool named = captureSettings().enabled != 0 && pluginName != nullptr && *pluginName != '\0';
+    m_pluginSourceName = named ? pluginName : "";
+    m_pluginSourceSequence = 0;
+    return true;
+}
+
+bool ClipboardMonitor::markClipboardPrivate()
+{
+    return setPrivacyMarkerFormats(kAllPrivacyMarkers, privacyMarkerNumbers(), setSystemHandle, nullptr);
+}
+
+void ClipboardMonitor::endClipboardWrite()
+{
+    bool privateWrite = false;
+    if (currentStorageMode() != 0 && !hasIgnoreMarker()) {
+        markClipboardPrivate();
+        privateWrite = captureSettings().enabled != 0;
+    }
+    CloseClipboard();
+    const bool named = !m_pluginSourceName.isEmpty();
+    uint32_t sequence = 0;
+    if ((named || privateWrite) && GetClipboardOwner() == m_window)
+        sequence = GetClipboardSequenceNumber();
+    if (named) {
+        m_pluginSourceSequence = sequence;
+        if (sequence == 0)
+            m_pluginSourceName = "";
+    }
+    if (privateWrite) {
+        m_pluginWriteSequence = sequence;
+        if (sequence == 0)
+            m_captureTracker.reset();
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Which privacy marker formats a clipboard carries, with the values of the
+// two DWORD markers; readOk is 0 when a marker's value could not be read.
+struct PrivacyMarkerRecord
+{
+    uint8_t readOk = 1;
+    uint8_t hasViewerIgnore = 0;
+    uint8_t hasExclude = 0;
+    uint8_t hasCanInclude = 0;
+    uint32_t canIncludeValue = 0;
+    uint8_t hasCanUpload = 0;
+    uint32_t canUploadValue = 0;
+};
+
+// Every marker, both DWORD values 0: other clipboard managers, the system
+// clipboard history and the cloud clipboard all keep out.
+inline constexpr PrivacyMarkerRecord kAllPrivacyMarkers = {1, 1, 1, 1, 0, 1, 0};
+
+// The registered numbers of "Clipboard Viewer Ignore",
+// "ExcludeClipboardContentFromMonitorProcessing",
+// "CanIncludeInClipboardHistory" and "CanUploadToCloudClipboard".
+struct PrivacyMarkerNumbers
+{
+    uint32_t viewerIgnore = 0;
+    uint32_t excludeMonitor = 0;
+    uint32_t canIncludeHistory = 0;
+    uint32_t canUploadCloud = 0;
+};
+
+// Hands one clipboard handle on (SetClipboardData or a caller's port); true
+// when it was taken.
+using ClipHandleSetter = bool (*)(void* context, uint32_t format, HANDLE handle);
+
+// Writes the markers present in the record: the two ignore markers as one
+// zero byte, the two DWORD markers with their recorded values. A marker not
+// present counts as done; a handle the setter refuses is freed. True only
+// when every marker is done.
+bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMarkerNumbers& formats,
+                             ClipHandleSetter setter, void* context);

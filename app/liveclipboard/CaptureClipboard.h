@@ -1,0 +1,45 @@
+#pragma once
+
+#include "clipmon/ClipboardFormatList.h"
+#include "clipmon/HistoryList.h"
+#include "liveclipboard/LiveCaptureResult.h"
+#include "liveclipboard/LiveClipboardSource.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class ClipboardEntry;
+
+// The most the other formats of one read may bring: a full-mode read of a
+// larger clipboard is not restorable.
+inline constexpr uint64_t kLiveExtraFormatsBudget = 0x4000000;
+
+// Reads what the clipboard holds into result without recording it and
+// looks it up in the history. Probe mode (full false) serves the popup's
+// live row: marked or sensitive content is only fingerprinted. Full mode
+// serves the backup before a write-back: it builds the entry of any content,
+// reads every format and the markers' values, and says whether writing the
+// entry back restores the clipboard completely.
+void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtExclude,
+                      uint32_t fmtCanInclude, uint32_t fmtCanUpload, bool full, const HistoryList& history);
+
+// The same on the system clipboard opened for owner: full mode with all
+// four marker formats, probe mode without "CanUploadToCloudClipboard".
+void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
+                           uint32_t fmtCanInclude, uint32_t fmtCanUpload, const HistoryList& history);
+void probeLiveClipboard(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
+                        uint32_t fmtCanInclude, const HistoryList& history);
+
+// The main format of the open clipboard: CF_UNICODETEXT, CF_BITMAP, CF_DIB,
+// CF_HDROP in this order when available, else the first enumerated format
+// that is recordable, stored as bytes and not a standard format; 0 when
+// there is none.
+uint32_t pickMainFormat(LiveClipboardSource& source, uint32_t ignoreFormat);
+
+// Reads the other formats of the list into the entry (switched to memory
+// storage), at most 64 MiB in all: 0 every format read, 1 some had no data
+// (recorded by name), 2 failed.
+int captureExtraFormats(LiveClipboardSource& source, ClipboardEntry* entry, const ClipboardFormatList& formats);
+// Records the other formats of the list by name only; the same results.
+int recordFacetNames(ClipboardEntry* entry, const ClipboardFormatList& formats);
