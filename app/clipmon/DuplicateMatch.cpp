@@ -82,3 +82,18 @@ DuplicateMatch findDuplicateOfEntry(const HistoryList& history, ClipboardEntry* 
     }
     return match;
 }
+
+DuplicateMatch findDuplicateByFingerprint(const CaptureFingerprint& fingerprint, const ClipboardFormatList& formats,
+                                          const HistoryList& history, bool strongOnly)
+{
+    DuplicateMatch match;
+    for (size_t i = 0; i < history.size(); ++i) {
+        ClipboardEntry* entry = history[i].get();
+        if (entry->matchesFingerprint(fingerprint) == 0)
+            continue;
+        const uint32_t kind = static_cast<uint32_t>(entry->compareFacetNames(formats.names));
+        if (updateBestMatch(match, static_cast<int>(i), kind, strongOnly))
+            break;
+    }
+    return match;
+}

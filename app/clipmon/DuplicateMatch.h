@@ -2,6 +2,7 @@
 
 #include "clipmon/ClipboardFormatList.h"
 #include "clipmon/HistoryList.h"
+#include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ContentRef.h"
 
@@ -68,3 +69,8 @@ DuplicateMatch findCaptureDuplicate(const HistoryList& history, uint32_t type, c
     }
     return match;
 }
+
+// The best entry holding the payload a fingerprint describes (content read
+// without being recorded), ranked by compareFacetNames with its formats.
+DuplicateMatch findDuplicateByFingerprint(const CaptureFingerprint& fingerprint, const ClipboardFormatList& formats,
+                                          const HistoryList& history, bool strongOnly);
