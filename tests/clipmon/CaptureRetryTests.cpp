@@ -59,13 +59,20 @@ public:
         m_writer.run([this](HWND) { DestroyWindow(m_window); });
     }
 
-    // Owns the clipboard with text announced and not rendered.
-    void announce()
+    // Owns the clipboard with text announced and not rendered, beside the
+    // given formats with their data.
+    void announce(UINT withFormat = 0)
     {
-        m_writer.run([this](HWND) {
+        m_writer.run([this, withFormat](HWND) {
             OpenClipboard(m_window);
             EmptyClipboard();
             SetClipboardData(CF_UNICODETEXT, nullptr);
+            if (withFormat != 0) {
+                HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 4);
+                std::memset(GlobalLock(memory), 0, 4);
+                GlobalUnlock(memory);
+                SetClipboardData(withFormat, memory);
+            }
             CloseClipboard();
         });
     }
@@ -143,4 +150,40 @@ TEST_F(RetryScheduleTest, TwelveAttemptsAtMostThenTheScheduleEnds)
     // The schedule starts over for the next change.
     m_monitor->scheduleCaptureRetry(true);
     EXPECT_EQ(m_driven->armed(kRetryTimer), 30);
+}
+
+TEST_F(RetryScheduleTest, OnlyMissingDataOfAnotherProgramsRecordableChangeIsWaitedFor)
+{
+    DelayedSource source(m_writer);
+    const struct
+    {
+        const char* what;
+        UINT marker;
+        bool textOff;
+        bool ownWindow;
+        bool retried;
+    } cases[] = {
+        {"text another program renders late", 0, false, false, true},
+        {"the same with a privacy marker", registeredFormat("Clipboard Viewer Ignore"), false, false, false},
+        {"the same with text switched off", 0, true, false, false},
+        {"text the monitor's own window announced", 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        copyText(std::string("before: ") + c.what);
+        captureSettings().noTextEntries = c.textOff ? 1 : 0;
+        const size_t before = m_services.sensitivePresent.size();
+        if (c.ownWindow) {
+            HWND own = m_monitor->listenerWindow();
+            ASSERT_TRUE(OpenClipboard(own));
+            EmptyClipboard();
+            SetClipboardData(CF_UNICODETEXT, nullptr);
+            CloseClipboard();
+        } else {
+            source.announce(c.marker);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return m_services.sensitivePresent.size() > before; }, 5000)) << c.what;
+        EXPECT_EQ(m_driven->armed(kRetryTimer), c.retried ? 30 : -1) << c.what;
+        EXPECT_FALSE(m_monitor->currentEntry()) << c.what;
+        captureSettings().noTextEntries = 0;
+    }
 }
