@@ -17,24 +17,25 @@ bool kindFitsType(uint32_t kind, uint32_t type)
     }
 }
 
-} // namespace
-
-bool ClipboardEntry::holdsCurrentContent(const ContentRef& ref)
+// Whether ref holds the entry's current main content.
+bool holdsCurrentContent(ClipboardEntry& entry, const ContentRef& ref)
 {
     const std::shared_ptr<ContentGeneration>& generation = ref.generation();
-    if (!generation || ref.entryId() != id || ref.revision() != contentRevision ||
-        !kindFitsType(generation->kind(), typeCode()) || generation->generationId() == 0)
+    if (!generation || ref.entryId() != entry.id || ref.revision() != entry.contentRevision ||
+        !kindFitsType(generation->kind(), entry.typeCode()) || generation->generationId() == 0)
         return false;
-    if (currentContent)
-        return currentContent->generationId() == generation->generationId();
+    if (entry.currentContent)
+        return entry.currentContent->generationId() == generation->generationId();
     // Served from the weak cache: the generation is still the entry's own,
     // so it becomes current again instead of being read a second time.
-    const std::shared_ptr<ContentGeneration> cached = contentCache.lock();
-    if (!cached || cached != generation || cachedContentId != generation->generationId())
+    const std::shared_ptr<ContentGeneration> cached = entry.contentCache.lock();
+    if (!cached || cached != generation || entry.cachedContentId != generation->generationId())
         return false;
-    adoptContent(ref);
+    entry.adoptContent(ref);
     return true;
 }
+
+} // namespace
 
 int ClipboardEntry::repairCache()
 {
@@ -52,7 +53,7 @@ int ClipboardEntry::repairCache()
         cacheStale = -1;
         return 0;
     }
-    if (!holdsCurrentContent(content.ref))
+    if (!holdsCurrentContent(*this, content.ref))
         return 0;
 
     bool snapshotApplied = false;

@@ -206,9 +206,6 @@ public:
     bool reloadKeepingView(bool* snapshotApplied);
     // 1 repaired or nothing to repair, 0 failed; the entry folder is saved.
     int repairCache();
-    // Whether ref holds the entry's current main content (a generation still
-    // in the weak cache becomes current again).
-    bool holdsCurrentContent(const ContentRef& ref);
 
     // Facets.
     void captureFacets(const std::vector<String>& formatNames, int mainIndex, int mode, FacetDataSource& source);
