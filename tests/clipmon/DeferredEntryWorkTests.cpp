@@ -127,23 +127,14 @@ TEST_F(DeferredWorkTest, NothingIsRepairedWhileTheUserIsBusy)
     EXPECT_FALSE(stale->needsCacheRepair());
 }
 
-TEST_F(DeferredWorkTest, AnEntryWhosePayloadIsGoneIsVisitedOnceAndLeftAlone)
+TEST_F(DeferredWorkTest, ARepairThatFailsIsNotTriedAgainInTheSameRun)
 {
-    ClipboardEntry* lost = addStaleEntry('d');
-    ClipboardEntry* fine = addStaleEntry('e');
-    // The lost entry's payload file goes; the fine one is newer and comes
-    // first.
-    WIN32_FIND_DATAA found;
-    const std::string pattern = std::string(lost->folderPath.getValueSafe()) + "\\MAIN.*";
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    FindClose(search);
-    ASSERT_TRUE(DeleteFileA((std::string(lost->folderPath.getValueSafe()) + "\\" + found.cFileName).c_str()));
+    ClipboardEntry* blocked = addStaleEntry('f');
+    // A folder where the SNIPPET file belongs: the repaired view cannot be
+    // saved.
+    ASSERT_TRUE(CreateDirectoryA((std::string(blocked->folderPath.getValueSafe()) + "\\SNIPPET").c_str(), nullptr));
 
     EXPECT_EQ(m_driven->fire(DrivenMonitor::kDeferredWorkTimer), 1000);
-    EXPECT_FALSE(fine->needsCacheRepair());
-    EXPECT_EQ(m_driven->fire(DrivenMonitor::kDeferredWorkTimer), 1000);
-    EXPECT_EQ(lost->cacheStale, -1) << "an unreachable payload is given up";
-    EXPECT_FALSE(lost->needsCacheRepair());
+    ASSERT_TRUE(blocked->needsCacheRepair()) << "the view is still unsaved";
     EXPECT_EQ(m_driven->fire(DrivenMonitor::kDeferredWorkTimer), -1);
 }
