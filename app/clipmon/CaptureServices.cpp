@@ -1,10 +1,13 @@
 #include "clipmon/CaptureServices.h"
 
+#include "api/application/api_applicationI.h"
 #include "base/DebugOutput.h"
+#include "base/ShellFunctions.h"
 #include "base/string/EncodedStr.h"
 
 #include <mmsystem.h>
 
+#include <cstring>
 #include <new>
 
 // The built-in snapshot: the entries as they were listed.
@@ -38,14 +41,18 @@ public:
 
     void refreshTrayIcon() override {}
 
+    // A bare file name is one of the sounds shipped beside the program. The
+    // default sound stands in for a file that cannot be played.
     void playSoundFile(const char* file) override
     {
-        EncodedStr wide(file);
-        if (!wide.isEmpty())
-            PlaySoundW(wide.wideOrDefault(L""), nullptr, SND_ASYNC);
+        if (file == nullptr || *file == '\0')
+            return;
+        const String path = std::strchr(file, '\\') != nullptr ? String(file)
+                                                               : StringFromPieces(programFolder(), "\\", file);
+        filePlaySound(path.getValue(), SND_ASYNC);
     }
 
-    void stopSoundPlayback() override { PlaySoundW(nullptr, nullptr, 0); }
+    void stopSoundPlayback() override { stopAllSounds(SND_NODEFAULT | SND_PURGE); }
 
     HWND mainWindow() override { return nullptr; }
     HWND manageWindow() override { return nullptr; }
@@ -111,6 +118,11 @@ void CaptureServices::showNotification(const char* title, const char* text, int 
 void CaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)
 {
     g_builtIn.snapshotEntries(snapshot, out);
+}
+
+bool CaptureServices::menuOpen()
+{
+    return false;
 }
 
 CaptureServices& captureServices()

@@ -45,6 +45,9 @@ public:
     // Search & Manage window; null while they do not exist.
     virtual HWND mainWindow() = 0;
     virtual HWND manageWindow() = 0;
+    // A popup menu or modal dialog of the shell is being tracked. The
+    // built-in answer is no.
+    virtual bool menuOpen();
     // A modal message box; the button chosen (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const char* text, const char* caption, unsigned style) = 0;
 

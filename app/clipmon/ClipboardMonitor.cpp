@@ -143,7 +143,7 @@ void ClipboardMonitor::onTimer(int id)
         m_jobNoticeId = 0;
         break;
     case TIMER_DEFERRED_WORK:
-        killClientTimer(TIMER_DEFERRED_WORK);
+        runDeferredEntryWork();
         break;
     default:
         TimerClientDI::onTimer(id);

@@ -119,6 +119,12 @@ public:
     void retryCapture();
     void rearmDeferredWork();
 
+    // --- Deferred entry work (DeferredEntryWork.cpp) ---
+    // Timer 8: repairs the next entry whose cached view is stale, one per
+    // firing, while nobody uses the clipboard, a menu or the manage window.
+    void runDeferredEntryWork();
+    // --- end of the deferred entry work ---
+
     // The history list: reading.
     int entryCount() const { return static_cast<int>(m_history.size()); }
     ClipboardEntry* entryAt(int index) const;

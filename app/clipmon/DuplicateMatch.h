@@ -2,6 +2,7 @@
 
 #include "clipmon/ClipboardFormatList.h"
 #include "clipmon/HistoryList.h"
+#include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ContentRef.h"
 

@@ -2,6 +2,7 @@
 
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/HistoryCleanup.h"
+#include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/ShellNeighbours.h"
 #include "startup/MessageBoxSink.h"
@@ -49,6 +50,11 @@ HWND ShellCaptureServices::mainWindow()
 HWND ShellCaptureServices::manageWindow()
 {
     return manageDialogWindow();
+}
+
+bool ShellCaptureServices::menuOpen()
+{
+    return g_menuDepth > 0;
 }
 
 int ShellCaptureServices::messageBox(HWND owner, const char* text, const char* caption, unsigned style)

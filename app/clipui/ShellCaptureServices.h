@@ -19,6 +19,7 @@ public:
     void stopSoundPlayback() override;
     HWND mainWindow() override;
     HWND manageWindow() override;
+    bool menuOpen() override;
     int messageBox(HWND owner, const char* text, const char* caption, unsigned style) override;
     HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
                                                 const ContentRequest& request, uint64_t currentEntryId) override;

@@ -204,6 +204,8 @@ public:
     bool residentCacheStale();
     bool needsCacheRepair();
     bool reloadKeepingView(bool* snapshotApplied);
+    // 1 repaired or nothing to repair, 0 failed; the entry folder is saved.
+    int repairCache();
 
     // Facets.
     void captureFacets(const std::vector<String>& formatNames, int mainIndex, int mode, FacetDataSource& source);

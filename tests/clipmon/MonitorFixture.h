@@ -35,6 +35,7 @@ public:
     void stopSoundPlayback() override { ++soundStops; }
     HWND mainWindow() override { return nullptr; }
     HWND manageWindow() override { return manage; }
+    bool menuOpen() override { return menu; }
     int messageBox(HWND, const char* text, const char*, unsigned) override
     {
         questions.push_back(text);
@@ -74,6 +75,7 @@ public:
     std::vector<std::string> sounds;
     int soundStops = 0;
     HWND manage = nullptr;
+    bool menu = false;
     std::vector<std::string> questions;
     int answer = IDOK;
     int sessionsOpened = 0;
