@@ -1,6 +1,7 @@
 #include "clipmon/ClipPayload.h"
 
 #include "base/ScopedHandles.h"
+#include "entries/TopDownDibSection.h"
 
 #include <shlobj.h>
 
@@ -72,13 +73,7 @@ HBITMAP makeBitmapHandle(const void* pixels, int width, int height)
 {
     if (pixels == nullptr || width < 1 || height < 1)
         return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownBitmapInfo(width, height);
     ScopedScreenDC screen(GetDC(nullptr));
     if (!screen)
         return nullptr;

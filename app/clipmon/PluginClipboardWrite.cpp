@@ -36,20 +36,7 @@ bool setClipboardText(const char* utf8)
 
 bool setClipboardBitmapPixels(int width, int height, const void* pixels)
 {
-    if (width < 1 || height < 1 || pixels == nullptr)
-        return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    ScopedScreenDC screen(GetDC(nullptr));
-    if (!screen)
-        return false;
-    ScopedGdiObject<HBITMAP> bitmap(
-        CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, pixels, &info, DIB_RGB_COLORS));
+    ScopedGdiObject<HBITMAP> bitmap(makeBitmapHandle(pixels, width, height));
     if (!bitmap || SetClipboardData(CF_BITMAP, bitmap.get()) == nullptr)
         return false;
     bitmap.release();

@@ -297,13 +297,7 @@ bool makeTopDownDib32(const void* pixels, int w, int h, MemBlock& out)
     MemBlock dib;
     if (!dib.resize(static_cast<int>(40 + pixelBytes), true))
         return false;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(header);
-    header.biWidth = w;
-    header.biHeight = -h;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
+    const BITMAPINFOHEADER header = topDownBitmapInfo(w, h).bmiHeader;
     unsigned char* bytes = static_cast<unsigned char*>(dib.getMemory());
     std::memcpy(bytes, &header, sizeof(header));
     std::memcpy(bytes + sizeof(header), pixels, static_cast<size_t>(pixelBytes));

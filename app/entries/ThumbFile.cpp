@@ -1,5 +1,7 @@
 #include "entries/ThumbFile.h"
 
+#include "entries/TopDownDibSection.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -24,13 +26,7 @@ bool buildThumbFile(const ResidentThumbnail& thumbnail, MemBlock& out)
     MemBlock bytes(size);
     if (bytes.getSize() != size)
         return false;
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = thumbnail.width;
-    header.biHeight = -thumbnail.height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = topDownBitmapInfo(thumbnail.width, thumbnail.height).bmiHeader;
     header.biSizeImage = static_cast<DWORD>(pixelBytes);
     unsigned char* at = static_cast<unsigned char*>(bytes.getMemory());
     std::memcpy(at, &header, 40);

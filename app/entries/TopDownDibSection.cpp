@@ -14,12 +14,8 @@ bool bitmapByteSize(int width, int height, uint64_t* size)
     return true;
 }
 
-HBITMAP createTopDownDibSection(int width, int height, void** bits)
+BITMAPINFO topDownBitmapInfo(int width, int height)
 {
-    *bits = nullptr;
-    ScopedScreenDC screen(GetDC(nullptr));
-    if (!screen)
-        return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -27,6 +23,16 @@ HBITMAP createTopDownDibSection(int width, int height, void** bits)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+HBITMAP createTopDownDibSection(int width, int height, void** bits)
+{
+    *bits = nullptr;
+    ScopedScreenDC screen(GetDC(nullptr));
+    if (!screen)
+        return nullptr;
+    BITMAPINFO info = topDownBitmapInfo(width, height);
     void* pixels = nullptr;
     HBITMAP section = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (section && !pixels) {
