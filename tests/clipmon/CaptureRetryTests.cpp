@@ -22,12 +22,7 @@ LRESULT CALLBACK delayedSourceProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_RENDERFORMAT) {
         ++g_renderRequests;
         if (wParam == CF_UNICODETEXT && g_mayRender) {
-            const std::vector<uint8_t> bytes = textItem("rendered late").bytes;
-            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-            std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-            GlobalUnlock(memory);
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
-                GlobalFree(memory);
+            setClipItem(textItem("rendered late"));
         }
         return 0;
     }

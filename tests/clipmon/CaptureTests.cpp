@@ -38,12 +38,7 @@ LRESULT CALLBACK slowSourceProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     if (message == WM_RENDERFORMAT) {
         if (wParam == CF_UNICODETEXT && GetTickCount() - g_renderFrom < 0x80000000u) {
-            const std::vector<uint8_t> bytes = textItem("late text").bytes;
-            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-            std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-            GlobalUnlock(memory);
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
-                GlobalFree(memory);
+            setClipItem(textItem("late text"));
         }
         return 0;
     }

@@ -130,6 +130,24 @@ ClipItem dropItem(const std::vector<std::string>& utf8Paths)
     return bytesItem(CF_HDROP, bytes);
 }
 
+bool setClipItem(const ClipItem& item)
+{
+    if (item.format == CF_BITMAP) {
+        HBITMAP bitmap = makeBitmap(item);
+        if (bitmap != nullptr && SetClipboardData(CF_BITMAP, bitmap) != nullptr)
+            return true;
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        return false;
+    }
+    HGLOBAL memory = globalCopy(item.bytes);
+    if (memory != nullptr && SetClipboardData(item.format, memory) != nullptr)
+        return true;
+    if (memory != nullptr)
+        GlobalFree(memory);
+    return false;
+}
+
 UINT registeredFormat(const char* name)
 {
     return RegisterClipboardFormatA(name);
@@ -216,8 +234,7 @@ uint32_t ClipboardWriter::write(const std::vector<ClipItem>& items)
             return;
         bool ok = EmptyClipboard() != FALSE;
         for (const ClipItem& item : items) {
-            HANDLE handle = item.format == CF_BITMAP ? static_cast<HANDLE>(makeBitmap(item)) : globalCopy(item.bytes);
-            if (handle == nullptr || SetClipboardData(item.format, handle) == nullptr)
+            if (!setClipItem(item))
                 ok = false;
         }
         CloseClipboard();

@@ -29,6 +29,10 @@ ClipItem dropItem(const std::vector<std::string>& utf8Paths);
 
 UINT registeredFormat(const char* name);
 
+// Puts one item on the clipboard the caller has open; the handle is freed
+// when the clipboard refuses it.
+bool setClipItem(const ClipItem& item);
+
 // The other program of the clipboard tests: a thread with its own window
 // that writes the clipboard, so that the monitor sees foreign changes as it
 // would from another program.
