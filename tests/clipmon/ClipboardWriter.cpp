@@ -1,5 +1,7 @@
 #include "clipmon/ClipboardWriter.h"
 
+#include "entries/TopDownDibSection.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -44,13 +46,7 @@ HANDLE globalCopy(const std::vector<uint8_t>& bytes)
 
 HBITMAP makeBitmap(const ClipItem& item)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = item.bitmapWidth;
-    info.bmiHeader.biHeight = -item.bitmapHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBitmapInfo(item.bitmapWidth, item.bitmapHeight);
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, item.bitmapWidth, item.bitmapHeight);
     if (bitmap != nullptr)

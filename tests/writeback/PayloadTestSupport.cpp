@@ -1,5 +1,7 @@
 #include "writeback/PayloadTestSupport.h"
 
+#include "entries/TopDownDibSection.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -23,13 +25,7 @@ std::vector<uint32_t> bitmapPixels(HBITMAP bitmap, int* width, int* height)
     BITMAP info = {};
     if (bitmap == nullptr || GetObjectW(bitmap, sizeof(info), &info) == 0)
         return {};
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = topDownBitmapInfo(info.bmWidth, info.bmHeight);
     std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
     HDC screen = GetDC(nullptr);
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
