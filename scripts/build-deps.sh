@@ -23,10 +23,25 @@ cflags="-O2 -g0 -DNDEBUG -w"
 # Unpacks one Debian source package once and prints its folder.
 fetch() {
     local pkg=$1 dir
-    dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n 1)
+    # A package counts as fetched only once its unpacking finished: an
+    # interrupted run leaves a folder that must not be trusted.
+    if [ -f "$src/$pkg.fetched" ]; then
+        dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n 1)
+    else
+        dir=
+    fi
     if [ -z "$dir" ]; then
-        (cd "$src" && apt-get source -qq "$pkg" >/dev/null 2>&1) \
-            || { echo "build-deps: 'apt-get source $pkg' failed (is there a deb-src entry?)" >&2; exit 1; }
+        rm -rf "$src/$pkg.tmp" && mkdir -p "$src/$pkg.tmp"
+        local log
+        if ! log=$(cd "$src/$pkg.tmp" && apt-get source -qq "$pkg" 2>&1); then
+            printf '%s\n' "$log" >&2
+            echo "build-deps: 'apt-get source $pkg' failed (is there a deb-src entry?)" >&2
+            exit 1
+        fi
+        find "$src" -maxdepth 1 -name "${pkg}[-_]*" -exec rm -rf {} +
+        mv "$src/$pkg.tmp"/* "$src/"
+        rmdir "$src/$pkg.tmp"
+        touch "$src/$pkg.fetched"
         dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n 1)
     fi
     [ -n "$dir" ] || { echo "build-deps: no source folder for $pkg" >&2; exit 1; }

@@ -22,10 +22,23 @@ done
 
 # The dependencies' sources come from the archive the machine already uses.
 # Debian 12 describes it in deb822 files; older set-ups use sources.list.
+# Only an entry of the Debian archive itself counts: another repository's
+# deb-src line does not carry minizip, libtomcrypt, libtommath or cjson.
 has_deb_src() {
-    grep -rqsE '^\s*(deb-src\s|Types:.*\bdeb-src\b)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
+    grep -qsE '^\s*deb-src\s.*debian' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null && return 0
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        perl -00 -ne '$f = 1 if /^Types:.*\bdeb-src\b/m && /^URIs:.*debian/m && !/^Enabled:\s*no/mi;
+                      END { exit($f ? 0 : 1) }' "$f" && return 0
+    done
+    return 1
 }
-if [ ${#missing[@]} -eq 0 ] && has_deb_src; then
+# A deb-src entry whose lists were never downloaded cannot serve apt-get source.
+sources_known() {
+    apt-cache showsrc minizip 2>/dev/null | grep -q '^Package:'
+}
+if [ ${#missing[@]} -eq 0 ] && has_deb_src && sources_known; then
     exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -52,7 +65,7 @@ if ! has_deb_src; then
     added_src=yes
 fi
 
-if [ ${#missing[@]} -gt 0 ] || [ $added_src = yes ]; then
+if [ ${#missing[@]} -gt 0 ] || [ $added_src = yes ] || ! sources_known; then
     apt-get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then

@@ -52,13 +52,17 @@ wine_session_start() {
     fi
 
     QUIBO_WINESERVER_STARTED=1
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "Creating the Wine prefix $WINEPREFIX ..."
+    # The stamp is written last, so a set-up that was interrupted is run
+    # again over what it left (wineboot completes a prefix in place and keeps
+    # what the program stored there).
+    if [ ! -f "$WINEPREFIX/.quibo-prefix-ready" ]; then
+        echo "Preparing the Wine prefix $WINEPREFIX ..."
         mkdir -p "$WINEPREFIX"
         wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
         # Quibo targets Windows 10 and later; Wine's prefixes start as Windows 7.
         wine winecfg /v win10 </dev/null >/dev/null 2>&1 || true
         wineserver -w
+        touch "$WINEPREFIX/.quibo-prefix-ready"
     fi
     # A persistent wineserver makes every later Wine start quick. Its service
     # processes are started here, with their output going nowhere: started by

@@ -207,7 +207,9 @@ bool iniBatchLookup(const char* file, const char* section, const char* key, cons
 bool iniBatchAppend(const char* file, const char* section, const char* key, const char* value)
 {
     WriteBatch* batch = batchFor(file);
-    if (batch == nullptr)
+    // A write without a section fails at once, as it does outside a batch,
+    // instead of being queued where the end of the batch would drop it.
+    if (batch == nullptr || section == nullptr)
         return false;
     PendingWrite* write = new PendingWrite;
     write->section = section;

@@ -1,9 +1,11 @@
 #include "api/FrameworkTestSupport.h"
 #include "api/TimerTestSupport.h"
 #include "api/timer/MainTimerMultiplexer.h"
+#include "api/timer/TimerMultiplexer.h"
 #include "api/timer/timer_api.h"
 #include "fixtures/CapturedAssertions.h"
 
+#include <map>
 #include <memory>
 #include <new>
 
@@ -244,4 +246,51 @@ TEST(TimerService, ClientsOutlivingTheFrameworkFindNoTimerService)
     client.reset();
     RecordingClient lateComer;
     EXPECT_EQ(lateComer.setTimer(1, 100), 1);
+}
+
+namespace {
+
+// A bare multiplexer that numbers its ticks, so that a test can tell which
+// timers fired in the same tick.
+class CountedTicks : public TimerMultiplexer, public TimerMultiplexerClient
+{
+public:
+    CountedTicks()
+    {
+        setClient(this);
+        startTicking();
+    }
+    ~CountedTicks() override { shutdown(); }
+
+    void onMultiplexerTick() override
+    {
+        ++tick;
+        TimerMultiplexer::onMultiplexerTick();
+    }
+    void onMultiplexedTimer(void* data, int, int) override
+    {
+        const char name = *static_cast<const char*>(data);
+        firedAt.emplace(name, tick);
+        if (name == 'b')
+            removeMultiplexedTimer(removeOnB);
+    }
+
+    int tick = 0;
+    std::map<char, int> firedAt;
+    void* removeOnB = nullptr;
+};
+
+}
+
+TEST_F(TimerTest, ALongTimerRemovedByAnotherOnesCallbackDelaysNoOtherDueTimer)
+{
+    static const char a = 'a', b = 'b', c = 'c';
+    CountedTicks multiplexer;
+    for (const char* name : {&a, &b, &c})
+        multiplexer.addMultiplexedTimer(5000, const_cast<char*>(name));
+    multiplexer.removeOnB = const_cast<char*>(&a);
+    pumpUntil([&] { return multiplexer.firedAt.count('b') != 0 && multiplexer.firedAt.count('c') != 0; }, 8000);
+    ASSERT_EQ(multiplexer.firedAt.count('b'), 1u);
+    ASSERT_EQ(multiplexer.firedAt.count('c'), 1u);
+    EXPECT_EQ(multiplexer.firedAt['c'], multiplexer.firedAt['b']);
 }

@@ -250,6 +250,7 @@ TEST(IniBatch, NestingAndOtherFiles)
     EXPECT_FALSE(b.beginBatch());
     EXPECT_FALSE(b.endBatch());
     ASSERT_TRUE(a.setString("s", "k", "1"));
+    EXPECT_FALSE(a.setString(nullptr, "k", "1"));
     // A write to another file goes through at once.
     ASSERT_TRUE(b.setString("s", "k", "b"));
     EXPECT_EQ(iniText(pathB), "[s]\nk=b\n");

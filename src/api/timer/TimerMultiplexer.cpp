@@ -371,8 +371,9 @@ void TimerMultiplexer::runLongTimers(DWORD now)
         timer->nextDue += static_cast<DWORD>(n + 1) * delay;
         timer->fraction = f - static_cast<float>(n);
         m_receiver->onMultiplexedTimer(timer->payload, n, elapsed);
-        if (m_currentTimer == nullptr)
-            i = -1;
+        // The callback may have added or removed timers anywhere in the
+        // list: start over. A timer that fired is not due again this tick.
+        i = -1;
     }
     m_currentTimer = nullptr;
 }
