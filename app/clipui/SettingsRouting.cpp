@@ -68,6 +68,19 @@ bool writeRoutingFlag(const char* sharedFile)
     return replaceFileAtomically(temporary.getValue(), sharedFile) == 1;
 }
 
+// The shared file becomes the start of the per-user file, so that what
+// this version does not write itself (the hotkeys, the sections of plug-ins
+// that are not loaded, keys of other owners) moves with the settings instead
+// of being left behind in a file that keeps only the routing flag. False
+// when the copy failed: the shared file must then keep those sections.
+bool seedPerUserFile(const char* sharedFile, const char* perUserFile)
+{
+    if (fileCopyMakingFolders(sharedFile, perUserFile) == 0)
+        return false;
+    IniFile(perUserFile).deleteKey("quibo", "multiuser");
+    return true;
+}
+
 // A commit that moves the settings out of the shared file and sets the
 // routing to per-user files.
 bool convertToPerUserFiles(SharedFileRewrite rewrite, const char* userSection)
@@ -159,8 +172,11 @@ void loadSettingsRouted()
     bool committed = false;
     bool commitResult = false;
     if (from != 2) {
-        commitResult = convertToPerUserFiles(from == 1 ? SharedFileRewrite::KeepOtherSections : SharedFileRewrite::FlagOnly,
-                                             from == 1 ? user.getValue() : nullptr);
+        SharedFileRewrite rewrite = SharedFileRewrite::KeepOtherSections;
+        if (from != 1)
+            rewrite = seedPerUserFile(shared.getValue(), perUser.getValue()) ? SharedFileRewrite::FlagOnly
+                                                                               : SharedFileRewrite::KeepOtherSections;
+        commitResult = convertToPerUserFiles(rewrite, from == 1 ? user.getValue() : nullptr);
         committed = true;
     }
     if (!pluginSectionsAtLoad) {

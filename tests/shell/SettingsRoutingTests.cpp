@@ -151,6 +151,9 @@ TEST_F(SettingsRouting, SharedSettingsMoveIntoThePerUserFile)
     EXPECT_EQ(iniSections(sharedFile()), std::vector<std::string>{"quibo"});
     EXPECT_EQ(iniKeys(sharedFile(), "quibo"), std::vector<std::string>{"multiuser"});
     EXPECT_EQ(history.loads.front(), "quibo|" + sharedFile());
+    // What other owners keep in the file moves along, the routing flag not.
+    EXPECT_EQ(iniValue(perUserFile(), "hotkeys", "Tovik.1"), "65,2,0,0");
+    EXPECT_EQ(iniValue(perUserFile(), "quibo", "multiuser"), "<absent>");
 }
 
 TEST_F(SettingsRouting, PerUserKeysWinOverTheSharedFileOfAnUnfinishedConversion)
