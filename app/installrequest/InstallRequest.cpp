@@ -12,7 +12,8 @@
 #include <shellapi.h>
 
 #include <cstring>
-#include <new>
+#include <deque>
+#include <string>
 
 namespace {
 
@@ -24,13 +25,9 @@ constexpr DWORD kHandOverTimeoutMs = 5000;
 // "UIBO" in memory order.
 constexpr ULONG_PTR kCopyDataTag = 'U' | ('I' << 8) | ('B' << 16) | ('O' << 24);
 
-// The wParam of the posted messages: nothing else posts this value.
-const char g_requestMarker = 0;
-
-WPARAM requestMarker()
-{
-    return reinterpret_cast<WPARAM>(&g_requestMarker);
-}
+// Requests waiting for the main window's 0x730, oldest first. UI thread
+// only: the main window queues and serves them.
+std::deque<std::string> g_queuedRequests;
 
 bool isIdentifierChar(char c)
 {
@@ -144,29 +141,33 @@ bool onInstallRequestCopyData(const COPYDATASTRUCT* data)
         return false;
     if (!isValidInstallRequestId(bytes))
         return false;
-    queueInstallRequest(bytes);
-    return true;
+    return queueInstallRequest(bytes);
 }
 
-void queueInstallRequest(const char* identifier)
+bool queueInstallRequest(const char* identifier)
 {
     if (!isValidInstallRequestId(identifier) || g_hwnd == nullptr)
-        return;
-    char* copy = new (std::nothrow) char[kInstallRequestSize]();
-    if (copy == nullptr)
-        return;
-    strCopyN(copy, identifier, kInstallRequestSize - 1);
-    if (!PostMessageW(g_hwnd, kInstallRequestQueuedMessage, requestMarker(), reinterpret_cast<LPARAM>(copy)))
-        delete[] copy;
+        return false;
+    // The request waits here, not behind a pointer in the message: any
+    // program on the desktop can post 0x730, and a pointer it makes up must
+    // never reach the heap.
+    g_queuedRequests.emplace_back(identifier);
+    if (PostMessageW(g_hwnd, kInstallRequestQueuedMessage, 0, 0))
+        return true;
+    g_queuedRequests.pop_back();
+    return false;
 }
 
-bool onInstallRequestMessage(UINT message, WPARAM wParam, LPARAM lParam)
+bool onInstallRequestMessage(UINT message, WPARAM, LPARAM)
 {
-    if (wParam != requestMarker() || message != kInstallRequestQueuedMessage)
+    if (message != kInstallRequestQueuedMessage)
         return false;
-    char* identifier = reinterpret_cast<char*>(lParam);
-    if (identifier != nullptr && isValidInstallRequestId(identifier))
-        serveInstallRequest(identifier);
-    delete[] identifier;
+    // A message that some other program posted finds the queue empty.
+    if (g_queuedRequests.empty())
+        return true;
+    const std::string identifier = std::move(g_queuedRequests.front());
+    g_queuedRequests.pop_front();
+    if (isValidInstallRequestId(identifier.c_str()))
+        serveInstallRequest(identifier.c_str());
     return true;
 }

@@ -28,10 +28,11 @@ int parseCommandLineInstallRequest(InstallRequestId identifier);
 // Hands the request to the main window of the running instance
 // (WM_COPYDATA, tag "UIBO", answered within 5000 ms); true when it accepted.
 bool forwardInstallRequest(HWND window, const char* identifier);
-// The main window's WM_COPYDATA: a valid request is queued and accepted.
+// The main window's WM_COPYDATA: a valid request is queued; true when it was.
 bool onInstallRequestCopyData(const COPYDATASTRUCT* data);
-// Posts the request to this instance's main window (message 0x730).
-void queueInstallRequest(const char* identifier);
+// Queues the request for this instance's main window and posts it message
+// 0x730; false when it could not.
+bool queueInstallRequest(const char* identifier);
 // The main window's messages 0x730 and 0x731; true when they were this
 // code's.
 bool onInstallRequestMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -170,16 +170,20 @@ TEST(InstallRequestTest, HandedOverRequestIsCheckedQueuedAndServedOnce)
     MSG queued = {};
     ASSERT_TRUE(mainWindow.takeQueued(queued));
     EXPECT_EQ(queued.message, 0x730u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(queued.lParam), "plug-in");
     MSG more = {};
     EXPECT_FALSE(mainWindow.takeQueued(more));
 
-    // Only the queue's own messages are taken.
-    EXPECT_FALSE(onInstallRequestMessage(0x730, 0, queued.lParam));
     RecordingMessageBoxes boxes;
     MessageBoxSink* previous = setMessageBoxSink(&boxes);
+    // What another program posts carries nothing the queue would trust: a
+    // made-up pointer is never touched, and only the queued request is
+    // served, once.
+    static char forged[] = "forged";
+    EXPECT_FALSE(onInstallRequestMessage(0x731 + 1, 0, reinterpret_cast<LPARAM>(forged)));
+    EXPECT_TRUE(onInstallRequestMessage(0x730, 0x1234, reinterpret_cast<LPARAM>(forged)));
     EXPECT_TRUE(onInstallRequestMessage(queued.message, queued.wParam, queued.lParam));
     setMessageBoxSink(previous);
     ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_STREQ(forged, "forged");
     EXPECT_NE(boxes.texts[0].find("\"plug-in\""), std::string::npos);
 }
