@@ -13,6 +13,8 @@
 #include "clipui/ShellNeighbours.h"
 #include "startup/ProgramObjects.h"
 
+#include <wtsapi32.h>
+
 int g_menuDepth = 0;
 int g_uiBusy = 0;
 
@@ -47,6 +49,8 @@ ClipboardUI::ClipboardUI()
         g_clipboardMonitor->expireOldEntries();
     if (g_hwnd != nullptr)
         SetTimer(g_hwnd, kAgeClearTimer, kAgeClearMs, nullptr);
+    if (g_hwnd != nullptr)
+        m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
 
     postHistoryLoadNotices();
 }
@@ -94,6 +98,24 @@ void ClipboardUI::stopAgeClearTimer()
 {
     if (g_hwnd != nullptr)
         KillTimer(g_hwnd, kAgeClearTimer);
+}
+
+void ClipboardUI::stopSessionNotifications()
+{
+    if (m_sessionNotifications && g_hwnd != nullptr)
+        WTSUnRegisterSessionNotification(g_hwnd);
+    m_sessionNotifications = false;
+}
+
+void ClipboardUI::clearOnLock()
+{
+    // A menu or a bundle job works on the entries it holds; the lock finds
+    // the history as it is then.
+    if (g_settings.clearonlock == 0 || g_clipboardMonitor == nullptr || g_clipboardMonitor->jobBusy() ||
+        g_menuDepth != 0)
+        return;
+    g_clipboardMonitor->clearHistory(false);
+    g_clipboardMonitor->emptyClipboard();
 }
 
 void ClipboardUI::showConfigurationDialog()

@@ -24,6 +24,7 @@ public:
 
     // Stop steps of the shutdown, before the object is deleted.
     void stopAgeClearTimer();
+    void stopSessionNotifications();
 
     void showConfigurationDialog();
     void showManageWindow(HWND parent);
@@ -38,6 +39,11 @@ private:
     LRESULT onWindowTimer(WPARAM id, LPARAM lParam);
     void quit();
     void postHistoryLoadNotices();
+    // With "clearonlock" on, locking the session empties the history and the
+    // clipboard without asking.
+    void clearOnLock();
+
+    bool m_sessionNotifications = false;
 };
 
 // Menus of the shell being tracked; the age limit waits while one is open.

@@ -7,6 +7,8 @@
 #include "liveclipboard/OpenClipboardForOwner.h"
 #include "startup/ProgramObjects.h"
 
+#include <wtsapi32.h>
+
 #include <cstring>
 
 namespace {
@@ -77,6 +79,10 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_THEMECHANGED:
         releaseMenuFonts();
         return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    case WM_WTSSESSION_CHANGE:
+        if (wParam == WTS_SESSION_LOCK)
+            clearOnLock();
+        return 0;
     case WM_CLOSE:
         // A close from outside (a task manager, a session tool) ends the
         // program in order, as Exit does: the default would destroy the

@@ -176,8 +176,10 @@ void Quibo::shutDown()
 {
     stopAppUpdateTimer();
     stopPluginUpdateTimer();
-    if (m_ui != nullptr)
+    if (m_ui != nullptr) {
         m_ui->stopAgeClearTimer();
+        m_ui->stopSessionNotifications();
+    }
     if (g_settings.purgetypes != 0 && g_clipboardMonitor != nullptr)
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <wtsapi32.h>
+
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +164,41 @@ TEST_F(MainWindowTest, ClearHistoryCommandAsksAndIsDroppedWhileTheShellIsBusy)
     SendMessageW(g_hwnd, WM_COMMAND, 3080, 0);
     EXPECT_EQ(m_boxes.questions.size(), 2u);
     EXPECT_EQ(g_clipboardMonitor->entryCount(), 0);
+}
+
+TEST_F(MainWindowTest, LockingTheSessionClearsOnlyWhenAskedAndNothingHoldsTheHistory)
+{
+    const auto lock = [] { SendMessageW(g_hwnd, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0); };
+    const auto clipboardHoldsText = [] {
+        return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+    };
+    ASSERT_TRUE(OpenClipboard(g_hwnd));
+    EmptyClipboard();
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memcpy(GlobalLock(text), L"pwd", 8);
+    GlobalUnlock(text);
+    SetClipboardData(CF_UNICODETEXT, text);
+    CloseClipboard();
+    addText("secret");
+
+    lock();
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 1);
+
+    g_settings.clearonlock = 1;
+    SendMessageW(g_hwnd, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+    g_menuDepth = 1;
+    lock();
+    g_menuDepth = 0;
+    g_clipboardMonitor->setJobBusy(true);
+    lock();
+    g_clipboardMonitor->setJobBusy(false);
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 1);
+    EXPECT_TRUE(clipboardHoldsText());
+
+    lock();
+    EXPECT_EQ(g_clipboardMonitor->entryCount(), 0);
+    EXPECT_FALSE(clipboardHoldsText());
+    EXPECT_TRUE(m_boxes.questions.empty());
 }
 
 TEST_F(MainWindowTest, ToggleReachesTheCapture)
