@@ -218,7 +218,7 @@ private:
     // 0 a full backup, 1 a partial one, 2 none.
     int backupLiveClipboard(BackupState& backup);
     void writePayloadSet(ClipWriteResult& result, ClipPayloadSet& set, bool privateWrite, uint32_t expectedSequence,
-                         bool requireAll, bool checkOwner);
+                         bool requireAll, bool checkOwner, bool sensitive);
 
 public:
     // ---- End of write-back to the clipboard and the live clipboard ----

@@ -133,12 +133,13 @@ bool ClipboardMonitor::restoreEntry(int index, bool quiet)
 }
 
 void ClipboardMonitor::writePayloadSet(ClipWriteResult& result, ClipPayloadSet& set, bool privateWrite,
-                                       uint32_t expectedSequence, bool requireAll, bool checkOwner)
+                                       uint32_t expectedSequence, bool requireAll, bool checkOwner, bool sensitive)
 {
     ClipboardWriteContext context;
     context.monitor = this;
     context.owner = m_window;
     context.privateWrite = privateWrite ? 1 : 0;
+    context.sensitive = sensitive;
     context.markerFormats = privacyMarkerNumbers();
     writePayload(set, result, monitorClipboardWritePort(), context, expectedSequence, requireAll);
     if (checkOwner && result.written && result.sequence == 0)
@@ -159,7 +160,7 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
     if (entry != nullptr) {
         ClipPayloadSet set;
         if (buildEntryPayload(set, entry, writeBackRequest(), true)) {
-            writePayloadSet(result, set, privateWrite, expectedSequence, true, true);
+            writePayloadSet(result, set, privateWrite, expectedSequence, true, true, entry->sensitive != 0);
         } else if (expectedSequence != 0 && openClipboardForOwner(m_window)) {
             // Nothing is written; the caller learns whether it may still try.
             const uint32_t sequence = GetClipboardSequenceNumber();
@@ -170,11 +171,8 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
     }
     if (!history)
         return;
-    if (result.state == ClipWriteFull) {
-        if (entry->sensitive != 0)
-            result.sequence = recordOwnWrite(m_window, true, 0);
+    if (result.state == ClipWriteFull)
         promoteWrittenEntry(entry, result.sequence, false);
-    }
     else if (entry != m_pinnedEntry.get())
         entry->setPinned(false);
     m_writing = 0;
@@ -204,7 +202,7 @@ void ClipboardMonitor::restorePlainText(ClipWriteResult& result, ClipboardEntry*
         return;
     // A plain-text paste is a passing step: it never belongs in anybody's
     // history.
-    writePayloadSet(result, set, true, 0, true, true);
+    writePayloadSet(result, set, true, 0, true, true, entry->sensitive != 0);
 }
 
 bool ClipboardMonitor::emptyClipboard()

@@ -44,7 +44,7 @@ uint32_t systemSequence(ClipboardWriteContext&)
 uint32_t systemNoteOwnWrite(ClipboardWriteContext& context)
 {
     if (context.monitor != nullptr)
-        return context.monitor->recordOwnWrite(context.owner, false, 0);
+        return context.monitor->recordOwnWrite(context.owner, context.sensitive, 0);
     return GetClipboardOwner() == context.owner ? GetClipboardSequenceNumber() : 0;
 }
 

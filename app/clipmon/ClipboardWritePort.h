@@ -17,6 +17,9 @@ struct ClipboardWriteContext
     HWND owner = nullptr;
     // Add the privacy markers to what is written.
     uint32_t privateWrite = 0;
+    // The content written is held as sensitive text once it is on the
+    // clipboard (the own write is recorded with it in one step).
+    bool sensitive = false;
     PrivacyMarkerNumbers markerFormats;
     // With checkSequence, the backup is still current only while the
     // clipboard has expectedSequence (the backup's sequence number).

@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -268,6 +267,47 @@ INSTANTIATE_TEST_SUITE_P(WriteBack, PrivateWrites,
                                          MarkerCase{"MemoryOnly", 2, false, true},
                                          MarkerCase{"SensitiveEntry", 0, true, true}),
                          [](const testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WriteBackTest, EveryWriteOfASensitiveEntryLeavesItsTextHeldAsSensitive)
+{
+    const struct
+    {
+        const char* name;
+        std::function<ClipWriteResult(ClipboardMonitor&, ClipboardEntry*)> write;
+    } writes[] = {
+        {"history write",
+         [](ClipboardMonitor& monitor, ClipboardEntry* entry) {
+             ClipWriteResult result;
+             monitor.writeEntryToClipboard(result, entry, 0, true);
+             return result;
+         }},
+        {"full write after a plain-text paste",
+         [](ClipboardMonitor& monitor, ClipboardEntry* entry) {
+             ClipWriteResult result;
+             monitor.writeEntryToClipboard(result, entry, 0, false);
+             return result;
+         }},
+        {"plain text",
+         [](ClipboardMonitor& monitor, ClipboardEntry* entry) {
+             ClipWriteResult result;
+             monitor.restorePlainText(result, entry);
+             return result;
+         }},
+    };
+    for (const auto& w : writes) {
+        for (bool sensitive : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (sensitive ? ", sensitive" : ""));
+            ClipboardEntry* entry = copyAndCover({textItem(std::string("written by ") + w.name)});
+            entry->setSensitive(sensitive);
+            const ClipWriteResult result = w.write(*m_monitor, entry);
+            ASSERT_EQ(result.state, ClipWriteFull);
+            EXPECT_EQ(m_monitor->sensitiveClipboardMark().valid, sensitive);
+            if (sensitive) {
+                EXPECT_EQ(m_monitor->sensitiveClipboardMark().sequence, result.sequence);
+            }
+        }
+    }
+}
 
 TEST_F(WriteBackTest, PlainTextOfAFileListIsItsNamesAloneAndPrivate)
 {
