@@ -144,6 +144,25 @@ TEST_F(RunningProgramTest, ProgramInABuildOutputFolderKeepsItsDataInTheParent)
     EXPECT_FALSE(folderExists(output + "\\Current History"));
 }
 
+TEST_F(RunningProgramTest, AFolderNameBeyondTheCodePageStillMarksTheRunningInstance)
+{
+    const std::string folder = m_scratch.file("Zw\xc3\xb6lf \xd0\x9a\xd0\xb2\xd0\xb8\xd0\xb1\xd0\xbe \xe2\x98\x85");
+    ASSERT_TRUE(makeFolder(folder));
+    ASSERT_TRUE(MoveFileW(toWide(programFile()).c_str(), toWide(folder + "\\quibo.exe").c_str()));
+    QuiboProcess first(folder + "\\quibo.exe");
+    ASSERT_TRUE(first.start("-p"));
+    HWND window = first.waitForMainWindow("QUIBO_MAIN [P:" + folder + "]", kStartMs);
+    ASSERT_NE(window, nullptr);
+
+    QuiboProcess second(folder + "\\quibo.exe");
+    ASSERT_TRUE(second.start("-p"));
+    DWORD exitCode = 12345;
+    ASSERT_TRUE(second.waitForExit(kEndMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(quitAndWait(first, window), 1u);
+}
+
 TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZero)
 {
     QuiboProcess first(programFile());
