@@ -259,6 +259,16 @@ TEST_P(PrivateWrites, MarkersExactlyWhenTheWriteIsPrivate)
     ASSERT_FALSE(m_services.sensitivePresent.empty());
     EXPECT_EQ(m_services.sensitivePresent.back(), c.sensitive);
     EXPECT_EQ(m_monitor->entryAt(0), entry);
+
+    // The history write that the paste uses marks its content the same way.
+    ClipboardEntry* pasted = copyAndCover({textItem("pasted, private or not")});
+    pasted->setSensitive(c.sensitive);
+    ClipWriteResult result;
+    m_monitor->writeEntryToClipboard(result, pasted, 0, true);
+    ASSERT_EQ(result.state, ClipWriteFull);
+    const ReadBack pastedBack = readBack(m_writer, m_markers.all());
+    for (UINT marker : m_markers.all())
+        EXPECT_EQ(pastedBack.has(marker), c.marked) << marker;
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteBack, PrivateWrites,
