@@ -96,13 +96,15 @@ TEST(StaticServices, LeftoverModulesAreReportedByCount)
     {
         CapturedDebugOutput output;
         EXPECT_EQ(runStaticServicePass(modules, StaticServiceList::User), 1);
-        EXPECT_TRUE(output.contains("Warning: 1 service modules not started due to missing prerequisites"));
+        EXPECT_EQ(output.lines(), (std::vector<std::string>{
+                                      "Warning: 1 service modules not started due to missing prerequisites", "\n"}));
     }
     modules.addItem(&never2);
     {
         CapturedDebugOutput output;
         EXPECT_EQ(runStaticServicePass(modules, StaticServiceList::System), 2);
-        EXPECT_TRUE(output.contains("Warning: 2 system service modules not started due to missing prerequisites"));
+        EXPECT_EQ(output.lines(), (std::vector<std::string>{
+                                      "Warning: 2 system service modules not started due to missing prerequisites", "\n"}));
     }
     EXPECT_FALSE(never1.started);
     EXPECT_FALSE(never2.started);
@@ -110,6 +112,7 @@ TEST(StaticServices, LeftoverModulesAreReportedByCount)
     PtrList<StaticServices> empty;
     CapturedDebugOutput output;
     EXPECT_EQ(runStaticServicePass(empty, StaticServiceList::User), 0);
+    EXPECT_TRUE(output.lines().empty());
 }
 
 TEST(StaticServices, ListsAreOrderedByPositionNotByConstruction)
@@ -119,8 +122,7 @@ TEST(StaticServices, ListsAreOrderedByPositionNotByConstruction)
     auto late = std::make_unique<TestModule>(StaticServiceList::User, 300, "late", &log);
     auto early = std::make_unique<TestModule>(StaticServiceList::User, 250, "early", &log);
     auto system = std::make_unique<TestModule>(StaticServiceList::System, 50, "Test Kernel", &log);
-    EXPECT_TRUE(output.contains(">>>\n"));
-    EXPECT_TRUE(output.contains("Registering (System) Test Kernel\n"));
+    EXPECT_EQ(output.lines(), (std::vector<std::string>{">>>\n", ">>>\n", "Registering (System) Test Kernel\n"}));
 
     const PtrList<StaticServices>& user = staticServiceList(StaticServiceList::User);
     // The program's own user module, the string converter, stands first.
