@@ -293,6 +293,22 @@ TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
     EXPECT_EQ(contentText(entry), text);
 }
 
+TEST(StorageClass, LargePayloadHeldByAReaderStaysWithTheEntryInMemory)
+{
+    HistoryFolder history;
+    const std::string text = repeatedText(100000);
+    ClipboardEntry entry(text.c_str());
+    entry.commitToHistory();
+    {
+        ContentResult reader;
+        entry.getContent(reader, anyRequest());
+        ASSERT_EQ(reader.status, ContentOk);
+        ASSERT_FALSE(entry.currentContent) << "only the reader holds it";
+        ASSERT_TRUE(entry.setStorageClass(2));
+    }
+    EXPECT_TRUE(samePayload(contentText(entry), text)) << "the reader let go; the memory entry keeps its payload";
+}
+
 TEST(StorageClass, FailedMoveToDiskLeavesTheEntryInMemory)
 {
     ClipboardEntry entry("no root");
