@@ -68,6 +68,31 @@ private:
     }
 };
 
+// Another program reading a file with every sharing mode.
+class OpenReader
+{
+public:
+    explicit OpenReader(const std::string& path)
+        : m_handle(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~OpenReader() { close(); }
+    OpenReader(const OpenReader&) = delete;
+    OpenReader& operator=(const OpenReader&) = delete;
+
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void close()
+    {
+        if (isOpen())
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
 } // namespace
 
 TEST(StorageClass, TransitionTable)
@@ -291,6 +316,32 @@ TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
     ASSERT_TRUE(entry.setStorageClass(2));
     EXPECT_TRUE(entry.currentContent) << "memory entries keep their payload";
     EXPECT_EQ(contentText(entry), text);
+}
+
+// Another program reading the MAIN file keeps its name taken after the
+// entry let go of it, so the new payload cannot take its place.
+TEST(StorageClass, SessionOnlyMainThatCannotBeReplacedKeepsTheEditedPayload)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    ClipboardEntry entry(repeatedText(80000).c_str());
+    entry.commitToHistory();
+    const std::string main = inFolder(entry, "MAIN.0.0.CF_UNICODETEXT");
+    ASSERT_TRUE(holdsFolderFile(entry, "MAIN.0.0.CF_UNICODETEXT"));
+    const std::string edited = "edited " + repeatedText(90000);
+    entry.setTextFromEdit(edited.c_str());
+
+    OpenReader reader(main);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_FALSE(entry.saveFolder());
+    reader.close();
+    EXPECT_TRUE(samePayload(contentText(entry), edited)) << "the failed save kept the edited text";
+
+    ASSERT_TRUE(entry.saveFolder()) << "the next save writes MAIN";
+    EXPECT_TRUE(samePayload(readSharedText(main), edited));
+    EXPECT_EQ(filesIn(folderOf(entry)),
+              (std::vector<std::string>{"FACETS.ACTIVE", "MAIN.0.0.CF_UNICODETEXT", "META", "PREFIX", "SNIPPET"}));
+    EXPECT_TRUE(samePayload(contentText(entry), edited));
 }
 
 TEST(StorageClass, LargePayloadHeldByAReaderStaysWithTheEntryInMemory)
