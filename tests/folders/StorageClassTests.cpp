@@ -5,6 +5,7 @@
 #include "entries/DiskFacetBacking.h"
 #include "entries/EntryFolder.h"
 #include "entries/FacetUpdate.h"
+#include "entries/KeepRefusal.h"
 #include "entries/StorageSettings.h"
 #include "fixtures/ChildProcess.h"
 
@@ -66,6 +67,28 @@ private:
         static std::string root;
         return root;
     }
+};
+
+// Refuses to make held files with the given name permanent, as a full
+// volume or another program's lock would.
+class RefuseToKeep : public KeepRefusal
+{
+public:
+    explicit RefuseToKeep(std::string name) : m_name(std::move(name)), m_previous(setKeepRefusal(this)) {}
+    ~RefuseToKeep() override { setKeepRefusal(m_previous); }
+    RefuseToKeep(const RefuseToKeep&) = delete;
+    RefuseToKeep& operator=(const RefuseToKeep&) = delete;
+
+    bool refuses(const char* path) override
+    {
+        const std::string text = path;
+        return text.size() > m_name.size() && text.compare(text.size() - m_name.size(), m_name.size(), m_name) == 0 &&
+               text[text.size() - m_name.size() - 1] == '\\';
+    }
+
+private:
+    std::string m_name;
+    KeepRefusal* m_previous;
 };
 
 // Another program reading a file with every sharing mode.
@@ -316,6 +339,50 @@ TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
     ASSERT_TRUE(entry.setStorageClass(2));
     EXPECT_TRUE(entry.currentContent) << "memory entries keep their payload";
     EXPECT_EQ(contentText(entry), text);
+}
+
+TEST(StorageClass, FilesThatCannotBeKeptStayHeldAndTheMoveFails)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    ClipboardEntry entry("kept or not");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    // A facet file of the older layout, which the container holds.
+    ASSERT_TRUE(writeTestFile(folder + "\\FACET.7.Older", "older"));
+    entry.facetsContainer->holdFacetFiles();
+    const std::vector<std::string> files = filesIn(folder);
+    ASSERT_EQ(files.size(), 6u);
+
+    // A folder file of the entry, the container's file, the file of a facet
+    // backing: the order in which they are kept.
+    struct Case
+    {
+        const char* name;
+        bool (*held)(const ClipboardEntry&);
+    };
+    const Case cases[] = {
+        {"META", [](const ClipboardEntry& e) { return holdsFolderFile(e, "META"); }},
+        {"FACET.7.Older",
+         [](const ClipboardEntry& e) { return static_cast<DiskClipFacetsContainer&>(*e.facetsContainer).heldCount() == 1; }},
+        {"FACETV.2.Rich%20Text%20Format", [](const ClipboardEntry& e) { return facetHeld(e, 2); }},
+    };
+    for (const Case& c : cases) {
+        RefuseToKeep refusal(c.name);
+        EXPECT_FALSE(entry.setStorageClass(0)) << c.name;
+        EXPECT_EQ(entry.storageClass, 1) << c.name;
+        EXPECT_EQ(folderOf(entry), folder) << c.name;
+        EXPECT_EQ(filesIn(folder), files) << c.name << ": a file that could not be kept is still there";
+        EXPECT_TRUE(c.held(entry)) << c.name << " is held until it can be kept";
+    }
+
+    ASSERT_TRUE(entry.setStorageClass(0)) << "once every file can be kept";
+    entry.releaseHeldFiles();
+    EXPECT_EQ(filesIn(folderOf(entry)), files);
+    ClipboardEntry loaded;
+    ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
+    EXPECT_EQ(contentText(loaded), "kept or not");
+    EXPECT_EQ(facetText(loaded, 2), "{\\rtf1}");
 }
 
 // Another program reading the MAIN file keeps its name taken after the
