@@ -68,11 +68,19 @@ void DiskClipFacetsContainer::closeHeldFiles()
     m_held.clear();
 }
 
-void DiskClipFacetsContainer::keepHeldFiles()
+bool DiskClipFacetsContainer::keepHeldFiles()
 {
-    for (HeldFile& held : m_held)
-        held.keep();
-    m_held.clear();
+    bool kept = true;
+    for (HeldFile& held : m_held) {
+        if (!held.keep()) {
+            kept = false;
+            break;
+        }
+    }
+    // Closing a file whose keep failed would delete it.
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [](const HeldFile& held) { return !held.isHeld(); }),
+                 m_held.end());
+    return kept;
 }
 
 void DiskClipFacetsContainer::holdFacetFiles()

@@ -24,8 +24,9 @@ public:
     virtual bool removeFacet(int slot, const char* name) = 0;
     virtual void clear() = 0;
     virtual void closeHeldFiles() = 0;
-    // Makes every held file permanent and closes it.
-    virtual void keepHeldFiles() = 0;
+    // Makes every held file permanent and closes it; stops at the first file
+    // the system refuses to keep (false), which stays held with those after it.
+    virtual bool keepHeldFiles() = 0;
     // In a session-only folder: holds every FACET file of the folder.
     virtual void holdFacetFiles() = 0;
 };
@@ -41,7 +42,7 @@ public:
     bool removeFacet(int slot, const char* name) override;
     void clear() override {}
     void closeHeldFiles() override;
-    void keepHeldFiles() override;
+    bool keepHeldFiles() override;
     void holdFacetFiles() override;
 
     const String& folder() const { return m_folder; }
@@ -67,7 +68,7 @@ public:
     bool removeFacet(int slot, const char* name) override;
     void clear() override { m_blocks.clear(); }
     void closeHeldFiles() override {}
-    void keepHeldFiles() override {}
+    bool keepHeldFiles() override { return true; }
     void holdFacetFiles() override {}
 
 private:

@@ -67,9 +67,9 @@ std::shared_ptr<FacetBacking> DiskFacetBacking::create(const char* folder, const
     return backing;
 }
 
-void DiskFacetBacking::keepFile()
+bool DiskFacetBacking::keepFile()
 {
-    m_held.keep();
+    return m_held.keep();
 }
 
 bool DiskFacetBacking::read(uint32_t* status, uint64_t* size, MemBlock& out)

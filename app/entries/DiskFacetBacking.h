@@ -30,7 +30,7 @@ public:
     bool isMemory() const override { return false; }
     const char* fileName() const override { return m_name.getValueSafe(); }
     void markForDeletion() override { m_deleteOnDestroy.store(true); }
-    void keepFile() override;
+    bool keepFile() override;
     bool read(uint32_t* status, uint64_t* size, MemBlock& out) override;
 
     const String& path() const { return m_path; }

@@ -220,7 +220,9 @@ void ClipboardEntry::releaseLargePayload(bool force)
         return;
     if (!force && !hasDisplayableText())
         return;
-    if (!probePayload())
+    // Until the next save rewrites it, MAIN holds the payload from before
+    // the last change: the resident one is the only copy.
+    if (mainFileStale || !probePayload())
         return;
     releaseResidentPayload();
 }

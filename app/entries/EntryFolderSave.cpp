@@ -74,7 +74,9 @@ bool rewriteMainFile(ClipboardEntry& entry, const String& existing)
     if (replaced) {
         // A held file goes when its handle closes, which would take the new
         // payload along; its old bytes may go first, a session-only folder
-        // does not outlive the program anyway.
+        // does not outlive the program anyway. Should the move then fail,
+        // MAIN stays stale, which keeps the payload in memory until a save
+        // writes it.
         releaseHeldFolderFile(entry, existing.getValue());
         replaced = fileMoveEx(temporary.getValue(), target.getValue(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

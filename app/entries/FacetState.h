@@ -21,7 +21,9 @@ public:
     virtual bool isMemory() const = 0;
     virtual const char* fileName() const = 0;
     virtual void markForDeletion() = 0;
-    virtual void keepFile() = 0;
+    // Makes a held file permanent; false when the system refused, the file
+    // then still held unless its handle was already closed.
+    virtual bool keepFile() = 0;
     // Reads the whole facet with the whole-file read statuses (0 ok, 1 not
     // found, 2 access denied or sharing violation, 3 empty, too large or
     // short, 4 out of memory, 5 other).
@@ -47,7 +49,7 @@ public:
     bool isMemory() const override { return true; }
     const char* fileName() const override { return ""; }
     void markForDeletion() override {}
-    void keepFile() override {}
+    bool keepFile() override { return true; }
     bool read(uint32_t* status, uint64_t* size, MemBlock& out) override;
 
     explicit MemoryFacetBacking(std::vector<unsigned char>&& bytes);

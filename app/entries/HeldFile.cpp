@@ -2,6 +2,7 @@
 
 #include "base/FileOperations.h"
 #include "base/PathText.h"
+#include "entries/KeepRefusal.h"
 #include "entries/WholeFile.h"
 
 #include <windows.h>
@@ -64,6 +65,8 @@ bool HeldFile::keep()
 {
     if (!m_handle.isValid())
         return true;
+    if (KeepRefusal* refusal = keepRefusal(); refusal && refusal->refuses(m_path.getValue()))
+        return false;
     // The on-close flag without the delete flag clears delete-on-close.
     FileDispositionInfoExRecord disposition{kDispositionFlagOnClose};
     if (SetFileInformationByHandle(m_handle.get(), kFileDispositionInfoEx, &disposition, sizeof(disposition))) {

@@ -47,6 +47,10 @@ bool toMemory(ClipboardEntry& entry)
     entry.resolveContent(content, kStorageChangeRequest, false);
     if (content.status != ContentOk || content.ref.isEmpty())
         return false;
+    // Served from the weak cache, the payload lives only as long as another
+    // reader holds it; a memory entry has no file to read it back from.
+    if (content.ref.fromCache())
+        entry.adoptContent(content.ref);
     if (entry.isLargePayload() && !largeViewComplete(entry)) {
         bool applied = false;
         if (!entry.reloadKeepingView(&applied)) {

@@ -5,6 +5,7 @@
 #include "entries/DiskFacetBacking.h"
 #include "entries/FolderPlacement.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,6 +20,33 @@ void placeFolder(ClipboardEntry& entry, const String& folder, int storage)
     entry.folderPath = folder;
     entry.storageClass = storage;
     entry.facetsContainer->setFolder(folder.getValue(), storage == 1);
+}
+
+// Makes the entry's held files permanent, then the container's, then those
+// of the disk facet backings, and stops at the first the system refuses to
+// keep: that one and those after it stay held, since closing them would
+// delete them.
+bool keepHeldFiles(ClipboardEntry& entry)
+{
+    bool kept = true;
+    for (HeldFile& held : entry.transientHandles) {
+        if (!held.keep()) {
+            kept = false;
+            break;
+        }
+    }
+    auto& handles = entry.transientHandles;
+    handles.erase(std::remove_if(handles.begin(), handles.end(), [](const HeldFile& held) { return !held.isHeld(); }),
+                  handles.end());
+    if (!kept || !entry.facetsContainer->keepHeldFiles())
+        return false;
+    if (entry.facetState) {
+        for (const FacetRecord& record : entry.facetState->records()) {
+            if (asDiskBacking(record.backing) && !record.backing->keepFile())
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -103,16 +131,8 @@ bool moveOutOfTransient(ClipboardEntry& entry)
         entry.facetsContainer->setFolder("", false);
         return true;
     }
-    for (HeldFile& held : entry.transientHandles)
-        held.keep();
-    entry.transientHandles.clear();
-    entry.facetsContainer->keepHeldFiles();
-    if (entry.facetState) {
-        for (const FacetRecord& record : entry.facetState->records()) {
-            if (asDiskBacking(record.backing))
-                record.backing->keepFile();
-        }
-    }
+    if (!keepHeldFiles(entry))
+        return false;
     const char* root = entry.storageRoot();
     String moved;
     if (!root || !*root || !moveFolderWithVariants(entry.folderPath.getValue(), root, moved))

@@ -11,7 +11,9 @@ class ClipboardEntry;
 bool moveToTransient(ClipboardEntry& entry);
 // Class 1 to 0: the held files are made permanent first, then the folder
 // moves to the storage root. A folder that cannot move stays session-only
-// with its files no longer held (the next start's sweep removes it).
+// with its files no longer held (the next start's sweep removes it). When
+// the system refuses to keep a file, the folder stays session-only where it
+// is (false): that file and those not kept yet stay held.
 bool moveOutOfTransient(ClipboardEntry& entry);
 // The entry becomes session-only where its folder is.
 bool markTransientInPlace(ClipboardEntry& entry);

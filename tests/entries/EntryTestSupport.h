@@ -53,6 +53,7 @@ inline void placeMainFile(ClipboardEntry& entry, const ScratchFolder& folder, co
     entry.folderPath = folder.path().c_str();
     entry.storageClass = 0;
     entry.mainFileWritten = 1;
+    entry.mainFileStale = 0;
 }
 
 inline std::string textOf(const ContentRef& ref)

@@ -263,6 +263,37 @@ TEST(FolderRoundTrip, EditedTextIsRewrittenAndComesBackAfterARestart)
                                                           "SNIPPET"}));
 }
 
+// Until the next save the MAIN file holds the payload before the edit, so
+// the edited one must stay in memory through every read.
+TEST(FolderRoundTrip, EditedLargePayloadOutlivesReadsBeforeItsSave)
+{
+    HistoryFolder history;
+    const std::string edited = "edited " + repeatedText(90000);
+    ClipboardEntry text(repeatedText(80000).c_str());
+    text.commitToHistory();
+    ASSERT_FALSE(text.currentContent);
+    text.setTextFromEdit(edited.c_str());
+    EXPECT_TRUE(samePayload(contentText(text), edited));
+    EXPECT_TRUE(samePayload(contentText(text), edited)) << "read again with no reference held";
+    ASSERT_TRUE(text.saveFolder());
+    EXPECT_TRUE(samePayload(readSharedText(inFolder(text, "MAIN.0.0.CF_UNICODETEXT")), edited));
+    EXPECT_FALSE(text.currentContent) << "once on disk it leaves memory";
+    EXPECT_TRUE(samePayload(contentText(text), edited));
+
+    const std::string before(70000, 'a');
+    const std::string after(75000, 'b');
+    GenericClipboardEntry generic("Bytes", before.data(), static_cast<int>(before.size()));
+    generic.commitToHistory();
+    ASSERT_TRUE(generic.setGenericPayload(makeGenericGeneration("Bytes", after.data(), static_cast<int>(after.size())),
+                                          "Bytes", ""));
+    EXPECT_TRUE(samePayload(contentBytes(generic), after));
+    EXPECT_TRUE(samePayload(contentBytes(generic), after)) << "read again with no reference held";
+    ASSERT_TRUE(generic.saveFolder());
+    std::unique_ptr<ClipboardEntry> loaded = reload(folderOf(generic));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(samePayload(contentBytes(*loaded), after));
+}
+
 TEST(FolderRoundTrip, EditedTextLosesItsFacetsOnDiskToo)
 {
     HistoryFolder history;

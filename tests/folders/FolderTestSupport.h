@@ -7,6 +7,8 @@
 #include "entries/StorageProviders.h"
 #include "fixtures/WideStrings.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -220,4 +222,14 @@ inline std::string repeatedText(size_t size)
         text += words[i % 5];
     text.resize(size);
     return text;
+}
+
+// Compares large payloads without printing them whole.
+inline ::testing::AssertionResult samePayload(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual.size() << " bytes starting \"" << actual.substr(0, 40)
+                                         << "\", expected " << expected.size() << " bytes starting \""
+                                         << expected.substr(0, 40) << "\"";
 }

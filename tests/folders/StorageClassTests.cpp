@@ -5,6 +5,7 @@
 #include "entries/DiskFacetBacking.h"
 #include "entries/EntryFolder.h"
 #include "entries/FacetUpdate.h"
+#include "entries/KeepRefusal.h"
 #include "entries/StorageSettings.h"
 #include "fixtures/ChildProcess.h"
 
@@ -66,6 +67,53 @@ private:
         static std::string root;
         return root;
     }
+};
+
+// Refuses to make held files with the given name permanent, as a full
+// volume or another program's lock would.
+class RefuseToKeep : public KeepRefusal
+{
+public:
+    explicit RefuseToKeep(std::string name) : m_name(std::move(name)), m_previous(setKeepRefusal(this)) {}
+    ~RefuseToKeep() override { setKeepRefusal(m_previous); }
+    RefuseToKeep(const RefuseToKeep&) = delete;
+    RefuseToKeep& operator=(const RefuseToKeep&) = delete;
+
+    bool refuses(const char* path) override
+    {
+        const std::string text = path;
+        return text.size() > m_name.size() && text.compare(text.size() - m_name.size(), m_name.size(), m_name) == 0 &&
+               text[text.size() - m_name.size() - 1] == '\\';
+    }
+
+private:
+    std::string m_name;
+    KeepRefusal* m_previous;
+};
+
+// Another program reading a file with every sharing mode.
+class OpenReader
+{
+public:
+    explicit OpenReader(const std::string& path)
+        : m_handle(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~OpenReader() { close(); }
+    OpenReader(const OpenReader&) = delete;
+    OpenReader& operator=(const OpenReader&) = delete;
+
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void close()
+    {
+        if (isOpen())
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle;
 };
 
 } // namespace
@@ -291,6 +339,92 @@ TEST(StorageClass, LargePayloadOnDiskComesIntoMemory)
     ASSERT_TRUE(entry.setStorageClass(2));
     EXPECT_TRUE(entry.currentContent) << "memory entries keep their payload";
     EXPECT_EQ(contentText(entry), text);
+}
+
+TEST(StorageClass, FilesThatCannotBeKeptStayHeldAndTheMoveFails)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    ClipboardEntry entry("kept or not");
+    saveWithFacets(entry);
+    const std::string folder = folderOf(entry);
+    // A facet file of the older layout, which the container holds.
+    ASSERT_TRUE(writeTestFile(folder + "\\FACET.7.Older", "older"));
+    entry.facetsContainer->holdFacetFiles();
+    const std::vector<std::string> files = filesIn(folder);
+    ASSERT_EQ(files.size(), 6u);
+
+    // A folder file of the entry, the container's file, the file of a facet
+    // backing: the order in which they are kept.
+    struct Case
+    {
+        const char* name;
+        bool (*held)(const ClipboardEntry&);
+    };
+    const Case cases[] = {
+        {"META", [](const ClipboardEntry& e) { return holdsFolderFile(e, "META"); }},
+        {"FACET.7.Older",
+         [](const ClipboardEntry& e) { return static_cast<DiskClipFacetsContainer&>(*e.facetsContainer).heldCount() == 1; }},
+        {"FACETV.2.Rich%20Text%20Format", [](const ClipboardEntry& e) { return facetHeld(e, 2); }},
+    };
+    for (const Case& c : cases) {
+        RefuseToKeep refusal(c.name);
+        EXPECT_FALSE(entry.setStorageClass(0)) << c.name;
+        EXPECT_EQ(entry.storageClass, 1) << c.name;
+        EXPECT_EQ(folderOf(entry), folder) << c.name;
+        EXPECT_EQ(filesIn(folder), files) << c.name << ": a file that could not be kept is still there";
+        EXPECT_TRUE(c.held(entry)) << c.name << " is held until it can be kept";
+    }
+
+    ASSERT_TRUE(entry.setStorageClass(0)) << "once every file can be kept";
+    entry.releaseHeldFiles();
+    EXPECT_EQ(filesIn(folderOf(entry)), files);
+    ClipboardEntry loaded;
+    ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
+    EXPECT_EQ(contentText(loaded), "kept or not");
+    EXPECT_EQ(facetText(loaded, 2), "{\\rtf1}");
+}
+
+// Another program reading the MAIN file keeps its name taken after the
+// entry let go of it, so the new payload cannot take its place.
+TEST(StorageClass, SessionOnlyMainThatCannotBeReplacedKeepsTheEditedPayload)
+{
+    HistoryFolder history;
+    StorageModeSetting mode(1);
+    ClipboardEntry entry(repeatedText(80000).c_str());
+    entry.commitToHistory();
+    const std::string main = inFolder(entry, "MAIN.0.0.CF_UNICODETEXT");
+    ASSERT_TRUE(holdsFolderFile(entry, "MAIN.0.0.CF_UNICODETEXT"));
+    const std::string edited = "edited " + repeatedText(90000);
+    entry.setTextFromEdit(edited.c_str());
+
+    OpenReader reader(main);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_FALSE(entry.saveFolder());
+    reader.close();
+    EXPECT_TRUE(samePayload(contentText(entry), edited)) << "the failed save kept the edited text";
+
+    ASSERT_TRUE(entry.saveFolder()) << "the next save writes MAIN";
+    EXPECT_TRUE(samePayload(readSharedText(main), edited));
+    EXPECT_EQ(filesIn(folderOf(entry)),
+              (std::vector<std::string>{"FACETS.ACTIVE", "MAIN.0.0.CF_UNICODETEXT", "META", "PREFIX", "SNIPPET"}));
+    EXPECT_TRUE(samePayload(contentText(entry), edited));
+}
+
+TEST(StorageClass, LargePayloadHeldByAReaderStaysWithTheEntryInMemory)
+{
+    HistoryFolder history;
+    const std::string text = repeatedText(100000);
+    ClipboardEntry entry(text.c_str());
+    entry.commitToHistory();
+    {
+        ContentResult reader;
+        entry.getContent(reader, anyRequest());
+        ASSERT_EQ(reader.status, ContentOk);
+        ASSERT_FALSE(entry.currentContent) << "only the reader holds it";
+        ASSERT_TRUE(entry.setStorageClass(2));
+    }
+    EXPECT_TRUE(samePayload(contentText(entry), text)) << "the reader let go; the memory entry keeps its payload";
 }
 
 TEST(StorageClass, FailedMoveToDiskLeavesTheEntryInMemory)
