@@ -24,8 +24,11 @@ public:
     // Makes the file permanent and gives up the handle; true when the file
     // stays (also when nothing was held). When the system refuses to clear
     // delete-on-close, the bytes are read through the handle and written to
-    // a new file that replaces the original once the handle is closed; when
-    // that cannot be done the file stays held and the result is false.
+    // a new file that replaces the original once the handle is closed. When
+    // the bytes cannot be copied the file stays held and the result is
+    // false; when the copy cannot take the file's name afterwards (another
+    // program still has the deleted file open), the bytes stay in the
+    // "KEEP.tmp" copy beside it and the result is false.
     bool keep();
     // Closes the handle, so the file goes.
     void release() { m_handle.reset(); }
