@@ -11,6 +11,7 @@
 #include "entries/FolderPlacement.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/MainFile.h"
+#include "entries/RememberedPayloadPath.h"
 #include "entries/SnippetFile.h"
 #include "entries/StorageProviders.h"
 #include "entries/ThumbFile.h"
@@ -48,18 +49,6 @@ String firstMainMatch(const char* folder)
             return String(name);
     }
     return String();
-}
-
-// Persisted bitmap and generic entries remember their payload file.
-void rememberPayloadPath(ClipboardEntry& entry, const String& path)
-{
-    if (ClipboardBitmapEntry* bitmap = dynamic_cast<ClipboardBitmapEntry*>(&entry)) {
-        if (!bitmap->payloadPath.isEmpty())
-            bitmap->payloadPath = path;
-    } else if (GenericClipboardEntry* generic = dynamic_cast<GenericClipboardEntry*>(&entry)) {
-        if (!generic->payloadPath.isEmpty())
-            generic->payloadPath = path;
-    }
 }
 
 // Replaces the payload of an existing MAIN file: the new bytes go to a

@@ -4,6 +4,7 @@
 #include "entries/ClipboardEntry.h"
 #include "entries/DiskFacetBacking.h"
 #include "entries/FolderPlacement.h"
+#include "entries/RememberedPayloadPath.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +18,7 @@ String transientFolderOf(const char* root)
 
 void placeFolder(ClipboardEntry& entry, const String& folder, int storage)
 {
+    followFolderMove(entry, entry.folderPath, folder);
     entry.folderPath = folder;
     entry.storageClass = storage;
     entry.facetsContainer->setFolder(folder.getValue(), storage == 1);

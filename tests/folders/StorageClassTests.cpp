@@ -1,6 +1,7 @@
 #include "FolderTestSupport.h"
 
 #include "api/service/FrameworkStart.h"
+#include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardFileListEntry.h"
 #include "entries/DiskFacetBacking.h"
 #include "entries/EntryFolder.h"
@@ -185,6 +186,28 @@ TEST(StorageClass, PermanentFolderMovesIntoTransientAndBack)
     ASSERT_TRUE(loaded.loadFromFolder(entry.folderPath.getValue()));
     EXPECT_EQ(contentText(loaded), "moving text");
     EXPECT_EQ(facetText(loaded, 2), "{\\rtf1}");
+}
+
+TEST(StorageClass, ARememberedPayloadFileMovesWithItsFolder)
+{
+    HistoryFolder history;
+    const std::vector<uint32_t> pixels(4 * 3, 0xFF336699u);
+    PersistedClipboardBitmapEntry saved(4, 3, pixels.data());
+    saved.commitToHistory();
+    PersistedClipboardBitmapEntry entry;
+    ASSERT_TRUE(entry.loadFromFolder(saved.folderPath.getValue()));
+    saved.releaseHeldFiles();
+    String path;
+    entry.persistString(path);
+    ASSERT_TRUE(fileThere(path.getValue()));
+
+    for (int storage : {1, 0}) {
+        SCOPED_TRACE(storage);
+        ASSERT_TRUE(entry.setStorageClass(storage));
+        entry.persistString(path);
+        EXPECT_EQ(std::string(path.getValue()).rfind(folderOf(entry) + "\\", 0), 0u) << path.getValue();
+        EXPECT_TRUE(fileThere(path.getValue())) << path.getValue();
+    }
 }
 
 TEST(StorageClass, SessionOnlyFilesGoWithTheirHandles)
