@@ -56,6 +56,7 @@ std::string mainFormatOf(ClipboardEntry* entry)
 
 TEST_F(CaptureTest, EachKindOfContentBecomesItsEntryType)
 {
+    RegisteredMonitor plugin;
     copyText("hello \xE2\x9C\x93");
     ASSERT_EQ(m_monitor->entryCount(), 1);
     EXPECT_EQ(m_monitor->entryAt(0)->typeCode(), TextEntryType);
@@ -88,6 +89,18 @@ TEST_F(CaptureTest, EachKindOfContentBecomesItsEntryType)
 
     // Each new entry became the entry on the clipboard.
     EXPECT_EQ(m_monitor->currentEntry().get(), m_monitor->entryAt(0));
+
+    // Monitor plug-ins heard of each new entry at the top, with the text of a
+    // text entry only.
+    std::vector<std::string> added;
+    for (const MonitorCall& call : plugin.monitor.calls) {
+        if (call.code == svc_QuiboClipboardMonitor::ENTRY_ADDED)
+            added.push_back(std::to_string(call.index) + " " + std::to_string(call.number) + " " + call.text);
+    }
+    EXPECT_EQ(added, (std::vector<std::string>{"0 " + std::to_string(TextEntryType) + " hello \xE2\x9C\x93",
+                                               "0 " + std::to_string(BitmapEntryType) + " <null>",
+                                               "0 " + std::to_string(FileListEntryType) + " <null>",
+                                               "0 " + std::to_string(GenericEntryType) + " <null>"}));
 }
 
 TEST_F(CaptureTest, TheMainFormatFollowsThePriority)
