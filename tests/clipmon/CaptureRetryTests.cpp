@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,5 +181,35 @@ TEST_F(RetryScheduleTest, OnlyMissingDataOfAnotherProgramsRecordableChangeIsWait
         EXPECT_EQ(m_driven->armed(kRetryTimer), c.retried ? 30 : -1) << c.what;
         EXPECT_FALSE(m_monitor->currentEntry()) << c.what;
         captureSettings().noTextEntries = 0;
+    }
+}
+
+TEST_F(RetryScheduleTest, ARetryEndsWhenTheMonitorMayNoLongerLook)
+{
+    DelayedSource source(m_writer);
+    const struct
+    {
+        const char* what;
+        std::function<void(ClipboardMonitor&, bool)> set;
+    } cases[] = {
+        {"a bundle job runs", [](ClipboardMonitor& monitor, bool on) { monitor.setJobBusy(on); }},
+        {"monitoring was paused", [](ClipboardMonitor&, bool on) { captureSettings().enabled = on ? 0 : 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyText(std::string("before: ") + c.what);
+        const size_t before = m_services.sensitivePresent.size();
+        source.announce();
+        ASSERT_TRUE(pumpUntil([&] { return m_services.sensitivePresent.size() > before; }, 5000));
+        ASSERT_EQ(m_driven->armed(kRetryTimer), 30);
+
+        c.set(*m_monitor, true);
+        g_mayRender = true;
+        const size_t captures = m_services.sensitivePresent.size();
+        EXPECT_EQ(m_driven->fire(kRetryTimer), -1);
+        EXPECT_EQ(m_services.sensitivePresent.size(), captures) << "nothing was read";
+        EXPECT_FALSE(m_monitor->currentEntry());
+        c.set(*m_monitor, false);
+        g_mayRender = false;
     }
 }
