@@ -165,11 +165,18 @@ String normalizePath(const char* path)
         if (element->equals(".")) {
             continue;
         }
-        if (element->equals("..") && i != rootTokens) {
-            // The previous element and the separator that followed it.
-            for (int drop = 0; drop < 2 && written.getNumItems() > rootCount; ++drop)
-                written.removeLast();
-            continue;
+        if (element->equals("..")) {
+            const int above = written.getNumItems() - rootCount;
+            // A relative path that climbs above its start keeps every ".."
+            // that does so: dropping one would name another file.
+            const bool climbs = rootTokens == 0 &&
+                                (above == 0 || written.enumItem(written.getNumItems() - 2)->equals(".."));
+            if (!climbs && i != rootTokens) {
+                // The previous element and the separator that followed it.
+                for (int drop = 0; drop < 2 && written.getNumItems() > rootCount; ++drop)
+                    written.removeLast();
+                continue;
+            }
         }
         written.addItem(element);
         if (separator != nullptr)

@@ -3,6 +3,7 @@
 #include "base/MemBlock.h"
 #include "base/Utf8Sequence.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -58,6 +59,10 @@ void urlEncode(String& text, int maxLength)
         return;
     const char* source = text.getValue();
     const size_t sourceLength = std::strlen(source);
+    // Every byte may become three: a text whose encoding cannot be sized as
+    // an int is left as it is.
+    if (sourceLength > static_cast<size_t>((INT_MAX - 1) / 3))
+        return;
     MemBlock buffer(static_cast<int>(sourceLength * 3 + 1));
     char* out = static_cast<char*>(buffer.getMemory());
     if (out == nullptr)

@@ -94,7 +94,15 @@ class OrderHook : public ApplicationHook
 {
 public:
     OrderHook(int id, std::vector<int>* log) : m_id(id), m_log(log) {}
-    void runHook() override { m_log->push_back(m_id); }
+    void runHook() override
+    {
+        m_log->push_back(m_id);
+        if (removes != nullptr)
+            KORRIN_API_APP->removeHookObject(static_cast<ApplicationHook*>(removes));
+    }
+
+    // Another hook this one takes off the list while it runs.
+    OrderHook* removes = nullptr;
 
 private:
     int m_id;
@@ -221,6 +229,14 @@ TEST_F(ApplicationTest, ValueStackAndHooks)
     app->removeHookObject(static_cast<ApplicationHook*>(&first));
     app->runHookObjects();
     EXPECT_EQ(log, (std::vector<int>{1, 2, 2}));
+
+    // A hook taken off the list by another one during a run is not called.
+    OrderHook third(3, &log);
+    app->addHookObject(static_cast<ApplicationHook*>(&third));
+    second.removes = &third;
+    log.clear();
+    app->runHookObjects();
+    EXPECT_EQ(log, (std::vector<int>{2}));
     app->removeHookObject(static_cast<ApplicationHook*>(&second));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,6 +177,10 @@ TEST(String, SetNStopsAtZeroByteAndCatnLimits)
     s.setN("ab", 10);
     EXPECT_EQ(text(s), "ab");
     EXPECT_EQ(s.len(), 2);
+    // No limit at all: the whole text, not a freed buffer.
+    s.setN("hello", SIZE_MAX);
+    EXPECT_EQ(text(s), "hello");
+    s.setN("ab", 10);
 
     s.catn("xyz", 2);
     EXPECT_EQ(text(s), "abxy");

@@ -139,10 +139,13 @@ void api_applicationI::cancelQuit()
 
 void api_applicationI::runHookObjects()
 {
-    // A hook may remove itself while it runs.
+    // A hook may remove itself or another while it runs: only those still
+    // registered are called.
     PtrListSnapshot hooks(m_hooks);
-    for (void* hook = hooks.current(); hook != nullptr; hook = hooks.next())
-        static_cast<ApplicationHook*>(hook)->runHook();
+    for (void* hook = hooks.current(); hook != nullptr; hook = hooks.next()) {
+        if (m_hooks.indexOf(hook) >= 0)
+            static_cast<ApplicationHook*>(hook)->runHook();
+    }
 }
 
 void api_applicationI::addHookObject(void* object)

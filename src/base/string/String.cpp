@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -183,7 +184,10 @@ const char* String::setN(const char* s, size_t n)
         purge();
         return nullptr;
     }
-    return setFromBytes(s, strnlen(s, n), n + 1);
+    const size_t length = strnlen(s, n);
+    // "No limit" (SIZE_MAX) would wrap to a buffer of 0 bytes, which the
+    // allocator takes as a request to free the block.
+    return setFromBytes(s, length, n == SIZE_MAX ? length + 1 : n + 1);
 }
 
 const char* String::append(const char* s, size_t n)
