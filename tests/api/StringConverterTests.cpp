@@ -319,6 +319,19 @@ TEST_F(StringConverterTest, EncodedStrCopiesAreIndependent)
     EXPECT_NE(constructed.buffer(), copy.buffer());
     EXPECT_STREQ(constructed.wideOrDefault(nullptr), L"ab");
 
+    // Native text is copied by its size and keeps its encoding: it has no
+    // UTF-16 terminator to look for.
+    char odd[] = {'a', 'b', '\0'};
+    EncodedStr native(kNative, odd, sizeof(odd), 0);
+    EncodedStr nativeCopy(native);
+    EXPECT_EQ(nativeCopy.encoding(), kNative);
+    EXPECT_EQ(nativeCopy.size(), 3);
+    EXPECT_NE(nativeCopy.buffer(), native.buffer());
+    EXPECT_STREQ(static_cast<const char*>(nativeCopy.buffer()), "ab");
+    copy = native;
+    EXPECT_EQ(copy.encoding(), kNative);
+    EXPECT_STREQ(static_cast<const char*>(copy.buffer()), "ab");
+
     // A wrapper of a caller's buffer leaves it alone.
     wchar_t callers[] = L"mine";
     {

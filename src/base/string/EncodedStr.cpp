@@ -23,7 +23,21 @@ EncodedStr::EncodedStr(const char* utf8) : m_encoding(SvcStrCnv::UTF16)
 
 EncodedStr::EncodedStr(const EncodedStr& other) : m_encoding(SvcStrCnv::UTF16)
 {
-    setWide(static_cast<const wchar_t*>(other.m_buffer));
+    copyFrom(other);
+}
+
+void EncodedStr::copyFrom(const EncodedStr& other)
+{
+    if (other.m_encoding == SvcStrCnv::UTF16 || other.m_buffer == nullptr) {
+        setWide(static_cast<const wchar_t*>(other.m_buffer));
+        return;
+    }
+    // Text in another encoding is copied by its size: it holds no UTF-16
+    // terminator to look for.
+    void* copy = other.m_size > 0 ? memAlloc(static_cast<size_t>(other.m_size), false) : nullptr;
+    if (copy != nullptr)
+        memCopy(copy, other.m_buffer, static_cast<size_t>(other.m_size));
+    replace(other.m_encoding, copy, copy != nullptr ? other.m_size : 0);
 }
 
 EncodedStr::~EncodedStr()
@@ -35,7 +49,7 @@ EncodedStr::~EncodedStr()
 EncodedStr& EncodedStr::operator=(const EncodedStr& other)
 {
     if (this != &other)
-        setWide(static_cast<const wchar_t*>(other.m_buffer));
+        copyFrom(other);
     return *this;
 }
 

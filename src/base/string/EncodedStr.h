@@ -44,6 +44,7 @@ public:
     static constexpr int NO_CONVERTER = -5;
 
 private:
+    void copyFrom(const EncodedStr& other);
     void setWide(const wchar_t* wide);
     void replace(FourCC encoding, void* buffer, int size);
 
