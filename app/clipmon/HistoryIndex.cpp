@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/PathText.h"
 #include "base/string/EncodedStr.h"
+#include "base/string/StringFunctions.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "entries/ClipboardEntry.h"
 
@@ -11,6 +12,19 @@
 #include <cstring>
 
 namespace {
+
+// "con", "nul.txt", "com1" and the like name a device in every folder.
+bool namesDevice(const char* name)
+{
+    const size_t base = std::strcspn(name, ".");
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul"};
+    for (const char* device : kDevices) {
+        if (base == 3 && strCompareNoCaseN(name, device, 3) == 0)
+            return true;
+    }
+    return base == 4 && (strCompareNoCaseN(name, "com", 3) == 0 || strCompareNoCaseN(name, "lpt", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
 
 // The reader's buffer of "entry%d_dir".
 constexpr int kFolderNameBuffer = 299;
@@ -94,7 +108,7 @@ void readIndexFolderNames(const char* section, const char* iniPath, std::vector<
 
 bool isEntryFolderName(const char* name)
 {
-    if (!isValidFileName(name))
+    if (!isValidFileName(name) || namesDevice(name))
         return false;
     const char last = name[std::strlen(name) - 1];
     return last != '.' && last != ' ';

@@ -43,8 +43,8 @@ void readIndexFolderNames(const char* section, const char* iniPath, std::vector<
 
 // A folder name read from the index or the import journal is one folder
 // directly under the storage root: no separator, drive or stream colon, no
-// "..", wildcard or control character, and no trailing dot or space (which
-// Windows drops, so that " " names the root itself).
+// "..", wildcard or control character, no trailing dot or space (which
+// Windows drops, so that " " names the root itself), and no device name.
 bool isEntryFolderName(const char* name);
 // Case-insensitive, as the file system compares folder names.
 bool sameFolderName(const char* a, const char* b);

@@ -2,6 +2,7 @@
 
 #include "base/FileOperations.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipmon/HistoryIndex.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/FolderTimes.h"
@@ -137,6 +138,8 @@ TEST_F(HistoryTest, IndexValuesOutsideTheStorageRootAreNeverTouched)
         "CLIP-x\\..\\..\\Elsewhere\\" + name,
         name + ":stream",
         "CLIP-*",
+        "nul",
+        "COM1.txt",
     };
     setIni("entries", std::to_string(values.size()));
     for (size_t i = 0; i < values.size(); ++i)
@@ -157,6 +160,21 @@ TEST_F(HistoryTest, IndexValuesOutsideTheStorageRootAreNeverTouched)
     setMode(2);
     m_monitor->changeStorageMode(0, 2);
     EXPECT_TRUE(testFileExists(outsideMain));
+}
+
+TEST(HistoryIndexNames, OnlyPlainFolderNamesUnderTheRootAreTaken)
+{
+    const struct
+    {
+        const char* name;
+        bool taken;
+    } cases[] = {
+        {"CLIP-20261214-120000-1", true}, {"console", true}, {"com10", true},  {"nul", false},
+        {"CON", false},                   {"aux.txt", false}, {"COM1", false}, {"lpt9.log", false},
+        {"a\\b", false},                  {"..", false},      {"x.", false},   {"x ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isEntryFolderName(c.name), c.taken) << c.name;
 }
 
 TEST_F(HistoryTest, UnlistedFolderIsAdoptedByItsLastWriteTimeAndListed)
