@@ -312,3 +312,31 @@ TEST_F(RunningProgramTest, SessionAndMemoryModesLeaveNoHistoryOnDisk)
         EXPECT_EQ(iniString(perUserFile(), "quibo", "storagemode"), std::to_string(mode));
     }
 }
+
+TEST_F(RunningProgramTest, AnOlderSharedSettingsFileMovesIntoThePerUserFileWithItsHistory)
+{
+    // An older version's single settings file: the history index of that
+    // time in its main section, hotkeys beside it.
+    const std::string shared = "[quibo]\r\nmultiuser=0\r\nhistorysize=33\r\nentries=1\r\n"
+                               "entry0=text of an older version\r\nentry0_type=0\r\n"
+                               "[hotkeys]\r\nTovik.1=65,2,0,0\r\n";
+    ASSERT_TRUE(writeTestFile(sharedFile(), shared));
+    emptyClipboard();
+
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+
+    EXPECT_EQ(iniString(sharedFile(), "quibo", "multiuser"), "2");
+    EXPECT_EQ(iniString(sharedFile(), "quibo", "historysize"), "<absent>");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "historysize"), "33");
+    EXPECT_EQ(iniString(perUserFile(), "hotkeys", "Tovik.1"), "65,2,0,0");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "schemaversion"), "3");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "entries"), "1");
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "entry0"), "<absent>");
+    const std::string folder = iniString(perUserFile(), "quibo", "entry0_dir");
+    EXPECT_NE(folder, "<absent>");
+    EXPECT_EQ(entryFolderHolding(historyRoot(), "text of an older version"), folder);
+    EXPECT_TRUE(testFileExists(sharedFile() + ".pre-v3.bak"));
+}
