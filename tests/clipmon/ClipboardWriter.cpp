@@ -126,6 +126,16 @@ ClipItem dropItem(const std::vector<std::string>& utf8Paths)
     return bytesItem(CF_HDROP, bytes);
 }
 
+bool openClipboardPatiently(HWND window)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (OpenClipboard(window))
+            return true;
+        Sleep(5);
+    }
+    return false;
+}
+
 bool setClipItem(const ClipItem& item)
 {
     if (item.format == CF_BITMAP) {
@@ -219,14 +229,7 @@ uint32_t ClipboardWriter::write(const std::vector<ClipItem>& items)
 {
     uint32_t sequence = 0;
     run([&](HWND window) {
-        // Another thread may hold the clipboard for a moment.
-        bool open = false;
-        for (int attempt = 0; attempt < 200 && !open; ++attempt) {
-            open = OpenClipboard(window) != FALSE;
-            if (!open)
-                Sleep(5);
-        }
-        if (!open)
+        if (!openClipboardPatiently(window))
             return;
         bool ok = EmptyClipboard() != FALSE;
         for (const ClipItem& item : items) {

@@ -29,6 +29,10 @@ ClipItem dropItem(const std::vector<std::string>& utf8Paths);
 
 UINT registeredFormat(const char* name);
 
+// Opens the clipboard for window, waiting up to about a second while another
+// thread holds it.
+bool openClipboardPatiently(HWND window);
+
 // Puts one item on the clipboard the caller has open; the handle is freed
 // when the clipboard refuses it.
 bool setClipItem(const ClipItem& item);

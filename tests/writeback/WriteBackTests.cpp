@@ -54,13 +54,7 @@ ReadBack readBack(ClipboardWriter& writer, const std::vector<UINT>& wanted)
 {
     ReadBack back;
     writer.run([&](HWND window) {
-        bool open = false;
-        for (int attempt = 0; attempt < 200 && !open; ++attempt) {
-            open = OpenClipboard(window) != FALSE;
-            if (!open)
-                Sleep(5);
-        }
-        if (!open)
+        if (!openClipboardPatiently(window))
             return;
         for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f))
             back.formats.push_back(f);
