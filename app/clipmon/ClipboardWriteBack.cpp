@@ -151,7 +151,9 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
 {
     result = ClipWriteResult();
     const bool history = historyWrite && entry != nullptr;
-    bool privateWrite = false;
+    // Text judged sensitive stays out of other clipboard managers and the
+    // system's clipboard history whichever write puts it back.
+    bool privateWrite = entry != nullptr && entry->sensitive != 0;
     if (history) {
         privateWrite = isPrivateWrite(*entry);
         m_writing = 1;

@@ -306,6 +306,12 @@ TEST_F(WriteBackTest, EveryWriteOfASensitiveEntryLeavesItsTextHeldAsSensitive)
             const ClipWriteResult result = w.write(*m_monitor, entry);
             ASSERT_EQ(result.state, ClipWriteFull);
             EXPECT_EQ(m_monitor->sensitiveClipboardMark().valid, sensitive);
+            // Sensitive content never goes out without the privacy markers.
+            if (sensitive) {
+                const ReadBack back = readBack(m_writer, m_markers.all());
+                for (UINT marker : m_markers.all())
+                    EXPECT_TRUE(back.has(marker)) << marker;
+            }
             if (sensitive) {
                 EXPECT_EQ(m_monitor->sensitiveClipboardMark().sequence, result.sequence);
             }
