@@ -12,6 +12,7 @@
 #include "api/service/api_service.h"
 #include "api/service/koComponent.h"
 #include "api/service/koServiceFactory.h"
+#include "fixtures/PluginServiceFactory.h"
 
 #include <windows.h>
 
@@ -26,14 +27,7 @@ namespace {
 
 void logEvent(const char* event)
 {
-    char buffer[4096] = {};
-    GetEnvironmentVariableA("QUIBO_KOC_TEST_LOG", buffer, sizeof(buffer));
-    std::string log = buffer;
-    log += PLUGIN_NAME;
-    log += ":";
-    log += event;
-    log += ";";
-    SetEnvironmentVariableA("QUIBO_KOC_TEST_LOG", log.c_str());
+    appendToTestLog("QUIBO_KOC_TEST_LOG", std::string(PLUGIN_NAME) + ":" + event + ";");
 }
 
 // The service type 'tplg' with the common suffix of four-character codes.
@@ -55,35 +49,7 @@ public:
 
 PluginService g_service;
 
-class PluginFactory : public koServiceFactory
-{
-public:
-    int dispatch(int code, void* result, void**, int) override
-    {
-        switch (code) {
-        case koServiceFactory::FACTORY_TYPE_GUID:
-            dispatchResult(result, kPluginServiceType);
-            return 1;
-        case koServiceFactory::DISPLAY_NAME:
-            dispatchResult(result, static_cast<const char*>(PLUGIN_NAME));
-            return 1;
-        case koServiceFactory::ACQUIRE_INTERFACE:
-            dispatchResult(result, static_cast<void*>(&g_service));
-            return 1;
-        case koServiceFactory::ALLOWS_UNLOCKED_ACQUIRE:
-        case koServiceFactory::RETURN_INTERFACE:
-            dispatchResult(result, 1);
-            return 1;
-        case koServiceFactory::REGISTRY_EVENT:
-            dispatchResult(result, 0);
-            return 1;
-        default:
-            return 0;
-        }
-    }
-};
-
-PluginFactory g_factory;
+PluginServiceFactory g_factory(kPluginServiceType, PLUGIN_NAME, &g_service);
 api_service* g_services = nullptr;
 
 class TestComponent : public koComponent

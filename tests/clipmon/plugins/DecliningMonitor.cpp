@@ -7,6 +7,7 @@
 #include "api/service/api_service.h"
 #include "api/service/koComponent.h"
 #include "api/service/koServiceFactory.h"
+#include "fixtures/PluginServiceFactory.h"
 
 #include <windows.h>
 
@@ -21,11 +22,7 @@ constexpr GUID kClipboardMonitorType = {0x71623031, 0xE2A5, 0x7845, {0x9D, 0x03,
 
 void logCode(int code)
 {
-    char buffer[4096] = {};
-    GetEnvironmentVariableA("QUIBO_QB01_TEST_LOG", buffer, sizeof(buffer));
-    std::string log = buffer;
-    log += std::to_string(code) + ";";
-    SetEnvironmentVariableA("QUIBO_QB01_TEST_LOG", log.c_str());
+    appendToTestLog("QUIBO_QB01_TEST_LOG", std::to_string(code) + ";");
 }
 
 class DecliningMonitor : public Dispatchable
@@ -61,35 +58,7 @@ public:
 
 DecliningMonitor g_monitor;
 
-class MonitorFactory : public koServiceFactory
-{
-public:
-    int dispatch(int code, void* result, void**, int) override
-    {
-        switch (code) {
-        case koServiceFactory::FACTORY_TYPE_GUID:
-            dispatchResult(result, kClipboardMonitorType);
-            return 1;
-        case koServiceFactory::DISPLAY_NAME:
-            dispatchResult(result, static_cast<const char*>("Declining Test Monitor"));
-            return 1;
-        case koServiceFactory::ACQUIRE_INTERFACE:
-            dispatchResult(result, static_cast<void*>(&g_monitor));
-            return 1;
-        case koServiceFactory::ALLOWS_UNLOCKED_ACQUIRE:
-        case koServiceFactory::RETURN_INTERFACE:
-            dispatchResult(result, 1);
-            return 1;
-        case koServiceFactory::REGISTRY_EVENT:
-            dispatchResult(result, 0);
-            return 1;
-        default:
-            return 0;
-        }
-    }
-};
-
-MonitorFactory g_factory;
+PluginServiceFactory g_factory(kClipboardMonitorType, "Declining Test Monitor", &g_monitor);
 api_service* g_services = nullptr;
 
 class Component : public koComponent
