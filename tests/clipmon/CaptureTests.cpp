@@ -1,6 +1,6 @@
 #include "clipmon/DecliningPlugin.h"
-#include "clipmon/MonitorFixture.h"
-#include "clipmon/TestMonitors.h"
+#include "fixtures/clipboard/MonitorFixture.h"
+#include "fixtures/clipboard/TestMonitors.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ClipboardFileListEntry.h"

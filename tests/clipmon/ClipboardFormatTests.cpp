@@ -3,7 +3,7 @@
 #include "clipmon/ClipboardFormatList.h"
 #include "clipmon/ClipboardFormatNames.h"
 #include "clipmon/ClipboardText.h"
-#include "clipmon/ClipboardWriter.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

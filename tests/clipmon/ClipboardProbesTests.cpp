@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardWriter.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
 #include "liveclipboard/ClipboardProbes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "clipmon/MonitorFixture.h"
-#include "clipmon/TestMonitors.h"
+#include "fixtures/clipboard/MonitorFixture.h"
+#include "fixtures/clipboard/TestMonitors.h"
 
 #include <string>
 #include <vector>

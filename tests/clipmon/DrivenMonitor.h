@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmon/ClipboardMonitor.h"
-#include "clipmon/MonitorFixture.h"
+#include "fixtures/clipboard/MonitorFixture.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 #include "clipmon/DuplicateMatch.h"
-#include "clipmon/MonitorFixture.h"
+#include "fixtures/clipboard/MonitorFixture.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/FacetUpdate.h"

@@ -1,5 +1,5 @@
 #include "api/application/api_application.h"
-#include "clipmon/MonitorFixture.h"
+#include "fixtures/clipboard/MonitorFixture.h"
 #include "entries/ClipboardEntry.h"
 #include "fixtures/CapturedAssertions.h"
 

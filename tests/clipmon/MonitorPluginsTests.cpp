@@ -1,6 +1,6 @@
 #include "clipmon/DecliningPlugin.h"
 #include "clipmon/MonitorPlugins.h"
-#include "clipmon/TestMonitors.h"
+#include "fixtures/clipboard/TestMonitors.h"
 
 #include <gtest/gtest.h>
 

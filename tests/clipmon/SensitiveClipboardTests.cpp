@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardWriter.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
 #include "clipmon/ForcedTextSave.h"
 #include "clipmon/SensitiveClipboardClear.h"
 #include "fixtures/CapturedAssertions.h"
