@@ -1,5 +1,7 @@
 # Every folder of a role is globbed, so adding a file needs no edit here.
-set(QUIBO_WARNINGS -Wall -Wextra)
+# In a unity batch a source file is not the main file, so GCC would warn about
+# every test fixture class in an anonymous namespace.
+set(QUIBO_WARNINGS -Wall -Wextra -Wno-subobject-linkage)
 
 function(quibo_glob out)
     set(files)

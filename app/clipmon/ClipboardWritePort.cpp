@@ -3,12 +3,12 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "liveclipboard/OpenClipboardForOwner.h"
 
-namespace {
-
-bool setSystemHandle(void*, uint32_t format, HANDLE handle)
+bool setSystemClipboardHandle(void*, uint32_t format, HANDLE handle)
 {
     return SetClipboardData(format, handle) != nullptr;
 }
+
+namespace {
 
 bool systemOpen(ClipboardWriteContext& context)
 {
@@ -22,13 +22,13 @@ bool systemEmpty(ClipboardWriteContext&)
 
 bool systemSet(ClipboardWriteContext&, uint32_t format, HANDLE handle)
 {
-    return setSystemHandle(nullptr, format, handle);
+    return setSystemClipboardHandle(nullptr, format, handle);
 }
 
 void systemMarkPrivate(ClipboardWriteContext& context, bool anyMainSet)
 {
     if (context.privateWrite != 0 && anyMainSet)
-        setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemHandle, nullptr);
+        setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
 void systemClose(ClipboardWriteContext&)
@@ -57,14 +57,14 @@ bool systemEnsureMarkers(ClipboardWriteContext& context)
 {
     if (context.privateWrite == 0)
         return true;
-    return setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemHandle, nullptr);
+    return setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
 bool systemReapplyMarkers(ClipboardWriteContext& context)
 {
     if (context.markers == nullptr || context.markers->readOk == 0)
         return false;
-    return setPrivacyMarkerFormats(*context.markers, context.markerFormats, setSystemHandle, nullptr);
+    return setPrivacyMarkerFormats(*context.markers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
 const ClipboardWritePort kSystemPort = {

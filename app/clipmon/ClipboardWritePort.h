@@ -57,6 +57,8 @@ struct ClipboardWritePort
 
 // The port of the system clipboard.
 const ClipboardWritePort& systemClipboardWritePort();
+// SetClipboardData in the shape of a marker setter; the context is unused.
+bool setSystemClipboardHandle(void* context, uint32_t format, HANDLE handle);
 // The port the monitor's writes go through: the system port unless a test
 // installed its own (one that refuses handles, which the system clipboard
 // cannot be made to do). Null puts the system port back; returns the port

@@ -17,13 +17,6 @@ constexpr unsigned long kQuietPeriodMs = 500;
 constexpr uint64_t kFileTimeUnitsPerMinute = 600000000ULL;
 constexpr uint64_t kMemoryFacetLimit = 0x80000000ULL;
 
-uint64_t fileTimeNow()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}
-
 bool isOlderThanMinutes(const ClipboardEntry* entry, int minutes, uint64_t now)
 {
     if (minutes < 1)

@@ -4,6 +4,7 @@
 #include "base/Directories.h"
 #include "base/FileOperations.h"
 #include "base/IniFile.h"
+#include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"

@@ -5,18 +5,10 @@
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipPayload.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipmon/ClipboardWritePort.h"
 #include "clipmon/PrivacyMarkerRecord.h"
 #include "entries/StorageProviders.h"
 #include "liveclipboard/OpenClipboardForOwner.h"
-
-namespace {
-
-bool setSystemHandle(void*, uint32_t format, HANDLE handle)
-{
-    return SetClipboardData(format, handle) != nullptr;
-}
-
-}
 
 bool setClipboardHandle(uint32_t format, HANDLE handle)
 {
@@ -57,7 +49,7 @@ bool ClipboardMonitor::beginClipboardWrite(const char* pluginName)
 
 bool ClipboardMonitor::markClipboardPrivate()
 {
-    return setPrivacyMarkerFormats(kAllPrivacyMarkers, privacyMarkerNumbers(), setSystemHandle, nullptr);
+    return setPrivacyMarkerFormats(kAllPrivacyMarkers, privacyMarkerNumbers(), setSystemClipboardHandle, nullptr);
 }
 
 void ClipboardMonitor::endClipboardWrite()

@@ -20,7 +20,6 @@ int g_uiBusy = 0;
 
 namespace {
 
-constexpr UINT_PTR kAgeClearTimer = 0x4147;
 constexpr UINT kAgeClearMs = 60000;
 
 void trimWorkingSet()

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Main-window timers.
-constexpr WPARAM kAppUpdateTimer = 0x4155;
-constexpr WPARAM kPluginUpdateTimer = 0x5055;
-constexpr WPARAM kWelcomeCheckTimer = 0x5557;
-constexpr WPARAM kAgeClearTimer = 0x4147;
-
 // Shell commands of the menus and the Search & Manage window.
 enum : int
 {

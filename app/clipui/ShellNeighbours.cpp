@@ -3,16 +3,10 @@
 #include "base/DebugOutput.h"
 #include "base/Directories.h"
 #include "base/FileOperations.h"
+#include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
 #include "datafolder/DataFolder.h"
 #include "startup/MessageBoxSink.h"
-
-namespace {
-
-constexpr UINT_PTR kAppUpdateTimer = 0x4155;
-constexpr UINT_PTR kPluginUpdateTimer = 0x5055;
-
-}
 
 void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}

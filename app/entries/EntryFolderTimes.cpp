@@ -1,5 +1,6 @@
 #include "entries/ClipboardEntry.h"
 
+#include "base/TimeFunctions.h"
 #include "entries/EntryFolder.h"
 #include "entries/EntryFolderNames.h"
 #include "entries/FolderTimes.h"

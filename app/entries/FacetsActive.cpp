@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char kFirstLine[] = "QUIBO-FACETS-1\n";
 constexpr int kMaxNameAttempts = 65536;
 
 std::atomic<uint64_t> nextTemporaryNumber{1};
@@ -73,7 +72,7 @@ String buildText(const FacetState& state, const MainFileInfo& main, uint32_t typ
                  uint64_t mainHash)
 {
     const String mainName = escapeFolderText(main.formatName.getValue());
-    std::string text = kFirstLine;
+    std::string text = kFacetsActiveFirstLine;
     text += StringPrintf("state=%llu\n", static_cast<unsigned long long>(state.id())).getValue();
     text += StringPrintf("winner=%d\n", state.winner()).getValue();
     text += StringPrintf("main-slot=%d\n", main.slot).getValue();

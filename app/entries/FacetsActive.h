@@ -12,6 +12,7 @@ class ClipboardEntry;
 // FacetState and ties it to the MAIN file by the MAIN file's size and hash.
 
 inline constexpr const char* kFacetsActiveName = "FACETS.ACTIVE";
+inline constexpr char kFacetsActiveFirstLine[] = "QUIBO-FACETS-1\n";
 inline constexpr int kMaxFacetsActiveBytes = 1048576;
 
 // The MAIN file the index belongs to.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char kFirstLine[] = "QUIBO-FACETS-1\n";
 constexpr int kInvalid = -1;
 constexpr int kUnreadable = -2;
 
@@ -161,7 +160,7 @@ int readFacetsActive(ClipboardEntry& entry, const char* folder, const MainFileIn
     if (read.status != ReadOk)
         return read.status == ReadNotFound ? 0 : kUnreadable;
     const std::string text(static_cast<const char*>(bytes.getMemory()), static_cast<size_t>(bytes.getSize()));
-    if (text.compare(0, sizeof(kFirstLine) - 1, kFirstLine) != 0)
+    if (text.compare(0, sizeof(kFacetsActiveFirstLine) - 1, kFacetsActiveFirstLine) != 0)
         return kInvalid;
 
     Header header;

@@ -65,9 +65,3 @@ FolderTimes* setFolderTimes(FolderTimes* times)
     return previous;
 }
 
-uint64_t fileTimeNow()
-{
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}

@@ -20,5 +20,3 @@ FolderTimes& folderTimes();
 // for the real one).
 FolderTimes* setFolderTimes(FolderTimes* times);
 
-// The system time as a FILETIME count.
-uint64_t fileTimeNow();

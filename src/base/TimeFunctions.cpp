@@ -51,3 +51,10 @@ uint32_t fileTimeToUnixTime(uint64_t ft)
     const uint64_t seconds = (ft - kUnixEpochAsFileTime) / kFileTimeUnitsPerSecond;
     return seconds > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds);
 }
+
+uint64_t fileTimeNow()
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}

@@ -41,19 +41,6 @@ private:
     AssertionBox* m_previous;
 };
 
-class RecordedOutput : public DebugOutputSink
-{
-public:
-    RecordedOutput() : m_previous(setDebugOutputSink(this)) {}
-    ~RecordedOutput() override { setDebugOutputSink(m_previous); }
-    void write(const char* text) override { outputs.emplace_back(text); }
-
-    std::vector<std::string> outputs;
-
-private:
-    DebugOutputSink* m_previous;
-};
-
 // A breakpoint trap nobody catches would otherwise leave the child hanging in
 // the system's crash handling; this ends it at once with a telling code.
 constexpr UINT kUnhandledExceptionExit = 99;
@@ -84,7 +71,7 @@ TEST(Assertion, BoxAndDebugOutputShowTheExactText)
     };
     for (const AssertionTextCase& c : cases) {
         SCOPED_TRACE(c.expected);
-        RecordedOutput output;
+        CapturedDebugOutput output;
         ScriptedBox box(true);
         if (c.explanation == nullptr)
             reportAssertionFailure(c.expression, "f", 12);
@@ -92,7 +79,7 @@ TEST(Assertion, BoxAndDebugOutputShowTheExactText)
             reportAssertionFailureWithText(c.explanation, c.expression, "f", 12);
         EXPECT_EQ(box.texts, std::vector<std::string>{c.expected});
         // The text ends in a line feed, so it is one output.
-        EXPECT_EQ(output.outputs, std::vector<std::string>{c.expected});
+        EXPECT_EQ(output.lines(), std::vector<std::string>{c.expected});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "api/service/FrameworkStart.h"
 #include "base/ConsoleLog.h"
 #include "base/DebugOutput.h"
+#include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@
 namespace {
 
 using Outputs = std::vector<std::string>;
-
-class RecordedOutput : public DebugOutputSink
-{
-public:
-    RecordedOutput() : m_previous(setDebugOutputSink(this)) {}
-    ~RecordedOutput() override { setDebugOutputSink(m_previous); }
-    void write(const char* text) override { outputs.emplace_back(text); }
-
-    Outputs outputs;
-
-private:
-    DebugOutputSink* m_previous;
-};
 
 // The log file's name converts through the string-converter service, so the
 // framework runs while a test writes one.
@@ -75,18 +63,18 @@ TEST(DebugOutput, LineFeedIsAddedAsASecondOutputWhenMissing)
     };
     for (const LineFeedCase& c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
-        RecordedOutput output;
+        CapturedDebugOutput output;
         writeDebugOutput(c.text);
-        EXPECT_EQ(output.outputs, c.expected);
+        EXPECT_EQ(output.lines(), c.expected);
     }
 }
 
 TEST(DebugOutput, DebugStringFormatsSendsAndReturnsTheText)
 {
-    RecordedOutput output;
+    CapturedDebugOutput output;
     String text = DebugString("%s-%d", "a", 5);
     EXPECT_STREQ(text.getValueSafe(), "a-5");
-    EXPECT_EQ(output.outputs, (Outputs{"a-5", "\n"}));
+    EXPECT_EQ(output.lines(), (Outputs{"a-5", "\n"}));
 }
 
 TEST(DebugOutput, ConsoleLogPrefixesTheLevelName)
@@ -101,14 +89,14 @@ TEST(DebugOutput, ConsoleLogPrefixesTheLevelName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        RecordedOutput output;
+        CapturedDebugOutput output;
         consoleLog("hello", c.level, "quibo", 1, 2, 3);
-        EXPECT_EQ(output.outputs, (Outputs{c.line, "\n"}));
+        EXPECT_EQ(output.lines(), (Outputs{c.line, "\n"}));
     }
 
-    RecordedOutput output;
+    CapturedDebugOutput output;
     consoleLog(nullptr, CONSOLE_ERROR, nullptr);
-    EXPECT_EQ(output.outputs, (Outputs{"CONSOLE (ERROR): ", "\n"}));
+    EXPECT_EQ(output.lines(), (Outputs{"CONSOLE (ERROR): ", "\n"}));
 }
 
 TEST(DebugOutput, DatedLogFileIsAppendedOnlyWhileABaseIsSet)
@@ -117,7 +105,7 @@ TEST(DebugOutput, DatedLogFileIsAppendedOnlyWhileABaseIsSet)
     ScratchFolder folder;
     // Not ASCII, so the file must be opened by its wide name.
     const std::string base = folder.file("log \xC3\xA9t\xC3\xA9");
-    RecordedOutput output;
+    CapturedDebugOutput output;
     {
         LogBase logBase(base);
         EXPECT_STREQ(debugLogBase().getValueSafe(), base.c_str());
@@ -130,7 +118,7 @@ TEST(DebugOutput, DatedLogFileIsAppendedOnlyWhileABaseIsSet)
     ASSERT_TRUE(readTestFile(todaysLogFile(base), &contents));
     // Text mode stores each line feed as carriage return and line feed.
     EXPECT_EQ(contents, "abc\r\ndef\r\n");
-    EXPECT_EQ(output.outputs, (Outputs{"abc", "\n", "def\n", "not logged", "\n"}));
+    EXPECT_EQ(output.lines(), (Outputs{"abc", "\n", "def\n", "not logged", "\n"}));
 }
 
 TEST(DebugOutput, LogFileThatCannotBeOpenedIsSkipped)
@@ -138,11 +126,11 @@ TEST(DebugOutput, LogFileThatCannotBeOpenedIsSkipped)
     RunningFramework framework;
     ScratchFolder folder;
     const std::string base = folder.file("missing\\log");
-    RecordedOutput output;
+    CapturedDebugOutput output;
     {
         LogBase logBase(base);
         writeDebugOutput("still sent");
     }
-    EXPECT_EQ(output.outputs, (Outputs{"still sent", "\n"}));
+    EXPECT_EQ(output.lines(), (Outputs{"still sent", "\n"}));
     EXPECT_FALSE(testFileExists(todaysLogFile(base)));
 }

@@ -1,5 +1,6 @@
 #include "FolderTestSupport.h"
 
+#include "base/TimeFunctions.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardFileListEntry.h"
 #include "entries/EntryFactory.h"

@@ -1,6 +1,7 @@
 #include "program/HistoryTestSupport.h"
 
 #include "base/FileOperations.h"
+#include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryIndex.h"
 #include "entries/ClipboardEntry.h"

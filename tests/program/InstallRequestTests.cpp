@@ -5,6 +5,7 @@
 #include "main/ApplicationGuid.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/ScratchFolder.h"
+#include "program/QuiboProcess.h"
 #include "startup/MessageBoxSink.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,6 @@ COPYDATASTRUCT copyData(ULONG_PTR tag, const void* bytes, DWORD size)
     data.lpData = const_cast<void*>(bytes);
     return data;
 }
-
-constexpr ULONG_PTR kTag = 'U' | ('I' << 8) | ('B' << 16) | ('O' << 24);
 
 // What the program's command line holds, as the parser sees it in a process
 // started with these arguments.
@@ -155,14 +154,14 @@ TEST(InstallRequestTest, HandedOverRequestIsCheckedQueuedAndServedOnce)
         COPYDATASTRUCT data;
         bool accepted;
     } cases[] = {
-        {copyData(kTag, valid, sizeof(valid)), true},
+        {copyData(kInstallRequestTag, valid, sizeof(valid)), true},
         {copyData('U' | ('I' << 8), valid, sizeof(valid)), false},
-        {copyData(kTag, nullptr, sizeof(valid)), false},
-        {copyData(kTag, "", 1), false},
-        {copyData(kTag, embedded, sizeof(embedded)), false},
-        {copyData(kTag, unterminated, sizeof(unterminated)), false},
-        {copyData(kTag, upper, sizeof(upper)), false},
-        {copyData(kTag, longId.c_str(), 65), false},
+        {copyData(kInstallRequestTag, nullptr, sizeof(valid)), false},
+        {copyData(kInstallRequestTag, "", 1), false},
+        {copyData(kInstallRequestTag, embedded, sizeof(embedded)), false},
+        {copyData(kInstallRequestTag, unterminated, sizeof(unterminated)), false},
+        {copyData(kInstallRequestTag, upper, sizeof(upper)), false},
+        {copyData(kInstallRequestTag, longId.c_str(), 65), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(onInstallRequestCopyData(&c.data), c.accepted) << static_cast<const char*>(c.data.lpData);

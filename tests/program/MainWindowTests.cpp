@@ -1,5 +1,6 @@
 #include "api/application/api_application.h"
 #include "base/IniFile.h"
+#include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ClipboardUI.h"

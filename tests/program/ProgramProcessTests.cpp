@@ -14,7 +14,6 @@ namespace {
 
 constexpr DWORD kStartMs = 30000;
 constexpr DWORD kEndMs = 30000;
-constexpr UINT kQuitMessage = WM_USER + 1;
 
 // Another program that puts text on the clipboard and stays a moment, as
 // the owner of what it wrote.

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr UINT kQuitMessage = WM_USER + 1;
-
 struct WindowSearch
 {
     DWORD processId;

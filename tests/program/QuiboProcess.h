@@ -7,6 +7,11 @@
 
 #include <string>
 
+// How a running instance is told to quit (a restart sends it) and the tag of
+// the install requests one instance hands to another.
+inline constexpr UINT kQuitMessage = WM_USER + 1;
+inline constexpr ULONG_PTR kInstallRequestTag = 'U' | ('I' << 8) | ('B' << 16) | ('O' << 24);
+
 // One run of the built quibo.exe as a process of its own.
 class QuiboProcess
 {

@@ -2,6 +2,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
+#include "program/QuiboProcess.h"
 #include "startup/MessageBoxSink.h"
 #include "startup/Quibo.h"
 
@@ -104,8 +105,6 @@ private:
     DWORD m_threadId = 0;
 };
 
-constexpr ULONG_PTR kTag = 'U' | ('I' << 8) | ('B' << 16) | ('O' << 24);
-
 }
 
 TEST(StartupTest, InvalidInstallRequestEndsTheStartWithItsMessage)
@@ -123,7 +122,7 @@ TEST(StartupTest, InstallRequestGoesToTheRunningInstance)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.output, "=0");
     EXPECT_EQ(running.messages, std::vector<UINT>{WM_COPYDATA});
-    EXPECT_EQ(running.tag, kTag);
+    EXPECT_EQ(running.tag, kInstallRequestTag);
     EXPECT_EQ(running.request, std::string("good-id", 8));
 }
 

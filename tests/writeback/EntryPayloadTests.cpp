@@ -24,14 +24,6 @@ std::string largeText()
     return text;
 }
 
-std::vector<uint32_t> pattern(int width, int height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFF);
-    return pixels;
-}
-
 // A large entry whose payload has left memory and has no file to come back
 // from, as when its payload file was deleted.
 template <class Entry>

@@ -117,14 +117,6 @@ public:
     std::vector<FakeFormat> formats;
 };
 
-struct Markers
-{
-    uint32_t ignore = RegisterClipboardFormatA("Clipboard Viewer Ignore");
-    uint32_t exclude = RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing");
-    uint32_t canInclude = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
-    uint32_t canUpload = RegisterClipboardFormatA("CanUploadToCloudClipboard");
-};
-
 FakeFormat text(const std::string& utf8)
 {
     return {CF_UNICODETEXT, wideTextBytes(utf8), 0, true};

@@ -111,3 +111,11 @@ void giveFacets(ClipboardEntry& entry, const char* mainName,
     }
     entry.captureFacets(names, 0, 0, source);
 }
+
+std::vector<uint32_t> pattern(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    return pixels;
+}

@@ -23,6 +23,18 @@ ScopedGlobalMemory bytesHandle(const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> wideTextBytes(const std::string& utf8);
 std::vector<uint8_t> byteRun(size_t size, uint8_t seed);
+// Opaque pixels of a fixed pseudo-random pattern.
+std::vector<uint32_t> pattern(int width, int height);
+
+// The registered numbers of the four privacy-marker formats.
+struct Markers
+{
+    uint32_t ignore = RegisterClipboardFormatA("Clipboard Viewer Ignore");
+    uint32_t exclude = RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing");
+    uint32_t canInclude = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
+    uint32_t canUpload = RegisterClipboardFormatA("CanUploadToCloudClipboard");
+    std::vector<uint32_t> all() const { return {ignore, exclude, canInclude, canUpload}; }
+};
 
 // The formats of the set's items, main ones marked with '*'.
 std::vector<std::string> itemSummary(const ClipPayloadSet& set);

@@ -20,14 +20,6 @@
 
 namespace {
 
-std::vector<uint32_t> pattern(int width, int height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
-    return pixels;
-}
-
 // A screen-compatible bitmap keeps no alpha on a 24-bit screen: pixels are
 // compared by colour.
 std::vector<uint32_t> colours(std::vector<uint32_t> pixels)
@@ -71,15 +63,6 @@ ReadBack readBack(ClipboardWriter& writer, const std::vector<UINT>& wanted)
     });
     return back;
 }
-
-struct Markers
-{
-    UINT ignore = registeredFormat("Clipboard Viewer Ignore");
-    UINT exclude = registeredFormat("ExcludeClipboardContentFromMonitorProcessing");
-    UINT canInclude = registeredFormat("CanIncludeInClipboardHistory");
-    UINT canUpload = registeredFormat("CanUploadToCloudClipboard");
-    std::vector<UINT> all() const { return {ignore, exclude, canInclude, canUpload}; }
-};
 
 int g_storageMode = 0;
 int storageMode()
