@@ -32,7 +32,7 @@ quibo_import_dependency(cjson)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LTM_DESC USE_LTM)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::tommath)
 # Both allocate through the framework allocator's hooks (src/base/CryptoAllocator.cpp);
-# naming korrin here puts it behind them on the link line.
-set_property(TARGET deps::tommath APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin)
-set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin)
+# naming korrin_base here puts it behind them on the link line.
+set_property(TARGET deps::tommath APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin_base)
+set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin_base)
 set_property(TARGET deps::minizip APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::zlib)

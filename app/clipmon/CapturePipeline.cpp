@@ -2,21 +2,21 @@
 
 #include "base/ScopedHandles.h"
 #include "base/Utf8FromWide.h"
+#include "clipboard/ClipboardBytes.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardProbes.h"
+#include "clipboard/ClipboardText.h"
+#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "clipmon/ClipboardBytes.h"
-#include "clipmon/ClipboardFormatKinds.h"
-#include "clipmon/ClipboardText.h"
-#include "clipmon/DuplicateMatch.h"
-#include "clipmon/SensitiveText.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ClipboardFileListEntry.h"
 #include "entries/Fnv1a.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/PixelCopy.h"
-#include "liveclipboard/ClipboardProbes.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 // What one capture found out, for the steps after the main format's branch.
 struct ClipboardMonitor::CaptureState

@@ -1,9 +1,9 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "base/ThreadRandom.h"
+#include "clipboard/ClipboardProbes.h"
 #include "clipmon/CaptureRetry.h"
 #include "clipmon/CaptureSettings.h"
-#include "liveclipboard/ClipboardProbes.h"
 
 void ClipboardMonitor::resetCaptureRetry()
 {

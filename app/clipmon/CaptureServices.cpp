@@ -125,6 +125,16 @@ bool CaptureServices::menuOpen()
     return false;
 }
 
+const char* CaptureServices::historySettingsFile()
+{
+    return nullptr;
+}
+
+int CaptureServices::readSettingInt(const char*, const char*, int def)
+{
+    return def;
+}
+
 CaptureServices& captureServices()
 {
     return g_installed != nullptr ? *g_installed : g_builtIn;

@@ -72,6 +72,15 @@ public:
     // and the session-only folder of the storage root emptied.
     virtual void saveHistorySilently() = 0;
     virtual void sweepTransientFolder() = 0;
+
+    // The settings file whose main section holds the history index (the
+    // shell's routed settings file). The built-in answer is null: without
+    // the shell there is no settings file, and the index is neither read
+    // nor written.
+    virtual const char* historySettingsFile();
+    // An integer of the settings file that the shell does not publish in
+    // CaptureSettings (section "debug"). The built-in answer is def.
+    virtual int readSettingInt(const char* section, const char* key, int def);
 };
 
 CaptureServices& captureServices();

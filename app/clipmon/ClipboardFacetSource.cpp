@@ -1,7 +1,7 @@
 #include "clipmon/ClipboardFacetSource.h"
 
-#include "clipmon/ClipboardBytes.h"
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardBytes.h"
+#include "clipboard/ClipboardFormatNames.h"
 
 bool ClipboardFacetSource::readFormat(const char* formatName, MemBlock& out)
 {

@@ -3,13 +3,12 @@
 #include "api/application/api_application.h"
 #include "base/Assert.h"
 #include "base/TimeFunctions.h"
+#include "clipboard/ClipboardText.h"
+#include "clipboard/OpenClipboardForOwner.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "clipmon/ClipboardText.h"
-#include "configsection/ConfigStore.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/Fnv1a.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -107,7 +106,7 @@ LRESULT CALLBACK ClipboardMonitor::windowProc(HWND window, UINT message, WPARAM 
 void ClipboardMonitor::startListening()
 {
     m_quietStart = getTickCountMs();
-    m_bundleStepDelayMs = std::clamp(readConfigInt("debug", "bundleStepDelayMs", 0), 0, 2000);
+    m_bundleStepDelayMs = std::clamp(captureServices().readSettingInt("debug", "bundleStepDelayMs", 0), 0, 2000);
     // At start the foreground window has nothing to do with what the
     // clipboard holds.
     if (captureSettings().enabled != 0)

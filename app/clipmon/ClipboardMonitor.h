@@ -3,15 +3,15 @@
 #include "api/timer/TimerClient.h"
 #include "base/PtrList.h"
 #include "base/string/String.h"
+#include "clipboard/ClipboardFormatList.h"
+#include "clipboard/ClipboardProbes.h"
+#include "clipboard/SensitiveMark.h"
 #include "clipmon/CaptureTracker.h"
-#include "clipmon/ClipboardFormatList.h"
 #include "clipmon/ForcedTextSave.h"
-#include "clipmon/HistoryList.h"
 #include "clipmon/MonitorPlugins.h"
-#include "clipmon/SensitiveMark.h"
 #include "clipmon/TextCapture.h"
 #include "entries/ContentRequest.h"
-#include "liveclipboard/ClipboardProbes.h"
+#include "liveclipboard/HistoryList.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,7 +1,8 @@
 #include "clipmon/ClipboardMonitor.h"
 
+#include "clipboard/ClipPayload.h"
+#include "clipboard/OpenClipboardForOwner.h"
 #include "clipmon/CaptureServices.h"
-#include "clipmon/ClipPayload.h"
 #include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardWritePort.h"
 #include "clipmon/EntryPayload.h"
@@ -9,7 +10,6 @@
 #include "entries/StorageProviders.h"
 #include "liveclipboard/CaptureClipboard.h"
 #include "liveclipboard/LiveCaptureResult.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
 
 namespace {
 

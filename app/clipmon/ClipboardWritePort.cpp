@@ -1,7 +1,7 @@
 #include "clipmon/ClipboardWritePort.h"
 
+#include "clipboard/OpenClipboardForOwner.h"
 #include "clipmon/ClipboardMonitor.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
 
 bool setSystemClipboardHandle(void*, uint32_t format, HANDLE handle)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clipmon/ClipPayload.h"
+#include "clipboard/ClipPayload.h"
+#include "clipboard/PrivacyMarkerRecord.h"
 #include "clipmon/ClipWriteResult.h"
-#include "clipmon/PrivacyMarkerRecord.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "clipmon/EntryPayload.h"
 
-#include "clipmon/ClipboardFormatKinds.h"
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ClipboardFileListEntry.h"
 

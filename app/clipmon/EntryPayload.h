@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmon/ClipPayload.h"
+#include "clipboard/ClipPayload.h"
 #include "entries/ContentRequest.h"
 
 class ClipboardEntry;

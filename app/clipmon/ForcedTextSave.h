@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/string/String.h"
-#include "clipmon/ClipboardFormatList.h"
-#include "clipmon/SensitiveMark.h"
+#include "clipboard/ClipboardFormatList.h"
+#include "clipboard/SensitiveMark.h"
 
 #include <cstdint>
 

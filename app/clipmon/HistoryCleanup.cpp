@@ -136,6 +136,8 @@ void ClipboardMonitor::purgeDiskHistory()
 {
     removeUnusedEntryFolders();
     const char* settingsFile = historySettingsFile();
+    if (settingsFile == nullptr)
+        return;
     const IniFile ini(settingsFile);
     const bool batch = ini.beginBatch();
     ini.setString("quibo", "entries", "0");
@@ -147,7 +149,10 @@ void ClipboardMonitor::purgeDiskHistory()
 void ClipboardMonitor::recoverImportJournal()
 {
     const String journal = importJournalPath();
-    if (journal.isEmpty() || !fileExists(journal.getValue()))
+    const char* settingsFile = historySettingsFile();
+    // Without the index the journal cannot tell a finished import's folders
+    // from an interrupted one's: it waits for a run that has both.
+    if (journal.isEmpty() || settingsFile == nullptr || !fileExists(journal.getValue()))
         return;
     std::vector<String> journalNames;
     MemBlock bytes;
@@ -155,7 +160,7 @@ void ClipboardMonitor::recoverImportJournal()
         splitJournalLines(static_cast<const char*>(bytes.getMemory()), bytes.getSize(), journalNames);
 
     std::vector<String> indexNames;
-    readIndexFolderNames("quibo", historySettingsFile(), indexNames);
+    readIndexFolderNames("quibo", settingsFile, indexNames);
     const String root = storageRoot();
     for (const String& name : journalNames) {
         // The journal is a file in the root like any other: a line naming

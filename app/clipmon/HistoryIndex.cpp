@@ -4,7 +4,7 @@
 #include "base/PathText.h"
 #include "base/string/EncodedStr.h"
 #include "base/string/StringFunctions.h"
-#include "datafolder/SettingsFilePaths.h"
+#include "clipmon/CaptureServices.h"
 #include "entries/ClipboardEntry.h"
 
 #include <windows.h>
@@ -125,5 +125,5 @@ bool sameFolderName(const char* a, const char* b)
 
 const char* historySettingsFile()
 {
-    return getSettingsFilePath(-1);
+    return captureServices().historySettingsFile();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/string/String.h"
-#include "clipmon/HistoryList.h"
+#include "liveclipboard/HistoryList.h"
 
 #include <vector>
 
@@ -49,5 +49,7 @@ bool isEntryFolderName(const char* name);
 // Case-insensitive, as the file system compares folder names.
 bool sameFolderName(const char* a, const char* b);
 
-// The settings file of the history: the file of the current routing.
+// The settings file of the history: the file of the shell's current
+// routing, through the capture services; null without one (then there is no
+// index to read or write).
 const char* historySettingsFile();

@@ -3,9 +3,9 @@
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "clipmon/DuplicateMatch.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/StorageProviders.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <algorithm>
 

@@ -60,7 +60,13 @@ void ClipboardMonitor::loadHistory(bool interactive, const char* section, const 
     if (interactive)
         return;
     const HistoryLoadKind kind = section == nullptr && iniPath == nullptr ? HistoryLoadKind::StartUp : HistoryLoadKind::Named;
-    const String file = iniPath != nullptr ? iniPath : historySettingsFile();
+    if (iniPath == nullptr)
+        iniPath = historySettingsFile();
+    // Without a settings file (no shell installed its services) there is no
+    // index to load.
+    if (iniPath == nullptr)
+        return;
+    const String file = iniPath;
     readHistoryIndex(section != nullptr ? section : "quibo", file.getValue(), kind);
 }
 

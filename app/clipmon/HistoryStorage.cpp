@@ -21,6 +21,8 @@ void ClipboardMonitor::saveHistory(bool interactive)
     if (interactive || currentStorageMode() != 0)
         return;
     const char* settingsFile = historySettingsFile();
+    if (settingsFile == nullptr)
+        return;
     const IniFile ini(settingsFile);
     // Every key of the index would rewrite the whole file; the batch writes
     // the section once.

@@ -1,15 +1,15 @@
 #include "clipmon/ClipboardMonitor.h"
 
+#include "clipboard/ClipboardText.h"
+#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "clipmon/ClipboardText.h"
-#include "clipmon/DuplicateMatch.h"
-#include "clipmon/SensitiveText.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/Fnv1a.h"
 #include "liveclipboard/CaptureClipboard.h"
+#include "liveclipboard/DuplicateMatch.h"
 #include "liveclipboard/NotRecordedReason.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
 
 namespace {
 

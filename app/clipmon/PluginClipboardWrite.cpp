@@ -1,14 +1,14 @@
 #include "clipmon/PluginClipboardWrite.h"
 
 #include "base/ScopedHandles.h"
+#include "clipboard/ClipPayload.h"
+#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerRecord.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "clipmon/ClipPayload.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/ClipboardWritePort.h"
-#include "clipmon/PrivacyMarkerRecord.h"
 #include "entries/StorageProviders.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
 
 bool setClipboardHandle(uint32_t format, HANDLE handle)
 {

@@ -1,6 +1,6 @@
 #include "clipmon/SensitiveClipboardClear.h"
 
-#include "liveclipboard/OpenClipboardForOwner.h"
+#include "clipboard/OpenClipboardForOwner.h"
 
 bool SystemSensitiveClipboardClearHost::open()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmon/SensitiveMark.h"
+#include "clipboard/SensitiveMark.h"
 
 #include <windows.h>
 

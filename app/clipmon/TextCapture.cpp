@@ -1,8 +1,8 @@
 #include "clipmon/TextCapture.h"
 
-#include "clipmon/DuplicateMatch.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/Fnv1a.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clipmon/ClipboardFormatList.h"
-#include "clipmon/HistoryList.h"
+#include "clipboard/ClipboardFormatList.h"
 #include "clipmon/MonitorPlugins.h"
+#include "liveclipboard/HistoryList.h"
 
 #include <cstdint>
 

@@ -7,11 +7,11 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/PublishCaptureSettings.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
-#include "startup/ProgramObjects.h"
 
 #include <wtsapi32.h>
 

@@ -3,10 +3,10 @@
 #include "api/application/api_application.h"
 #include "base/string/EncodedStr.h"
 #include "clipui/ClipboardUI.h"
+#include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowTitle.h"
 #include "clipui/ShellNeighbours.h"
-#include "installrequest/InstallRequest.h"
 
 HWND createMainWindow()
 {

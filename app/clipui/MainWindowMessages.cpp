@@ -1,11 +1,11 @@
 #include "clipui/ClipboardUI.h"
 
+#include "clipboard/OpenClipboardForOwner.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
-#include "installrequest/InstallRequest.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
-#include "startup/ProgramObjects.h"
 
 #include <wtsapi32.h>
 

@@ -15,8 +15,6 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/SettingsFilePaths.h"
 
-int g_multiuser = 1;
-
 namespace {
 
 // What the routing flag's write keeps of the shared file.

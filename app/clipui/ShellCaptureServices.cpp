@@ -4,9 +4,11 @@
 #include "clipmon/HistoryCleanup.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MessageBoxSink.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
-#include "startup/MessageBoxSink.h"
-#include "startup/ProgramObjects.h"
+#include "configsection/ConfigStore.h"
+#include "datafolder/SettingsFilePaths.h"
 
 namespace {
 
@@ -102,4 +104,14 @@ void ShellCaptureServices::saveHistorySilently()
 void ShellCaptureServices::sweepTransientFolder()
 {
     ::sweepTransientFolder();
+}
+
+const char* ShellCaptureServices::historySettingsFile()
+{
+    return getSettingsFilePath(-1);
+}
+
+int ShellCaptureServices::readSettingInt(const char* section, const char* key, int def)
+{
+    return readConfigInt(section, key, def);
 }

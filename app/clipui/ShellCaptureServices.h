@@ -5,7 +5,8 @@
 // The program's capture services: the main window owns the history's
 // message boxes (shown through the start-up's message box sink), the silent
 // save writes the history index of the program's
-// ClipboardMonitor, and the session-only folder is swept for real. What the
+// ClipboardMonitor into the routed settings file, settings are read from the
+// configuration store, and the session-only folder is swept for real. What the
 // shell does not have yet (notices, the tray icon, the Search & Manage
 // window, the plug-in host's snapshots and facet sessions) is passed on to
 // the built-in services.
@@ -30,4 +31,6 @@ public:
     void endCaptureFacetSession() override;
     void saveHistorySilently() override;
     void sweepTransientFolder() override;
+    const char* historySettingsFile() override;
+    int readSettingInt(const char* section, const char* key, int def) override;
 };

@@ -5,8 +5,8 @@
 #include "base/FileOperations.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MessageBoxSink.h"
 #include "datafolder/DataFolder.h"
-#include "startup/MessageBoxSink.h"
 
 void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}

@@ -2,9 +2,10 @@
 
 #include "base/SystemFolders.h"
 #include "base/string/StringFunctions.h"
-#include "clipui/SettingsRouting.h"
 #include "datafolder/DataFolder.h"
 #include "datafolder/ProgramFolder.h"
+
+int g_multiuser = 1;
 
 namespace {
 

@@ -25,17 +25,9 @@ bool readInstallRequestFile(const char* path, InstallRequestId identifier);
 // the extension "quiboplugin" a request file; others are skipped.
 int parseCommandLineInstallRequest(InstallRequestId identifier);
 
+// The tag of a request handed over in WM_COPYDATA: "UIBO" in memory order.
+inline constexpr ULONG_PTR kInstallRequestCopyDataTag = 'U' | ('I' << 8) | ('B' << 16) | ('O' << 24);
+
 // Hands the request to the main window of the running instance
 // (WM_COPYDATA, tag "UIBO", answered within 5000 ms); true when it accepted.
 bool forwardInstallRequest(HWND window, const char* identifier);
-// The main window's WM_COPYDATA: a valid request is queued; true when it was.
-bool onInstallRequestCopyData(const COPYDATASTRUCT* data);
-// Queues the request for this instance's main window and posts it message
-// 0x730; false when it could not.
-bool queueInstallRequest(const char* identifier);
-// The main window's messages 0x730 and 0x731; true when they were this
-// code's.
-bool onInstallRequestMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-inline constexpr UINT kInstallRequestQueuedMessage = 0x730;
-inline constexpr UINT kInstallRequestFetchedMessage = 0x731;

@@ -1,10 +1,9 @@
 #include "liveclipboard/CaptureClipboard.h"
 
-#include "clipmon/ClipboardFormatKinds.h"
-#include "clipmon/ClipboardFormatNames.h"
-#include "clipmon/ClipboardText.h"
-#include "clipmon/DuplicateMatch.h"
-#include "clipmon/SensitiveText.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardFormatNames.h"
+#include "clipboard/ClipboardText.h"
+#include "clipboard/SensitiveText.h"
 #include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/ClipboardEntry.h"
@@ -12,6 +11,7 @@
 #include "entries/DropFiles.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/PixelCopy.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <cstring>
 #include <new>

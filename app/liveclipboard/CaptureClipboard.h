@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clipmon/ClipboardFormatList.h"
-#include "clipmon/HistoryList.h"
+#include "clipboard/ClipboardFormatList.h"
+#include "liveclipboard/HistoryList.h"
 #include "liveclipboard/LiveCaptureResult.h"
 #include "liveclipboard/LiveClipboardSource.h"
 

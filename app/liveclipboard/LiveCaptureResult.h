@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/string/String.h"
-#include "clipmon/PrivacyMarkerRecord.h"
+#include "clipboard/PrivacyMarkerRecord.h"
 
 #include <cstdint>
 #include <memory>

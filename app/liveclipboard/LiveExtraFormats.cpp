@@ -1,6 +1,6 @@
 #include "liveclipboard/CaptureClipboard.h"
 
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/FacetUpdate.h"
 #include "entries/PayloadDiagnostics.h"

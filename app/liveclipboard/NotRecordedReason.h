@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/string/String.h"
-#include "clipmon/SensitiveMark.h"
+#include "clipboard/SensitiveMark.h"
 #include "liveclipboard/LiveCaptureResult.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "liveclipboard/LiveClipboardSource.h"
 
 #include "base/ScopedHandles.h"
-#include "clipmon/ClipboardBytes.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardBytes.h"
+#include "clipboard/OpenClipboardForOwner.h"
 
 #include <cstring>
 

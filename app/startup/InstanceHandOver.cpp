@@ -2,8 +2,8 @@
 
 #include "base/string/EncodedStr.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/MessageBoxSink.h"
 #include "installrequest/InstallRequest.h"
-#include "startup/MessageBoxSink.h"
 
 HWND findRunningInstance()
 {

@@ -1,7 +1,7 @@
 #include "startup/MonitorSettingsHistory.h"
 
 #include "clipmon/ClipboardMonitor.h"
-#include "startup/ProgramObjects.h"
+#include "clipui/ProgramObjects.h"
 
 void MonitorSettingsHistory::loadHistory(const char* section, const char* iniPath)
 {

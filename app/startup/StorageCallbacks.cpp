@@ -1,12 +1,12 @@
 #include "startup/StorageCallbacks.h"
 
 #include "clipui/MainSettings.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/EntryFactory.h"
 #include "entries/GenericClipboardEntry.h"
 #include "entries/StorageProviders.h"
-#include "startup/ProgramObjects.h"
 
 #include <new>
 

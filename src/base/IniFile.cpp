@@ -7,6 +7,7 @@
 #include "base/SystemFolders.h"
 #include "base/Utf8FromWide.h"
 #include "base/string/StringFunctions.h"
+#include "base/string/TextConverter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -223,7 +224,7 @@ bool iniToWide(const char* text, EncodedStr& out)
         out = EncodedStr(L"");
         return true;
     }
-    return out.convertFromUTF8(makeFourCC("u-16"), String(text)) > 0;
+    return out.convertFromUTF8(kEncodingUtf16, String(text)) > 0;
 }
 
 void prepareNewIniFile(const LongPathName& file)

@@ -5,6 +5,7 @@
 #include "base/PathText.h"
 #include "base/Utf8FromWide.h"
 #include "base/Utf8Sequence.h"
+#include "base/string/TextConverter.h"
 
 #include <windows.h>
 
@@ -82,7 +83,7 @@ EncodedStr wideCopy(const wchar_t* text, int length)
         return EncodedStr(static_cast<const wchar_t*>(nullptr));
     wmemcpy(buffer, text, static_cast<size_t>(length));
     buffer[length] = L'\0';
-    return EncodedStr(makeFourCC("u-16"), buffer, bytes, 1);
+    return EncodedStr(kEncodingUtf16, buffer, bytes, 1);
 }
 
 bool isNull(const EncodedStr& text)

@@ -3,6 +3,7 @@
 #include "base/LongPathName.h"
 #include "base/MemBlock.h"
 #include "base/string/EncodedStr.h"
+#include "base/string/TextConverter.h"
 
 #include <commdlg.h>
 #include <mmsystem.h>
@@ -19,7 +20,7 @@ bool convertOptional(const char* text, EncodedStr& out)
 {
     if (text == nullptr)
         return true;
-    return out.convertFromUTF8(makeFourCC("u-16"), String(text)) > 0 || *text == '\0';
+    return out.convertFromUTF8(kEncodingUtf16, String(text)) > 0 || *text == '\0';
 }
 
 // Null for an absent text, L"" for an empty one.

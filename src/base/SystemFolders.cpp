@@ -6,6 +6,7 @@
 #include "base/Utf8FromWide.h"
 #include "base/WideText.h"
 #include "base/string/StringFunctions.h"
+#include "base/string/TextConverter.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -101,7 +102,7 @@ bool setCurrentDirectoryUtf8(const char* str)
     if (!KO_ASSERT(str != NULL))
         return false;
     EncodedStr wide(static_cast<const wchar_t*>(nullptr));
-    if (wide.convertFromUTF8(makeFourCC("u-16"), String(str)) == EncodedStr::NO_CONVERTER)
+    if (wide.convertFromUTF8(kEncodingUtf16, String(str)) == EncodedStr::NO_CONVERTER)
         return SetCurrentDirectoryA(str) != FALSE;
     return SetCurrentDirectoryW(wide.wideOrDefault(L"")) != FALSE;
 }

@@ -1,6 +1,7 @@
 #include "base/Utf8FromWide.h"
 
 #include "base/string/EncodedStr.h"
+#include "base/string/TextConverter.h"
 
 #include <cwchar>
 
@@ -32,7 +33,7 @@ bool utf8FromWide(const wchar_t* text, String& out)
         return false;
     // Wraps the caller's text without copying it.
     const int bytes = static_cast<int>((std::wcslen(text) + 1) * sizeof(wchar_t));
-    EncodedStr wide(makeFourCC("u-16"), const_cast<wchar_t*>(text), bytes, 0);
+    EncodedStr wide(kEncodingUtf16, const_cast<wchar_t*>(text), bytes, 0);
     String converted;
     if (wide.toUtf8String(converted) < 1)
         return false;

@@ -1,8 +1,8 @@
-#include "clipmon/ClipboardBytes.h"
-#include "clipmon/ClipboardFormatKinds.h"
-#include "clipmon/ClipboardFormatList.h"
-#include "clipmon/ClipboardFormatNames.h"
-#include "clipmon/ClipboardText.h"
+#include "clipboard/ClipboardBytes.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardFormatList.h"
+#include "clipboard/ClipboardFormatNames.h"
+#include "clipboard/ClipboardText.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "clipboard/ClipboardProbes.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
-#include "liveclipboard/ClipboardProbes.h"
 
 #include <gtest/gtest.h>
 

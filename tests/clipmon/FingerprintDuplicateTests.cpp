@@ -1,7 +1,7 @@
-#include "clipmon/DuplicateMatch.h"
 #include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/FacetUpdate.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "clipmon/DuplicateMatch.h"
+#include "liveclipboard/DuplicateMatch.h"
 #include "fixtures/clipboard/MonitorFixture.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/GenericClipboardEntry.h"

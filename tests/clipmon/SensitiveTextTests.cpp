@@ -1,4 +1,4 @@
-#include "clipmon/SensitiveText.h"
+#include "clipboard/SensitiveText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "base/Directories.h"
 #include "base/IniFile.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/SettingsRouting.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/StorageProviders.h"
 #include "fixtures/WideStrings.h"
-#include "startup/ProgramObjects.h"
 
 #include <windows.h>
 

@@ -1,12 +1,13 @@
 #include "installrequest/InstallRequest.h"
 
 #include "api/service/FrameworkStart.h"
+#include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
-#include "main/ApplicationGuid.h"
+#include "clipui/MessageBoxSink.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/ScratchFolder.h"
 #include "program/QuiboProcess.h"
-#include "startup/MessageBoxSink.h"
+#include "startup/ApplicationGuid.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -8,6 +8,8 @@
 #include "clipui/MainWindow.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/MessageBoxSink.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/ShellCaptureServices.h"
 #include "clipui/ShellNeighbours.h"
@@ -17,9 +19,7 @@
 #include "entries/ClipboardEntry.h"
 #include "entries/FolderTimes.h"
 #include "fixtures/ScratchFolder.h"
-#include "startup/MessageBoxSink.h"
 #include "startup/MonitorSettingsHistory.h"
-#include "startup/ProgramObjects.h"
 #include "startup/StorageCallbacks.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "clipui/MainWindowTitle.h"
+#include "clipui/MessageBoxSink.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "program/QuiboProcess.h"
-#include "startup/MessageBoxSink.h"
 #include "startup/Quibo.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "clipmon/EntryPayload.h"
 #include "clipmon/PasteRetryState.h"
 #include "entries/ClipboardBitmapEntry.h"

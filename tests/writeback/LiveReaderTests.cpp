@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "entries/ClipboardEntry.h"
 #include "liveclipboard/CaptureClipboard.h"
 #include "liveclipboard/LiveClipboardMenu.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ScopedHandles.h"
-#include "clipmon/ClipPayload.h"
+#include "clipboard/ClipPayload.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/FacetUpdate.h"
 

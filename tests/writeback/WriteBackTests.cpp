@@ -1,5 +1,5 @@
 #include "clipmon/ClipWriteResult.h"
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/ClipboardWritePort.h"
 #include "fixtures/clipboard/MonitorFixture.h"

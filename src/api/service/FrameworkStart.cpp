@@ -6,6 +6,7 @@
 #include "api/service/koServiceBase.h"
 #include "api/timer/timer_api.h"
 #include "api/timer/KernelServices.h"
+#include "api/utf8/StringConverterSource.h"
 #include "api/utf8/Win32UTF8_Svc.h"
 #include "base/DebugOutput.h"
 
@@ -46,6 +47,9 @@ int startFrameworkApis(HINSTANCE instance, const GUID& appGuid, const char* comm
 
     g_serviceManager = new api_serviceI;
     KORRIN_API_SVC = g_serviceManager;
+    // EncodedStr, below the services, reaches the string converters through
+    // this; it finds none whenever there is no service manager.
+    setTextConverterSource(&stringConverterServices());
 
     g_applicationApiService = new ApplicationApiService(serviceTypeFromFourCC(SERVICE_TYPE_UNIQUE), "Application API",
                                                         kApplicationApiGuid, g_application);

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "base/FourCC.h"
+
 #include <guiddef.h>
 
-#include <cstdint>
-
 // A service type is a GUID. It may also be named by a four-character code:
-// the code's characters, the first one most significant, form the GUID's
-// first field, and every code shares the same remaining twelve bytes.
-using FourCC = uint32_t;
-
-constexpr FourCC makeFourCC(const char (&code)[5])
-{
-    return (static_cast<FourCC>(static_cast<unsigned char>(code[0])) << 24) |
-           (static_cast<FourCC>(static_cast<unsigned char>(code[1])) << 16) |
-           (static_cast<FourCC>(static_cast<unsigned char>(code[2])) << 8) |
-           static_cast<FourCC>(static_cast<unsigned char>(code[3]));
-}
+// the code forms the GUID's first field, and every code shares the same
+// remaining twelve bytes.
 
 // Services with exactly one instance (the timer API, the application API).
 inline constexpr FourCC SERVICE_TYPE_UNIQUE = makeFourCC("uniq");

@@ -2,6 +2,7 @@
 
 #include "api/service/Dispatchable.h"
 #include "api/service/ServiceType.h"
+#include "base/string/TextConverter.h"
 
 // A string encoding converter (service type 'utf8'): converts between UTF-8
 // and another encoding. Sizes are bytes with the terminator included; the
@@ -19,12 +20,12 @@ public:
     };
 
     // Encodings.
-    static constexpr FourCC OSNATIVE = makeFourCC("natv");
-    static constexpr FourCC UTF16 = makeFourCC("u-16");
+    static constexpr FourCC OSNATIVE = kEncodingOsNative;
+    static constexpr FourCC UTF16 = kEncodingUtf16;
 
     enum : int
     {
-        ERROR_OTHER = -1,
+        ERROR_OTHER = kTextConversionFailed,
         ERROR_BUFFER_TOO_SMALL = -2,
         ERROR_INVALID_PARAMETER_VALUE = -3,
         ERROR_UNSUPPORTED_ENCODING = -4,

@@ -1,8 +1,8 @@
 #include "base/string/EncodedStr.h"
 
-#include "api/utf8/StringConverterEnum.h"
 #include "base/Assert.h"
 #include "base/Memory.h"
+#include "base/string/TextConverter.h"
 
 #include <cwchar>
 
@@ -11,24 +11,24 @@ EncodedStr::EncodedStr(FourCC encoding, void* buffer, int size, int owned)
 {
 }
 
-EncodedStr::EncodedStr(const wchar_t* wide) : m_encoding(SvcStrCnv::UTF16)
+EncodedStr::EncodedStr(const wchar_t* wide) : m_encoding(kEncodingUtf16)
 {
     setWide(wide);
 }
 
-EncodedStr::EncodedStr(const char* utf8) : m_encoding(SvcStrCnv::UTF16)
+EncodedStr::EncodedStr(const char* utf8) : m_encoding(kEncodingUtf16)
 {
-    convertFromUTF8(SvcStrCnv::UTF16, String(utf8));
+    convertFromUTF8(kEncodingUtf16, String(utf8));
 }
 
-EncodedStr::EncodedStr(const EncodedStr& other) : m_encoding(SvcStrCnv::UTF16)
+EncodedStr::EncodedStr(const EncodedStr& other) : m_encoding(kEncodingUtf16)
 {
     copyFrom(other);
 }
 
 void EncodedStr::copyFrom(const EncodedStr& other)
 {
-    if (other.m_encoding == SvcStrCnv::UTF16 || other.m_buffer == nullptr) {
+    if (other.m_encoding == kEncodingUtf16 || other.m_buffer == nullptr) {
         setWide(static_cast<const wchar_t*>(other.m_buffer));
         return;
     }
@@ -68,24 +68,26 @@ void EncodedStr::setWide(const wchar_t* wide)
     if (wide != nullptr && wide == m_buffer)
         return;
     if (wide == nullptr) {
-        replace(SvcStrCnv::UTF16, nullptr, 0);
+        replace(kEncodingUtf16, nullptr, 0);
         return;
     }
     const int size = static_cast<int>((std::wcslen(wide) + 1) * sizeof(wchar_t));
     void* copy = memAlloc(static_cast<size_t>(size), false);
     if (copy != nullptr)
         memCopy(copy, wide, static_cast<size_t>(size));
-    replace(SvcStrCnv::UTF16, copy, copy != nullptr ? size : 0);
+    replace(kEncodingUtf16, copy, copy != nullptr ? size : 0);
 }
 
 int EncodedStr::convertFromUTF8(FourCC encodingType, const String& utf8)
 {
-    StringConverterEnum converters(encodingType);
-    svc_stringConverter* converter = converters.getNext(1);
+    TextConverterSource* source = textConverterSource();
+    TextConverter* converter = source != nullptr ? source->borrow(encodingType) : nullptr;
     if (converter == nullptr) {
         replace(encodingType, nullptr, 0);
-        KO_ASSERTX(encodingType == SvcStrCnv::OSNATIVE,
-                   "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service");
+        // Reported in the string-converter service's own terms.
+        koAssertCheckWithText(encodingType == kEncodingOsNative,
+                              "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service",
+                              "encodingType == SvcStrCnv::OSNATIVE", __FILE__, __LINE__);
         return NO_CONVERTER;
     }
 
@@ -99,14 +101,14 @@ int EncodedStr::convertFromUTF8(FourCC encodingType, const String& utf8)
         if (needed > 0) {
             buffer = memAlloc(static_cast<size_t>(needed), true);
             KO_ASSERTX(buffer != NULL, "Malloc failed in string converter\n");
-            result = buffer != nullptr ? converter->fromUtf8(encodingType, text, inBytes, buffer, needed) : SvcStrCnv::ERROR_OTHER;
+            result = buffer != nullptr ? converter->fromUtf8(encodingType, text, inBytes, buffer, needed) : kTextConversionFailed;
             if (result < 1) {
                 memFree(buffer);
                 buffer = nullptr;
             }
         }
     }
-    converters.release(converter);
+    source->giveBack(converter);
 
     replace(encodingType, buffer, result > 0 ? result : 0);
     return result;
@@ -114,14 +116,14 @@ int EncodedStr::convertFromUTF8(FourCC encodingType, const String& utf8)
 
 int EncodedStr::toUtf8String(String& out) const
 {
-    StringConverterEnum converters(m_encoding);
-    svc_stringConverter* converter = converters.getNext(1);
+    TextConverterSource* source = textConverterSource();
+    TextConverter* converter = source != nullptr ? source->borrow(m_encoding) : nullptr;
     if (converter == nullptr) {
         out = nullptr;
         return NO_CONVERTER;
     }
     if (m_buffer == nullptr) {
-        converters.release(converter);
+        source->giveBack(converter);
         return 0;
     }
 
@@ -133,14 +135,14 @@ int EncodedStr::toUtf8String(String& out) const
         const int needed = result;
         char* u8str = static_cast<char*>(memAlloc(static_cast<size_t>(needed), true));
         KO_ASSERTX(u8str != NULL, "Malloc failed in string converter\n");
-        result = u8str != nullptr ? converter->toUtf8(m_encoding, m_buffer, m_size, u8str, needed) : SvcStrCnv::ERROR_OTHER;
+        result = u8str != nullptr ? converter->toUtf8(m_encoding, m_buffer, m_size, u8str, needed) : kTextConversionFailed;
         if (result < 0)
             out = nullptr;
         else
             out = u8str;
         memFree(u8str);
     }
-    converters.release(converter);
+    source->giveBack(converter);
     return result;
 }
 

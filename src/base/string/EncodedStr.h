@@ -1,13 +1,14 @@
 #pragma once
 
-#include "api/service/ServiceType.h"
+#include "base/FourCC.h"
 #include "base/string/String.h"
 
 // A byte buffer tagged with the encoding of the text in it: UTF-16 ('u-16')
 // for the wide Windows functions or the system's ANSI code page ('natv').
 // It is where the program converts between its UTF-8 text and those
-// encodings, always through the string-converter service, so that the
-// conversion lives in one place.
+// encodings, always through the string-converter service (reached through
+// the source of base/string/TextConverter.h), so that the conversion lives in
+// one place.
 class EncodedStr
 {
 public:

@@ -1,4 +1,4 @@
-#include "liveclipboard/OpenClipboardForOwner.h"
+#include "clipboard/OpenClipboardForOwner.h"
 
 #include "base/Assert.h"
 

@@ -1,6 +1,6 @@
-#include "clipmon/PrivacyMarkerRecord.h"
+#include "clipboard/PrivacyMarkerRecord.h"
 
-#include "clipmon/ClipPayload.h"
+#include "clipboard/ClipPayload.h"
 
 namespace {
 

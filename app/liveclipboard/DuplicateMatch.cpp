@@ -1,4 +1,4 @@
-#include "clipmon/DuplicateMatch.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include "entries/ClipboardEntry.h"
 

@@ -1,8 +1,8 @@
-#include "liveclipboard/ClipboardProbes.h"
+#include "clipboard/ClipboardProbes.h"
 
 #include "base/ScopedHandles.h"
-#include "clipmon/ClipboardFormatKinds.h"
-#include "liveclipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/OpenClipboardForOwner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatNames.h"
 
 #include "base/Utf8FromWide.h"
 #include "base/string/EncodedStr.h"

@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardText.h"
+#include "clipboard/ClipboardText.h"
 
 #include "base/Memory.h"
 #include "base/ScopedHandles.h"

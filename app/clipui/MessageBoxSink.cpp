@@ -1,4 +1,4 @@
-#include "startup/MessageBoxSink.h"
+#include "clipui/MessageBoxSink.h"
 
 #include "base/string/EncodedStr.h"
 

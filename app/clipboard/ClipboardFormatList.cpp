@@ -1,7 +1,7 @@
-#include "clipmon/ClipboardFormatList.h"
+#include "clipboard/ClipboardFormatList.h"
 
-#include "clipmon/ClipboardFormatKinds.h"
-#include "clipmon/ClipboardFormatNames.h"
+#include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardFormatNames.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "clipmon/ClipPayload.h"
+#include "clipboard/ClipPayload.h"
 
 #include "base/ScopedHandles.h"
 #include "entries/TopDownDibSection.h"

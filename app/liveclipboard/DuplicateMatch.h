@@ -1,10 +1,10 @@
 #pragma once
 
-#include "clipmon/ClipboardFormatList.h"
-#include "clipmon/HistoryList.h"
+#include "clipboard/ClipboardFormatList.h"
 #include "entries/CaptureFingerprint.h"
 #include "entries/ClipboardEntry.h"
 #include "entries/ContentRef.h"
+#include "liveclipboard/HistoryList.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "startup/ProgramObjects.h"
+#include "clipui/ProgramObjects.h"
 
 ClipboardMonitor* g_clipboardMonitor = nullptr;
 CaretMonitor* g_caretMonitor = nullptr;

@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardBytes.h"
+#include "clipboard/ClipboardBytes.h"
 
 #include "base/ScopedHandles.h"
 

@@ -1,4 +1,4 @@
-#include "clipmon/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardFormatKinds.h"
 
 #include <windows.h>
 
