@@ -1,7 +1,7 @@
 #include "clipboard/ClipPayload.h"
 
 #include "base/ScopedHandles.h"
-#include "entries/TopDownDibSection.h"
+#include "base/TopDownDibSection.h"
 
 #include <shlobj.h>
 

@@ -9,13 +9,13 @@
 #include "clipboard/ClipboardBytes.h"
 #include "clipboard/ClipboardFormatNames.h"
 #include "liveclipboard/DuplicateMatch.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/FacetEngine.h"
-#include "entries/Fnv1a.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/PixelCopy.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/facets/FacetEngine.h"
+#include "base/Fnv1a.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/payload/PixelCopy.h"
 
 #include <new>
 

@@ -1,5 +1,6 @@
 #include "clipmon/ClipboardMonitor.h"
 
+#include "base/Fnv1a.h"
 #include "base/ScopedHandles.h"
 #include "base/Utf8FromWide.h"
 #include "clipboard/ClipboardBytes.h"
@@ -10,12 +11,11 @@
 #include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/Fnv1a.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/PixelCopy.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/payload/PixelCopy.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 // What one capture found out, for the steps after the main format's branch.

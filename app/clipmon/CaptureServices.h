@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/ContentRequest.h"
+#include "entries/content/ContentRequest.h"
 
 #include <windows.h>
 

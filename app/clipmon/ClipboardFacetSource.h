@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/FacetUpdate.h"
+#include "entries/facets/FacetUpdate.h"
 
 // The data of the formats of the clipboard that the capture holds open, by
 // format name.

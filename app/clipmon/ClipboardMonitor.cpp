@@ -2,13 +2,13 @@
 
 #include "api/application/api_application.h"
 #include "base/Assert.h"
+#include "base/Fnv1a.h"
 #include "base/TimeFunctions.h"
 #include "clipboard/ClipboardText.h"
 #include "clipboard/OpenClipboardForOwner.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/Fnv1a.h"
+#include "entries/classes/ClipboardEntry.h"
 
 #include <algorithm>
 #include <atomic>

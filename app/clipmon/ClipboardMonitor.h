@@ -10,7 +10,7 @@
 #include "clipmon/ForcedTextSave.h"
 #include "clipmon/MonitorPlugins.h"
 #include "clipmon/TextCapture.h"
-#include "entries/ContentRequest.h"
+#include "entries/content/ContentRequest.h"
 #include "liveclipboard/HistoryList.h"
 
 #include <windows.h>

@@ -6,8 +6,8 @@
 #include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardWritePort.h"
 #include "clipmon/EntryPayload.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 #include "liveclipboard/CaptureClipboard.h"
 #include "liveclipboard/LiveCaptureResult.h"
 

@@ -1,7 +1,7 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "clipmon/CaptureServices.h"
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "clipboard/ClipboardFormatKinds.h"
 #include "clipboard/ClipboardFormatNames.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ClipboardFileListEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipboard/ClipPayload.h"
-#include "entries/ContentRequest.h"
+#include "entries/content/ContentRequest.h"
 
 class ClipboardEntry;
 

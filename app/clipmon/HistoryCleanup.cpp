@@ -7,8 +7,8 @@
 #include "base/MemBlock.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/HistoryIndex.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <vector>
 

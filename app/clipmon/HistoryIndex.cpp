@@ -5,7 +5,7 @@
 #include "base/string/EncodedStr.h"
 #include "base/string/StringFunctions.h"
 #include "clipmon/CaptureServices.h"
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 #include <algorithm>

@@ -8,12 +8,12 @@
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/EntryFactory.h"
-#include "entries/EntryFolder.h"
-#include "entries/FolderTimes.h"
-#include "entries/StorageProviders.h"
-#include "entries/StorageSettings.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/folder/EntryFolder.h"
+#include "entries/folder/FolderTimes.h"
+#include "entries/storage/StorageProviders.h"
+#include "entries/storage/StorageSettings.h"
 
 namespace {
 

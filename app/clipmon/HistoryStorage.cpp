@@ -3,8 +3,8 @@
 #include "base/IniFile.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/HistoryIndex.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 
 bool ClipboardMonitor::saveHistoryIndex(const char* section, const char* iniPath)
 {

@@ -6,9 +6,9 @@
 #include "base/MemBlock.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
-#include "entries/EntryFactory.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <new>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/ClipboardWritePort.h"
-#include "entries/StorageProviders.h"
+#include "entries/storage/StorageProviders.h"
 
 bool setClipboardHandle(uint32_t format, HANDLE handle)
 {

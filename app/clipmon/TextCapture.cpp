@@ -1,7 +1,7 @@
 #include "clipmon/TextCapture.h"
 
-#include "entries/ClipboardEntry.h"
-#include "entries/Fnv1a.h"
+#include "base/Fnv1a.h"
+#include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 #include <cstring>

@@ -1,16 +1,16 @@
 #include "liveclipboard/CaptureClipboard.h"
 
+#include "base/DropFiles.h"
 #include "clipboard/ClipboardFormatKinds.h"
 #include "clipboard/ClipboardFormatNames.h"
 #include "clipboard/ClipboardText.h"
 #include "clipboard/SensitiveText.h"
-#include "entries/CaptureFingerprint.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/DropFiles.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/PixelCopy.h"
+#include "entries/classes/CaptureFingerprint.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/payload/PixelCopy.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 #include <cstring>

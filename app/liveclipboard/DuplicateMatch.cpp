@@ -1,6 +1,6 @@
 #include "liveclipboard/DuplicateMatch.h"
 
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 bool isStrongMatch(uint32_t kind)
 {

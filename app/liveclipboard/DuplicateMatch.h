@@ -1,9 +1,9 @@
 #pragma once
 
 #include "clipboard/ClipboardFormatList.h"
-#include "entries/CaptureFingerprint.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ContentRef.h"
+#include "entries/classes/CaptureFingerprint.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/content/ContentRef.h"
 #include "liveclipboard/HistoryList.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "liveclipboard/LiveCaptureResult.h"
 
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 LiveCaptureResult::LiveCaptureResult() = default;
 LiveCaptureResult::~LiveCaptureResult() = default;

@@ -1,9 +1,9 @@
 #include "liveclipboard/CaptureClipboard.h"
 
 #include "clipboard/ClipboardFormatNames.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/FacetUpdate.h"
-#include "entries/PayloadDiagnostics.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/diagnostics/PayloadDiagnostics.h"
+#include "entries/facets/FacetUpdate.h"
 
 #include <memory>
 

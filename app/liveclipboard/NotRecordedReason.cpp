@@ -1,6 +1,6 @@
 #include "liveclipboard/NotRecordedReason.h"
 
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 #include <string>
 

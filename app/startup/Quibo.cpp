@@ -19,7 +19,7 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
-#include "entries/PayloadDiagnostics.h"
+#include "entries/diagnostics/PayloadDiagnostics.h"
 #include "installrequest/InstallRequest.h"
 #include "startup/ApplicationGuid.h"
 #include "startup/CommandLineOptions.h"

@@ -3,10 +3,10 @@
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/EntryFactory.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 #include "clipmon/DrivenMonitor.h"
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "clipmon/DecliningPlugin.h"
 #include "fixtures/clipboard/MonitorFixture.h"
 #include "fixtures/clipboard/TestMonitors.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/GenericClipboardEntry.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
 
 #include <atomic>
 #include <cstring>

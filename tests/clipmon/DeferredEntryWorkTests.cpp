@@ -1,7 +1,7 @@
 #include "clipmon/DrivenMonitor.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/EntryFactory.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <memory>
 #include <string>

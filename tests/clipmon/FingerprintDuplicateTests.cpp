@@ -1,6 +1,6 @@
-#include "entries/CaptureFingerprint.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/FacetUpdate.h"
+#include "entries/classes/CaptureFingerprint.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/facets/FacetUpdate.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 #include <gtest/gtest.h>

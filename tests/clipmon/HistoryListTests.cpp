@@ -1,9 +1,9 @@
 #include "liveclipboard/DuplicateMatch.h"
 #include "fixtures/clipboard/MonitorFixture.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/FacetUpdate.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/facets/FacetUpdate.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "api/application/api_application.h"
 #include "fixtures/clipboard/MonitorFixture.h"
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 #include "fixtures/CapturedAssertions.h"
 
 #include <string>

@@ -1,11 +1,11 @@
-#include "entries/CaptureFingerprint.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
+#include "base/Fnv1a.h"
+#include "base/string/Utf8Text.h"
 #include "entries/EntryTestSupport.h"
-#include "entries/Fnv1a.h"
-#include "entries/GenericClipboardEntry.h"
 #include "entries/RecordingFacetEngine.h"
-#include "entries/Utf8Text.h"
+#include "entries/classes/CaptureFingerprint.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
 #include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>

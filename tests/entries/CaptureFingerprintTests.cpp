@@ -1,5 +1,5 @@
-#include "entries/CaptureFingerprint.h"
-#include "entries/Fnv1a.h"
+#include "base/Fnv1a.h"
+#include "entries/classes/CaptureFingerprint.h"
 #include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
+#include "base/Fnv1a.h"
 #include "entries/DiagnosticsFixture.h"
 #include "entries/EntryTestSupport.h"
-#include "entries/Fnv1a.h"
-#include "entries/GenericClipboardEntry.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/PayloadDiagnostics.h"
+#include "entries/diagnostics/PayloadDiagnostics.h"
 
 // Installs a fresh payload diagnostics registry for one test and withdraws it
 // afterwards, as the application does at start-up and shutdown.

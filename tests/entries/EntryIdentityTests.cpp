@@ -1,8 +1,8 @@
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/EntryFactory.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/WithPrivateStorage.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/storage/WithPrivateStorage.h"
 #include "fixtures/ChildProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <filesystem>

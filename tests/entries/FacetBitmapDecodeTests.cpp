@@ -1,6 +1,6 @@
-#include "entries/ContentGeneration.h"
-#include "entries/ContentRef.h"
 #include "entries/DiagnosticsFixture.h"
+#include "entries/content/ContentGeneration.h"
+#include "entries/content/ContentRef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "entries/PayloadDiagnostics.h"
-#include "entries/PayloadDiagnosticsTicket.h"
+#include "entries/diagnostics/PayloadDiagnostics.h"
+#include "entries/diagnostics/PayloadDiagnosticsTicket.h"
 #include "entries/DiagnosticsFixture.h"
 
 #include <gtest/gtest.h>

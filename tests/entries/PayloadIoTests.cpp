@@ -1,11 +1,12 @@
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
+#include "base/WholeFile.h"
 #include "entries/EntryTestSupport.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/PayloadFileNames.h"
-#include "entries/PayloadLoadStatus.h"
-#include "entries/ShellValues.h"
-#include "entries/WholeFile.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/classes/ShellValues.h"
+#include "entries/content/PayloadLoadStatus.h"
+#include "entries/payload/PayloadFileNames.h"
+#include "entries/payload/PayloadFileRead.h"
 
 #include <gtest/gtest.h>
 

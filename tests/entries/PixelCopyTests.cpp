@@ -1,5 +1,5 @@
-#include "entries/PixelCopy.h"
-#include "entries/Fnv1a.h"
+#include "entries/payload/PixelCopy.h"
+#include "base/Fnv1a.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/FacetEngine.h"
+#include "entries/facets/FacetEngine.h"
 
 #include <map>
 #include <string>

@@ -1,10 +1,10 @@
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/EntryLabels.h"
 #include "entries/EntryTestSupport.h"
-#include "entries/GenericClipboardEntry.h"
 #include "entries/RecordingFacetEngine.h"
-#include "entries/ShellValues.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/classes/ShellValues.h"
+#include "entries/view/EntryLabels.h"
 #include "fixtures/DropHandle.h"
 
 #include <gtest/gtest.h>

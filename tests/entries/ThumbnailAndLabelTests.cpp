@@ -1,5 +1,5 @@
-#include "entries/MenuLabel.h"
-#include "entries/ResidentThumbnail.h"
+#include "entries/view/MenuLabel.h"
+#include "entries/view/ResidentThumbnail.h"
 
 #include <gtest/gtest.h>
 

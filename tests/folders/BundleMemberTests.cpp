@@ -1,8 +1,8 @@
 #include "FolderTestSupport.h"
 
-#include "entries/BundleMembers.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/GenericClipboardEntry.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/folder/BundleMembers.h"
 
 #include <gtest/gtest.h>
 

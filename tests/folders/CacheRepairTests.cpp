@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/EntryFactory.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/EntryFactory.h"
 
 #include <gtest/gtest.h>
 

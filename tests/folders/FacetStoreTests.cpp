@@ -1,10 +1,10 @@
 #include "FolderTestSupport.h"
 
-#include "entries/ClipFacetsContainer.h"
-#include "entries/DiskFacetBacking.h"
-#include "entries/FacetStateBuilder.h"
-#include "entries/HeldFile.h"
-#include "entries/PayloadLoadStatus.h"
+#include "entries/content/PayloadLoadStatus.h"
+#include "entries/facets/ClipFacetsContainer.h"
+#include "entries/facets/DiskFacetBacking.h"
+#include "entries/facets/FacetStateBuilder.h"
+#include "entries/storage/HeldFile.h"
 #include "fixtures/Wine.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
-#include "entries/EntryFolder.h"
-#include "entries/FacetUpdate.h"
+#include "entries/facets/FacetUpdate.h"
+#include "entries/folder/EntryFolder.h"
 
 #include <gtest/gtest.h>
 

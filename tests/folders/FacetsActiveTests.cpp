@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
-#include "entries/EntryFolder.h"
-#include "entries/FacetsActive.h"
+#include "entries/folder/EntryFolder.h"
+#include "entries/folder/FacetsActive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "FolderTestSupport.h"
 
-#include "entries/EntryFolderNames.h"
-#include "entries/EntryMeta.h"
-#include "entries/MainFile.h"
-#include "entries/SnippetFile.h"
-#include "entries/ThumbFile.h"
+#include "entries/folder/EntryFolderNames.h"
+#include "entries/folder/EntryMeta.h"
+#include "entries/folder/MainFile.h"
+#include "entries/folder/SnippetFile.h"
+#include "entries/folder/ThumbFile.h"
 
 #include <gtest/gtest.h>
 

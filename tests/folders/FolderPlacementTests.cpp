@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
-#include "entries/EntryFolder.h"
-#include "entries/FolderPlacement.h"
+#include "entries/folder/EntryFolder.h"
+#include "entries/folder/FolderPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "FolderTestSupport.h"
 
 #include "base/TimeFunctions.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/EntryFactory.h"
-#include "entries/EntryFolder.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/WithPrivateStorage.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/EntryFactory.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/folder/EntryFolder.h"
+#include "entries/storage/WithPrivateStorage.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/Wine.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "entries/ClipboardEntry.h"
+#include "base/Fnv1a.h"
 #include "entries/EntryTestSupport.h"
-#include "entries/Fnv1a.h"
-#include "entries/FolderTimes.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/folder/FolderTimes.h"
+#include "entries/storage/StorageProviders.h"
 #include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "FolderTestSupport.h"
 
-#include "entries/BundleMembers.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/GenericClipboardEntry.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/folder/BundleMembers.h"
 #include "fixtures/TestProgramFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "FolderTestSupport.h"
 
 #include "api/service/FrameworkStart.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/DiskFacetBacking.h"
-#include "entries/EntryFolder.h"
-#include "entries/FacetUpdate.h"
-#include "entries/KeepRefusal.h"
-#include "entries/StorageSettings.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/facets/DiskFacetBacking.h"
+#include "entries/facets/FacetUpdate.h"
+#include "entries/folder/EntryFolder.h"
+#include "entries/storage/KeepRefusal.h"
+#include "entries/storage/StorageSettings.h"
 #include "fixtures/ChildProcess.h"
 
 #include <gtest/gtest.h>

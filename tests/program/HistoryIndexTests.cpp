@@ -4,9 +4,9 @@
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryIndex.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/GenericClipboardEntry.h"
-#include "entries/FolderTimes.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
+#include "entries/folder/FolderTimes.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WideStrings.h"
 

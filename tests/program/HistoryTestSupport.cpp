@@ -7,8 +7,8 @@
 #include "clipui/SettingsRouting.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/StorageProviders.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageProviders.h"
 #include "fixtures/WideStrings.h"
 
 #include <windows.h>

@@ -1,9 +1,9 @@
 #include "clipboard/ClipboardFormatNames.h"
 #include "clipmon/EntryPayload.h"
 #include "clipmon/PasteRetryState.h"
-#include "entries/ClipboardBitmapEntry.h"
-#include "entries/ClipboardFileListEntry.h"
-#include "entries/GenericClipboardEntry.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardFileListEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
 #include "writeback/PayloadTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "clipboard/ClipboardFormatNames.h"
-#include "entries/ClipboardEntry.h"
+#include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/CaptureClipboard.h"
 #include "liveclipboard/LiveClipboardMenu.h"
 #include "liveclipboard/NotRecordedReason.h"

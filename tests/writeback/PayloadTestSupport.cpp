@@ -1,6 +1,6 @@
 #include "writeback/PayloadTestSupport.h"
 
-#include "entries/TopDownDibSection.h"
+#include "base/TopDownDibSection.h"
 
 #include <shlobj.h>
 

@@ -2,8 +2,8 @@
 
 #include "base/ScopedHandles.h"
 #include "clipboard/ClipPayload.h"
-#include "entries/ClipboardEntry.h"
-#include "entries/FacetUpdate.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/facets/FacetUpdate.h"
 
 #include <windows.h>
 

@@ -1,7 +1,0 @@
-#include "entries/ShellValues.h"
-
-ShellValues& shellValues()
-{
-    static ShellValues values;
-    return values;
-}

@@ -1,0 +1,165 @@
+#include "entries/classes/ClipboardEntry.h"
+
+#include "base/TimeFunctions.h"
+#include "entries/classes/EntryId.h"
+#include "entries/facets/FacetEngine.h"
+#include "entries/storage/StorageProviders.h"
+
+namespace {
+
+const String emptyText;
+
+} // namespace
+
+ClipboardEntry::ClipboardEntry(BaseInitialisation)
+    : text(std::make_shared<String>()), residentThumbnail(std::make_shared<ResidentThumbnail>()), id(newEntryId()),
+      facetState(emptyFacetState()), timestamp(fileTimeNow()),
+      facetsContainer(std::make_unique<DiskClipFacetsContainer>())
+{
+    clearRendererRow();
+}
+
+ClipboardEntry::ClipboardEntry() : ClipboardEntry(BaseInitialisation{})
+{
+    rebuildView();
+}
+
+ClipboardEntry::ClipboardEntry(const char* utf8Text) : ClipboardEntry(BaseInitialisation{})
+{
+    setText(utf8Text);
+}
+
+ClipboardEntry::~ClipboardEntry()
+{
+    // The engine's bindings hold renderer instances made for this entry;
+    // they must go back to their renderers before the entry does.
+    facetEngine().invalidateEntryRenderers(this);
+    if (facetsContainer)
+        facetsContainer->clear();
+    facetsContainer.reset();
+}
+
+uint32_t ClipboardEntry::typeCode() const
+{
+    return TextEntryType;
+}
+
+bool ClipboardEntry::hasPrivateStorage() const
+{
+    return false;
+}
+
+const char* ClipboardEntry::defaultFormatName() const
+{
+    return "CF_UNICODETEXT";
+}
+
+const char* ClipboardEntry::storageRoot()
+{
+    return currentStorageRoot();
+}
+
+int ClipboardEntry::defaultStorageClass()
+{
+    return currentStorageMode();
+}
+
+const String& ClipboardEntry::textValue() const
+{
+    return text ? *text : emptyText;
+}
+
+void ClipboardEntry::setSensitive(bool flag)
+{
+    const uint32_t value = flag ? 1 : 0;
+    if (sensitive == value)
+        return;
+    sensitive = value;
+    metaDirty = 1;
+}
+
+String ClipboardEntry::folderName() const
+{
+    const int separator = folderPath.findLastChar('\\');
+    if (folderPath.isEmpty())
+        return String();
+    return String(folderPath.getValue() + separator + 1);
+}
+
+bool ClipboardEntry::hasRendererRow() const
+{
+    return rendererRowSourceIndex >= 0 && (rendererRowProbe == 0 || rendererRowProbe == 1) &&
+           !rendererRowRenderer.isEmpty() && !rendererRowSourceName.isEmpty();
+}
+
+void ClipboardEntry::clearRendererRow()
+{
+    rendererRowRenderer = "";
+    rendererRowSourceIndex = -1;
+    rendererRowProbe = -1;
+    rendererRowSourceName = "";
+    rendererRowLabel = "";
+}
+
+void ClipboardEntry::setRendererRowIdentity(const char* renderer, int sourceIndex, int probe, const char* sourceName)
+{
+    rendererRowRenderer = renderer ? renderer : "";
+    rendererRowSourceIndex = sourceIndex;
+    rendererRowProbe = probe;
+    rendererRowSourceName = sourceName ? sourceName : "";
+}
+
+std::shared_ptr<TypeViewRepairState> ClipboardEntry::makeTypeViewRepairState()
+{
+    return nullptr;
+}
+
+void ClipboardEntry::applyTypeViewRepairState(const TypeViewRepairState*) {}
+
+bool ClipboardEntry::typeViewRepairStateMatches(const TypeViewRepairState*)
+{
+    return true;
+}
+
+void ClipboardEntry::applyDefaultTypeViewRepair(const TypeViewRepairState*) {}
+
+void ClipboardEntry::dropThumbnailCache() {}
+
+void ClipboardEntry::fillViewTypeFields(ResidentViewState&) {}
+
+int ClipboardEntry::clear()
+{
+    facetEngine().invalidateEntryRenderers(this);
+    releaseHeldFiles();
+    deleteFolderFiles();
+    const std::shared_ptr<FacetState> old = facetState;
+    facetState = emptyFacetState();
+    pendingFacetState.reset();
+    pendingFacetToken = 0;
+    releaseDroppedBackings(old.get(), facetState.get());
+    mainFormatName = "";
+    if (storageClass != 2)
+        storageClass = -1;
+    rebuildView();
+    return 1;
+}
+
+int ClipboardEntry::contentWidth()
+{
+    return 0;
+}
+
+int ClipboardEntry::contentHeight()
+{
+    return 0;
+}
+
+bool ClipboardEntry::hasGraphicalPreview()
+{
+    return false;
+}
+
+int ClipboardEntry::rendererViewKind()
+{
+    return 1;
+}

@@ -1,0 +1,317 @@
+#pragma once
+
+#include "base/MemBlock.h"
+#include "base/string/String.h"
+#include "entries/content/ContentGeneration.h"
+#include "entries/content/ContentRef.h"
+#include "entries/content/ContentRequest.h"
+#include "entries/facets/ClipFacetsContainer.h"
+#include "entries/facets/FacetState.h"
+#include "entries/storage/HeldFile.h"
+#include "entries/content/PayloadLoadStatus.h"
+#include "entries/view/ResidentThumbnail.h"
+#include "entries/view/ResidentViewState.h"
+#include "entries/view/ViewSnapshot.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct CaptureFingerprint;
+struct RendererInstance;
+struct EntryMeta;
+struct BundleMember;
+class FacetUpdate;
+class FacetDataSource;
+
+// Why an entry finalizes its capture.
+enum class FinalizeReason : int
+{
+    ContentSet = 0,      // new content was installed
+    FacetsChanged = 1,   // the facets changed or a facet update was committed
+    Reload = 2,          // a reload that may keep the cached view (snapshotSlot)
+};
+
+// finalizeCapture flag: the facets are being replaced (edited text), so the
+// rebuilt view lists no format names and no winning slot.
+inline constexpr int kFinalizeReplacingFacets = 1;
+
+// A payload is large above this many bytes: it then stays in memory only
+// while somebody holds it.
+inline constexpr int kLargePayloadBytes = 65536;
+
+// Entry type codes.
+enum EntryType : uint32_t
+{
+    TextEntryType = 0,
+    BitmapEntryType = 1,
+    FileListEntryType = 2,
+    GenericEntryType = 4,
+};
+
+// The empty root of the entry classes.
+class RenderableClipboardEntry
+{
+};
+
+// One recorded clipboard change: a text entry, and the base of every other
+// entry type. Entries are held by shared pointers and used on the UI thread;
+// only the content generations they hand out may be read elsewhere.
+class ClipboardEntry : public RenderableClipboardEntry
+{
+public:
+    ClipboardEntry();
+    explicit ClipboardEntry(const char* utf8Text);
+    ClipboardEntry(const ClipboardEntry&) = delete;
+    ClipboardEntry& operator=(const ClipboardEntry&) = delete;
+
+    // Virtual operations, in the order of the table of operations.
+    virtual int contentWidth();
+    virtual int contentHeight();
+    virtual ~ClipboardEntry();
+    virtual int clear();
+    virtual uint32_t typeCode() const;
+    virtual void persistString(String& out);
+    virtual void restoreFromPersistString(const char* text);
+    virtual bool hasPrivateStorage() const;
+    virtual bool finalizeCapture(FinalizeReason reason, int flags);
+    virtual bool hasGraphicalPreview();
+    virtual bool needsTooltip();
+    virtual int rendererViewKind();
+    virtual void loadMainPayload(std::shared_ptr<ContentGeneration>& generation, uint32_t& loadStatus);
+    virtual int releaseResidentPayload();
+    virtual bool hasDisplayableText();
+    virtual bool probePayload();
+    virtual void fillViewTypeFields(ResidentViewState& view);
+    // The source size (and for generic entries the renderer view fields)
+    // that META's view block records.
+    virtual void fillViewSourceDims(EntryMeta& meta);
+    virtual int matchesFingerprintData(const CaptureFingerprint& fingerprint, const unsigned char* prefix);
+    // Completes the view of an entry shown from its folder without its
+    // payload; hasDims: META's source size fits the payload file,
+    // hasViewFields: the view block is current.
+    virtual void prepareUnloadedView(const EntryMeta& meta, const char* payloadPath, bool hasDims, bool hasViewFields);
+    virtual bool viewNeedsRepair();
+    virtual std::shared_ptr<TypeViewRepairState> makeTypeViewRepairState();
+    virtual void applyTypeViewRepairState(const TypeViewRepairState* state);
+    virtual bool typeViewRepairStateMatches(const TypeViewRepairState* state);
+    virtual bool viewSnapshotComplete(const ViewSnapshot& snapshot);
+    virtual void applyDefaultTypeViewRepair(const TypeViewRepairState* state);
+    virtual void dropThumbnailCache();
+    virtual bool payloadBytes(MemBlock& out);
+    virtual bool savePayloadToFile(const char* path);
+    virtual const char* storageRoot();
+    virtual int defaultStorageClass();
+    virtual bool loadPayloadFromFile(const char* path, uint32_t& loadStatus);
+    virtual bool setPayloadBytes(const void* bytes, int count);
+    virtual const char* defaultFormatName() const;
+
+    // Identity.
+    const String& textValue() const;
+    void setSensitive(bool flag);
+    String folderName() const;
+
+    // Content (resolution, release, pinning, publication).
+    ContentResult& getContent(ContentResult& result, const ContentRequest& request);
+    ContentResult& resolveContent(ContentResult& result, const ContentRequest& request, bool releaseIfLargeAfter);
+    ContentResult& resolveFacetContent(ContentResult& result, int slot, const ContentRequest& request);
+    void adoptContent(const ContentRef& ref);
+    void releaseLargePayload(bool force);
+    void setPinned(bool flag);
+    void holdContent(const std::shared_ptr<ContentGeneration>& generation);
+    void commitPendingState(int mode, const std::shared_ptr<ResidentViewState>& view);
+    // Large by the view, or by winnerBytes while there is none.
+    bool isLargePayload() const;
+
+    // Payload replacement.
+    void setText(const char* utf8Text);
+    void setTextFromEdit(const char* utf8Text);
+    bool setTextBytes(const char* bytes, int64_t count, int flags);
+    bool installTextContent(const std::shared_ptr<ContentGeneration>& generation, int flags);
+
+    // Resident view.
+    bool rebuildViewState(const std::vector<String>* fileNames = nullptr);
+    bool rebuildView() { return rebuildViewState(nullptr); }
+    const String& viewText() const;
+    const String& availableText() const;
+    std::shared_ptr<ResidentThumbnail> viewThumbnail() const;
+    const char* viewFormatName(int index) const;
+    const String& viewMainFormatName() const;
+    int viewRenderable() const;
+    int viewKind() const;
+    int viewWidth() const;
+    int viewHeight() const;
+    int viewFileNameCount() const;
+    const char* viewFileName(int index) const;
+    bool viewFileNamesText(String& out) const;
+    void makeViewSnapshot(ViewSnapshot& snapshot, std::shared_ptr<TypeViewRepairState> repairState);
+    void setTitle(const char* text);
+
+    // Renderer row.
+    bool hasRendererRow() const;
+    void clearRendererRow();
+    void setRendererRowIdentity(const char* renderer, int sourceIndex, int probe, const char* sourceName);
+
+    // Matching.
+    int matchesFingerprint(const CaptureFingerprint& fingerprint);
+    int matchesTextCapture(const char* utf8Text, int size, uint64_t hash) const;
+    int isSameContent(ClipboardEntry* other);
+    int prefixMatches(const void* data, int64_t length) const;
+
+    // History membership: clears unlisted, saves the folder and makes the
+    // first publication.
+    void commitToHistory();
+    // timestamp = now, mirrored into a permanent folder's creation time.
+    void touch();
+    // Entries with private storage only: timestamp = time, and the folder's
+    // creation time; false for other entries.
+    bool setHostedTime(uint64_t time);
+    void stampFolderTime();
+    // The folder's last-write time = now (the entry moved to the top).
+    void touchFolder();
+
+    // Entry folder (save, load, bundle members).
+    bool saveEntryFolder(int force);
+    bool saveFolder() { return saveEntryFolder(0); }
+    // Writes a pending facet state to the entry folder before it becomes
+    // current; true when there is nothing to write.
+    bool publishPendingFacets();
+    // Fills this empty entry from a folder; invalidFlag tells whether a
+    // failure means damaged content (the folder is then removed).
+    bool loadEntryFolder(const char* folder, int* invalidFlag);
+    bool loadFromFolder(const char* folder) { return loadEntryFolder(folder, nullptr); }
+    // 1 every member written, 0 no writer or a failed write, 2 no entry,
+    // folder name or members, 3 flags other than 0.
+    using BundleMemberWriter = int (*)(void* context, const char* name, const void* bytes, int64_t size);
+    int exportToBundle(const char* dirName, int flags, BundleMemberWriter writer, void* context);
+    bool loadFromBundleMembers(const std::vector<BundleMember>& members);
+    // Deletes every file of the entry folder, then the folder itself (not
+    // recursively); the entry has no folder afterwards.
+    void deleteFolderFiles();
+    // Forgets the folder without touching a file (entries rebuilt from the
+    // older history index).
+    void detachFromFolder();
+
+    // The view of a large entry loaded from its folder, from META, PREFIX
+    // and SNIPPET instead of its payload; false when it must be read.
+    bool adoptCachedView(const char* payloadPath, const EntryMeta* meta, int64_t fileSize);
+    // THUMB of the folder as the renderer thumbnail META describes.
+    bool restoreRendererThumbnail(const EntryMeta& meta);
+    // The renderer row of META's view block (not its label).
+    void applyRendererRowFromMeta(const EntryMeta& meta);
+
+    // View repair.
+    bool residentCacheStale();
+    bool needsCacheRepair();
+    bool reloadKeepingView(bool* snapshotApplied);
+    // 1 repaired or nothing to repair, 0 failed; the entry folder is saved.
+    int repairCache();
+
+    // Facets.
+    void captureFacets(const std::vector<String>& formatNames, int mainIndex, int mode, FacetDataSource& source);
+    bool applyPendingFacets();
+    std::unique_ptr<FacetUpdate> beginFacetUpdate();
+    bool addFacetToUpdate(FacetUpdate& update, const char* name, const void* bytes, int64_t size);
+    int commitFacetUpdate(FacetUpdate& update, int mainPosition);
+    void removeFacet(int slot);
+    void restoreLegacyFacets(const char* nameList, const char* folder, const char* mainName);
+    int compareFacetNames(const std::vector<String>& names) const;
+    int compareFacetSets(const ClipboardEntry* other) const;
+    void mergeFacetsFrom(ClipboardEntry* other);
+    void adoptFacetsFrom(ClipboardEntry* other);
+    void commitPending(int mode) { commitPendingState(mode, viewState); }
+    const char* facetName(int slot) const;
+    int facetCount() const;
+    int facetWinner() const;
+
+    // Storage classes.
+    bool setStorageClass(int storage);
+    void useMemoryStorage();
+    // Holds every MAIN file, META, THUMB, SNIPPET and PREFIX, then the
+    // container's FACET files (session-only folders).
+    void holdFolderFiles();
+    // Closes every held handle of the entry and of its container.
+    void releaseHeldFiles();
+
+    // Fields, in declaration order.
+    std::shared_ptr<String> text;
+    String menuText;
+    String snippet;
+    String displayLine;
+    int cacheChars = 0;
+    int cacheLossy = 0;
+    int winnerBytes = 0;
+    int winnerChars = 0;
+    uint64_t winnerHash = 0;
+    uint32_t hashValid = 0;
+    uint32_t hashUnverified = 0;
+    MemBlock prefixBytes;
+    std::shared_ptr<ResidentThumbnail> residentThumbnail;
+    uint32_t thumbCached = 0;
+    int cacheStale = 0;
+    uint32_t viewCacheDirty = 0;
+    uint32_t displayLineCached = 0;
+    int viewFormat = 0;
+    std::shared_ptr<ResidentViewState> viewState;
+    ViewSnapshot* snapshotSlot = nullptr;
+    uint32_t removedFromHistory = 0;
+    uint32_t unlisted = 1;
+    uint64_t id = 0;
+    uint64_t contentRevision = 0;
+    std::shared_ptr<ContentGeneration> currentContent;
+    std::weak_ptr<ContentGeneration> contentCache;
+    std::shared_ptr<ContentGeneration> pendingContent;
+    uint64_t cachedContentId = 0;
+    uint32_t pinned = 0;
+    std::vector<std::shared_ptr<ContentGeneration>> heldContent;
+    uint32_t mainFileWritten = 0;
+    uint64_t savedFacetStateId = 0;
+    uint64_t savedFacetRevision = 0;
+    std::shared_ptr<FacetState> facetState;
+    std::shared_ptr<FacetState> pendingFacetState;
+    uint64_t pendingFacetToken = 0;
+    String folderPath;
+    String mainFormatName;
+    String title;
+    uint32_t metaDirty = 0;
+    uint32_t sensitive = 0;
+    int storageClass = -1;
+    // Files of a session-only folder held open with delete-on-close.
+    std::vector<HeldFile> transientHandles;
+    uint64_t timestamp = 0;   // FILETIME: 100 ns since 1601, UTC
+    std::unique_ptr<ClipFacetsContainer> facetsContainer;
+    String rendererRowRenderer;
+    int rendererRowSourceIndex = -1;
+    int rendererRowProbe = -1;
+    String rendererRowSourceName;
+    String rendererRowLabel;
+    // The MAIN file no longer holds the entry's payload (content was
+    // installed since it was written or read): the next save rewrites it.
+    uint32_t mainFileStale = 0;
+
+protected:
+    struct BaseInitialisation
+    {
+    };
+    // The field initialisation every constructor starts from; the derived
+    // constructors rebuild the view themselves.
+    explicit ClipboardEntry(BaseInitialisation);
+
+    // The steps of finalizeCapture that every type shares once its summary
+    // is computed: flags, cache state, the new view and the commit.
+    bool finishFinalize(FinalizeReason reason, int flags, bool snapshotApplied);
+    // Takes over the view snapshot offered by a reload when it still fits.
+    bool applyViewSnapshot();
+    std::shared_ptr<ResidentViewState> buildViewState(int flags, const std::vector<String>* fileNames);
+    void installView(const std::shared_ptr<ResidentViewState>& view);
+    void makeCurrent(const std::shared_ptr<ContentGeneration>& generation);
+    void replaceFacetState(const std::shared_ptr<FacetState>& state);
+    // Drops a pending facet state and its token.
+    void dropPendingFacets();
+    // Runs a finalization for a changed facet set; false leaves the entry
+    // with its previous state (the pending one dropped).
+    bool finalizeFacetChange();
+    bool rendererReferencesValid() const;
+    // The text rule of the tooltip, shared with file lists and generic entries.
+    bool textNeedsTooltip();
+};

@@ -1,0 +1,7 @@
+#include "entries/classes/ShellValues.h"
+
+ShellValues& shellValues()
+{
+    static ShellValues values;
+    return values;
+}

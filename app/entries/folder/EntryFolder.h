@@ -1,0 +1,49 @@
+#pragma once
+
+#include "base/string/String.h"
+#include "entries/folder/FacetsActive.h"
+
+#include <cstdint>
+#include <vector>
+
+class ClipboardEntry;
+
+// Makes sure an entry of class 0 or 1 has its folder (deciding an undecided
+// class first); true also for class 2, which has none.
+bool ensureEntryFolder(ClipboardEntry& entry);
+// Brings FACETS.ACTIVE in line with the entry's current FacetState.
+bool ensureFacetsActive(ClipboardEntry& entry);
+// Writes or deletes PREFIX, SNIPPET and THUMB when the view cache is dirty.
+bool writeViewCacheFiles(ClipboardEntry& entry);
+// Deletes every FACETV file of the folder that no record of the state names.
+void pruneFacetvFiles(ClipboardEntry& entry);
+// The folder name's time as UTC text (see parseEntryFolderTimeText).
+bool parseEntryFolderTime(const ClipboardEntry& entry, String& out);
+
+// The recorded main format name, or the type's default name.
+String mainFormatNameOf(const ClipboardEntry& entry);
+// The first "MAIN.*" file of the folder that parses with the entry's type,
+// for an entry whose MAIN file was written.
+bool findMainFileInfo(ClipboardEntry& entry, MainFileInfo& info);
+// The payload file name the entry wants now: the current winner's slot (0
+// without one), its type and main format name.
+String wantedMainFileName(const ClipboardEntry& entry, int winner);
+
+// Holds one file of the entry's folder when its class is 1.
+void holdFolderFile(ClipboardEntry& entry, const char* name);
+bool holdsFolderFile(const ClipboardEntry& entry, const char* name);
+// Closes the entry's handle on one file, so that a held file goes.
+void releaseHeldFolderFile(ClipboardEntry& entry, const char* name);
+// Renames a file of the entry's folder. A held file is made permanent
+// first and held again under its new name: a handle does not follow its
+// file through a rename everywhere (Wine deletes by the old name).
+bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to);
+
+// The type code of the first MAIN name of the folder (skipping folders), or
+// -1; scanError tells a listing that failed for another reason than a
+// missing folder or match, or that broke off before a MAIN name was found.
+int findMainFileType(const char* folder, int* scanError);
+int findMainFileTypeQuiet(const char* folder);
+int findMainTypeInList(const std::vector<String>& names);
+// 0 loaded, 1 invalid (the history loader removes it), 2 unreadable (kept).
+int classifyFolderLoad(int mainType, int scanError, bool loaded, int invalidFlag);

@@ -1,0 +1,27 @@
+#include "entries/classes/ClipboardEntry.h"
+
+#include "base/Directories.h"
+#include "base/DirectoryScan.h"
+#include "base/FileOperations.h"
+
+#include <vector>
+
+void ClipboardEntry::deleteFolderFiles()
+{
+    if (!folderPath.isEmpty()) {
+        std::vector<String> files;
+        {
+            DirectoryScan scan(folderPath.getValue(), "*", true);
+            for (int more = scan.advance(); more; more = scan.advance()) {
+                const char* name = scan.currentName();
+                if (name && !scan.currentIsDirectory())
+                    files.emplace_back(name);
+            }
+        }
+        for (const String& name : files)
+            fileDelete(StringFromPieces(folderPath.getValue(), "\\", name.getValue()).getValue());
+        removeDirectory(folderPath.getValue(), false);
+    }
+    folderPath = "";
+    mainFileWritten = 0;
+}
