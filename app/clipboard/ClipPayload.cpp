@@ -34,7 +34,7 @@ void ClipPayloadSet::clear()
             freeClipHandle(item.format, item.handle);
     }
     items.clear();
-    partial = 0;
+    partial = false;
 }
 
 bool ClipPayloadSet::setText(const char* utf8)

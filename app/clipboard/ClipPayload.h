@@ -35,8 +35,8 @@ public:
     bool empty() const { return items.empty(); }
 
     std::vector<ClipPayloadItem> items;
-    // 1 when a substitute stands for the main payload.
-    uint32_t partial = 0;
+    // A substitute stands for the main payload.
+    bool partial = false;
 };
 
 // DeleteObject for CF_BITMAP, GlobalFree for any other format.

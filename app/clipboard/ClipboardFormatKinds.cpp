@@ -60,7 +60,7 @@ bool isPrivacyMarkerFormat(uint32_t number)
 int clipboardFormatKind(uint32_t number)
 {
     if (number == kOwnerDisplay || isPrivacyMarkerFormat(number))
-        return 2;
+        return FormatNeverStored;
     switch (number) {
     case 2:
     case 3:
@@ -69,9 +69,9 @@ int clipboardFormatKind(uint32_t number)
     case 130:
     case 131:
     case 142:
-        return 1;
+        return FormatGraphicsHandle;
     default:
-        return (number >= 0x300 && number <= 0x3FF) ? 1 : 0;
+        return (number >= 0x300 && number <= 0x3FF) ? FormatGraphicsHandle : FormatKeptAsBytes;
     }
 }
 
@@ -99,7 +99,7 @@ bool isRecordableFormat(uint32_t number, uint32_t excludedNumber)
     const uint32_t dropEffect = preferredDropEffectFormat();
     if (dropEffect != 0 && number == dropEffect)
         return false;
-    return clipboardFormatKind(number) != 2;
+    return clipboardFormatKind(number) != FormatNeverStored;
 }
 
 bool acceptExtraFormat(uint32_t number, uint32_t mainNumber, uint32_t excludedNumber, bool skipStandard)
@@ -110,7 +110,7 @@ bool acceptExtraFormat(uint32_t number, uint32_t mainNumber, uint32_t excludedNu
         return true;
     if (sameFamily(number, mainNumber))
         return false;
-    if (clipboardFormatKind(number) == 1)
+    if (clipboardFormatKind(number) == FormatGraphicsHandle)
         return false;
     return !(skipStandard && isStandardClipboardFormat(number));
 }

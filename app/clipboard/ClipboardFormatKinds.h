@@ -2,9 +2,18 @@
 
 #include <cstdint>
 
-// How a clipboard format may be kept: 0 its bytes in global memory, 1 a
-// handle of a graphics object that cannot be copied as bytes, 2 never stored
-// (the privacy markers and CF_OWNERDISPLAY).
+// How a clipboard format may be kept.
+enum ClipboardFormatKind : int
+{
+    // Its bytes, in global memory.
+    FormatKeptAsBytes = 0,
+    // A handle of a graphics object that cannot be copied as bytes.
+    FormatGraphicsHandle = 1,
+    // Never stored: the privacy markers and CF_OWNERDISPLAY.
+    FormatNeverStored = 2,
+};
+
+// A ClipboardFormatKind.
 int clipboardFormatKind(uint32_t number);
 
 // "ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory"
@@ -27,7 +36,8 @@ uint32_t preferredDropEffectFormat();
 // standard filter leave out: 1, 2, 7, 8, 13, 15, 16, 17.
 bool isStandardClipboardFormat(uint32_t number);
 
-// False for the excluded number, "Preferred DropEffect" and kind 2.
+// False for the excluded number, "Preferred DropEffect" and the formats
+// never stored.
 bool isRecordableFormat(uint32_t number, uint32_t excludedNumber);
 
 // Whether a format enumerated on the clipboard joins an entry's format list

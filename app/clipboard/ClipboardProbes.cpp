@@ -42,7 +42,7 @@ uint32_t pickMainFormat(uint32_t ignoreFormat)
             return format;
     }
     for (uint32_t format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        if (isRecordableFormat(format, ignoreFormat) && clipboardFormatKind(format) == 0 &&
+        if (isRecordableFormat(format, ignoreFormat) && clipboardFormatKind(format) == FormatKeptAsBytes &&
             !isStandardClipboardFormat(format))
             return format;
     }

@@ -5,21 +5,21 @@
 #include <cstdint>
 
 // Which privacy marker formats a clipboard carries, with the values of the
-// two DWORD markers; readOk is 0 when a marker's value could not be read.
+// two DWORD markers; readOk is false when a marker's value could not be read.
 struct PrivacyMarkerRecord
 {
-    uint8_t readOk = 1;
-    uint8_t hasViewerIgnore = 0;
-    uint8_t hasExclude = 0;
-    uint8_t hasCanInclude = 0;
+    bool readOk = true;
+    bool hasViewerIgnore = false;
+    bool hasExclude = false;
+    bool hasCanInclude = false;
     uint32_t canIncludeValue = 0;
-    uint8_t hasCanUpload = 0;
+    bool hasCanUpload = false;
     uint32_t canUploadValue = 0;
 };
 
 // Every marker, both DWORD values 0: other clipboard managers, the system
 // clipboard history and the cloud clipboard all keep out.
-inline constexpr PrivacyMarkerRecord kAllPrivacyMarkers = {1, 1, 1, 1, 0, 1, 0};
+inline constexpr PrivacyMarkerRecord kAllPrivacyMarkers = {true, true, true, true, 0, true, 0};
 
 // The registered numbers of "Clipboard Viewer Ignore",
 // "ExcludeClipboardContentFromMonitorProcessing",

@@ -30,9 +30,9 @@ bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMar
     const uint32_t canUpload = record.canUploadValue;
     // Every marker is tried even after one failed: each one written keeps
     // somebody out.
-    bool done = setMarker(record.hasViewerIgnore != 0, formats.viewerIgnore, &zero, 1, setter, context);
-    done = setMarker(record.hasExclude != 0, formats.excludeMonitor, &zero, 1, setter, context) && done;
-    done = setMarker(record.hasCanInclude != 0, formats.canIncludeHistory, &canInclude, 4, setter, context) && done;
-    done = setMarker(record.hasCanUpload != 0, formats.canUploadCloud, &canUpload, 4, setter, context) && done;
+    bool done = setMarker(record.hasViewerIgnore, formats.viewerIgnore, &zero, 1, setter, context);
+    done = setMarker(record.hasExclude, formats.excludeMonitor, &zero, 1, setter, context) && done;
+    done = setMarker(record.hasCanInclude, formats.canIncludeHistory, &canInclude, 4, setter, context) && done;
+    done = setMarker(record.hasCanUpload, formats.canUploadCloud, &canUpload, 4, setter, context) && done;
     return done;
 }

@@ -172,7 +172,7 @@ void ClipboardMonitor::notifyEntryAdded(const char* text)
     if (type != TextEntryType) {
         text = nullptr;
     } else if (text == nullptr) {
-        entry->getContent(content, makeContentRequest(8, 5));
+        entry->getContent(content, makeContentRequest(ContentPurpose::MonitorNotice, ContentSurface::MonitorPlugins));
         text = content.ref.text();
     }
     FacetSessionScope sessions(entry.get());

@@ -67,7 +67,7 @@ void ClipboardMonitor::captureClipboardChange()
         return;
     }
 
-    if (settings.enabled == 0 || m_writing != 0) {
+    if (settings.enabled == 0 || m_writing) {
         const ClipboardEmptyProbe probe = probeClipboardEmpty(m_window);
         if (!probe.ok)
             m_captureTracker.reset();
@@ -82,10 +82,10 @@ void ClipboardMonitor::captureClipboardChange()
         return;
     }
 
-    m_capturing = 1;
+    m_capturing = true;
     if (!openClipboardForOwner(m_window)) {
         m_captureTracker.reset();
-        m_capturing = 0;
+        m_capturing = false;
         scheduleCaptureRetry(m_retryPending);
         return;
     }
@@ -98,8 +98,8 @@ void ClipboardMonitor::captureClipboardChange()
     const bool empty = EnumClipboardFormats(0) == 0 && GetLastError() == 0;
     const bool pluginWrite = sequenceMatches(m_pluginWriteSequence, GetClipboardSequenceNumber());
     m_pluginWriteSequence = 0;
-    const bool sourceUnknown = m_sourceUnknown != 0;
-    m_sourceUnknown = 0;
+    const bool sourceUnknown = m_sourceUnknown;
+    m_sourceUnknown = false;
 
     CaptureState state;
     uint32_t endSequence = 0;
@@ -185,7 +185,7 @@ void ClipboardMonitor::captureClipboardChange()
     m_sourceTitle = "";
     m_pluginSourceName = "";
     m_pluginSourceSequence = 0;
-    m_capturing = 0;
+    m_capturing = false;
 }
 
 void ClipboardMonitor::noteCaptureSource(bool sourceUnknown)
@@ -312,7 +312,8 @@ void ClipboardMonitor::takeGeneric(CaptureState& state)
     }
     uint32_t main = 0;
     for (uint32_t format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        if (format != m_fmtViewerIgnore && clipboardFormatKind(format) == 0 && !isStandardClipboardFormat(format)) {
+        if (format != m_fmtViewerIgnore && clipboardFormatKind(format) == FormatKeptAsBytes &&
+            !isStandardClipboardFormat(format)) {
             main = format;
             break;
         }

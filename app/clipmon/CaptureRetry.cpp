@@ -28,7 +28,7 @@ void ClipboardMonitor::scheduleCaptureRetry(bool pending)
 void ClipboardMonitor::retryCapture()
 {
     HWND owner = GetClipboardOwner();
-    if (m_jobBusy || captureSettings().enabled == 0 || m_writing != 0 ||
+    if (m_jobBusy || captureSettings().enabled == 0 || m_writing ||
         GetClipboardSequenceNumber() != m_retrySequence || owner == nullptr || owner == m_window) {
         resetCaptureRetry();
         return;
@@ -38,7 +38,7 @@ void ClipboardMonitor::retryCapture()
         // m_retryStep already counts this attempt, so the attempt of the
         // 500 ms step, about 1 s after the change, is the first late one.
         if (m_retryLate || m_retryStep >= kFirstLateCaptureRetryStep)
-            m_sourceUnknown = 1;
+            m_sourceUnknown = true;
         captureClipboardChange();
         return;
     }

@@ -9,7 +9,7 @@ struct CaptureSettings
 {
     int enabled = 1;             // "enabled": monitoring on
     int historySize = 20;        // "historysize"
-    int memoryHistoryMb = 512;   // "memoryhistorymb": budget of storage mode 2
+    int memoryHistoryMb = 512;   // "memoryhistorymb": budget of memory storage
     int noTextEntries = 0;       // "notextentries"
     int noBitmapEntries = 0;     // "nobmpentries"
     int noFileEntries = 0;       // "nofileentries"

@@ -110,7 +110,7 @@ void ClipboardMonitor::startListening()
     // At start the foreground window has nothing to do with what the
     // clipboard holds.
     if (captureSettings().enabled != 0)
-        m_sourceUnknown = 1;
+        m_sourceUnknown = true;
     AddClipboardFormatListener(m_window);
     captureClipboardChange();
     rearmDeferredWork();
@@ -157,8 +157,8 @@ void ClipboardMonitor::onDeferredSaveTimer()
         setClientTimer(TIMER_DEFERRED_SAVE, kDeferredSaveMs);
         return;
     }
-    if (m_dirty != 0) {
-        m_dirty = 0;
+    if (m_dirty) {
+        m_dirty = false;
         captureServices().saveHistorySilently();
     }
 }
@@ -176,9 +176,9 @@ void ClipboardMonitor::rearmDeferredWork()
 
 void ClipboardMonitor::markDirty()
 {
-    if (m_dirty != 0)
+    if (m_dirty)
         return;
-    m_dirty = 1;
+    m_dirty = true;
     setClientTimer(TIMER_DEFERRED_SAVE, kDeferredSaveMs);
 }
 

@@ -1,5 +1,27 @@
 #pragma once
 
+// ClipboardMonitor is declared here and defined over app/clipmon, each part
+// in the file of its name:
+//
+//   ClipboardMonitor.cpp        construction, the hidden listener window, its
+//                               timers and deferred save, the own-write
+//                               record, the forced text save and the text
+//                               capture it hosts, history snapshots
+//   CapturePipeline.cpp         captureClipboardChange and its steps
+//   CaptureAdders.cpp           the adders of each entry type, the copy
+//                               sound, the notice to monitor plug-ins
+//   CaptureRetry.cpp            the capture retry
+//   DeferredEntryWork.cpp       runDeferredEntryWork
+//   HistoryListOperations.cpp   the history list: reading, changing, trimming,
+//                               clearing, handleClipboardEmptied
+//   HistoryStorage.cpp          saving the index, storage mode changes
+//   HistoryLoad.cpp             loading the index, adopting unlisted folders
+//   LegacyHistoryIndex.cpp      migrating an older index
+//   HistoryCleanup.cpp          unused folders, the purge, the import journal
+//   ClipboardWriteBack.cpp      entries written back to the clipboard
+//   PluginClipboardWrite.cpp    a plug-in's clipboard write
+//   LiveClipboardState.cpp      what the clipboard holds now
+
 #include "api/timer/TimerClient.h"
 #include "base/PtrList.h"
 #include "base/string/String.h"
@@ -30,11 +52,6 @@ struct LiveCaptureResult;
 struct PrivacyMarkerNumbers;
 enum class HistoryLoadKind : int;
 struct PixelCopy;
-
-// Modes of ClipboardEntry::captureFacets: a new entry takes its facets at
-// once, a listed one through finalization.
-inline constexpr int kCaptureFacetsNew = 0;
-inline constexpr int kCaptureFacetsExisting = 1;
 
 // The window class of the hidden listener window.
 inline constexpr char QUIBO_MON_CLASS[] = "QUIBO_MON_CLASS";
@@ -74,14 +91,15 @@ public:
     ClipboardMonitor();
     ~ClipboardMonitor() override;
 
-    // Starts listening once start-up is complete and captures what the
-    // clipboard holds.
+    // Construction, listening, timers (ClipboardMonitor.cpp). Starts
+    // listening once start-up is complete and captures what the clipboard
+    // holds.
     void startListening();
     void onTimer(int id) override;
 
     HWND listenerWindow() const { return m_window; }
 
-    // Sensitive content.
+    // Sensitive content (ClipboardMonitor.cpp).
     bool forceSaveClipboardText(const SensitiveMark& expected);
     SensitiveMark sensitiveClipboardMark() const { return m_sensitiveMark; }
     void forgetClipboardMarks();
@@ -96,13 +114,13 @@ public:
     const String& declinePlugin() const { return m_declinePlugin; }
     const String& declineReason() const { return m_declineReason; }
 
-    // Snapshots.
+    // Snapshots (ClipboardMonitor.cpp).
     HistorySnapshotHandle openHistorySnapshot(const ContentRequest& request);
     HistorySnapshotHandle openEntrySnapshot(ClipboardEntry* entry, const ContentRequest& request);
     int openSnapshotCount() const { return m_openSnapshots.getNumItems(); }
     std::shared_ptr<ClipboardEntry> sharedEntryFor(ClipboardEntry* entry) const;
 
-    // The capture.
+    // The capture (CapturePipeline.cpp; the adders in CaptureAdders.cpp).
     void captureClipboardChange();
     ClipboardEntry* captureText(const char* text, const ClipboardFormatList& formats, int length, uint64_t hash,
                                 bool force);
@@ -113,19 +131,19 @@ public:
     bool refreshCurrentEntry(uint32_t kind, const ClipboardFormatList& formats, const char* text);
     bool hasIgnoreMarker();
 
-    // The capture retry.
+    // The capture retry (CaptureRetry.cpp).
     void resetCaptureRetry();
     void scheduleCaptureRetry(bool pending);
     void retryCapture();
     void rearmDeferredWork();
 
-    // --- Deferred entry work (DeferredEntryWork.cpp) ---
-    // Timer 8: repairs the next entry whose cached view is stale, one per
-    // firing, while nobody uses the clipboard, a menu or the manage window.
+    // Deferred entry work (DeferredEntryWork.cpp).
+    // TIMER_DEFERRED_WORK: repairs the next entry whose cached view is stale,
+    // one per firing, while nobody uses the clipboard, a menu or the manage
+    // window.
     void runDeferredEntryWork();
-    // --- end of the deferred entry work ---
 
-    // The history list: reading.
+    // The history list: reading (HistoryListOperations.cpp).
     int entryCount() const { return static_cast<int>(m_history.size()); }
     ClipboardEntry* entryAt(int index) const;
     int indexOfEntry(const ClipboardEntry* entry) const;
@@ -134,7 +152,7 @@ public:
     uint64_t currentEntryId() const { return m_currentEntryId; }
     int countEntriesOlderThan(int minutes) const;
 
-    // The history list: changing.
+    // The history list: changing (HistoryListOperations.cpp).
     ClipboardEntry* insertEntryShared(const std::shared_ptr<ClipboardEntry>& entry, int position, bool noTrim);
     ClipboardEntry* insertEntryOwned(ClipboardEntry* entry, int position, bool noTrim);
     void moveEntryToTop(int index, bool quiet);
@@ -154,12 +172,13 @@ public:
     void trimToMemoryBudget();
     void makeCurrent(ClipboardEntry* entry);
     void markDirty();
-    bool isDirty() const { return m_dirty != 0; }
+    bool isDirty() const { return m_dirty; }
     void onHistoryReplaced();
 
     // The history on disk: its index in the settings file, the storage
-    // modes and the clean-up of the storage root. The interactive forms of
-    // the save and the load are the history files' dialogs.
+    // modes (HistoryStorage.cpp, HistoryLoad.cpp) and the clean-up of the
+    // storage root (HistoryCleanup.cpp). The interactive forms of the save
+    // and the load are the history files' dialogs.
     bool saveHistoryIndex(const char* section, const char* iniPath);
     void saveHistory(bool interactive);
     void loadHistory(bool interactive, const char* section, const char* iniPath);
@@ -169,10 +188,12 @@ public:
     void purgeDiskHistory();
     void recoverImportJournal();
 
-    // The clear-last-on-reset check of an emptied clipboard.
+    // The clear-last-on-reset check of an emptied clipboard
+    // (HistoryListOperations.cpp).
     void handleClipboardEmptied(const ClipboardEmptyProbe& probe);
 
-    // Whether an entry's main content can be had now.
+    // Whether an entry's main content can be had now
+    // (HistoryListOperations.cpp).
     bool mainContentAvailable(ClipboardEntry* entry);
 
     // The delay between two steps of a bundle job (section "debug").
@@ -187,7 +208,9 @@ public:
     int deletedCorruptFolderCount = 0;
     int unloadedFolderCount = 0;
 
-    // ---- Write-back to the clipboard and the live clipboard ----
+    // Write-back to the clipboard (ClipboardWriteBack.cpp, a plug-in's write
+    // in PluginClipboardWrite.cpp) and the live clipboard
+    // (LiveClipboardState.cpp).
     // An entry of the history put back on the clipboard with all its
     // formats, after a backup of what the clipboard held; the entry moves to
     // the top. A failure is told by a notice.
@@ -214,16 +237,14 @@ public:
     void recheckSensitiveClipboard();
 
 private:
+    // The write-back's steps (ClipboardWriteBack.cpp).
     struct BackupState;
     // 0 a full backup, 1 a partial one, 2 none.
     int backupLiveClipboard(BackupState& backup);
     void writePayloadSet(ClipWriteResult& result, ClipPayloadSet& set, bool privateWrite, uint32_t expectedSequence,
                          bool requireAll, bool checkOwner, bool sensitive);
 
-public:
-    // ---- End of write-back to the clipboard and the live clipboard ----
-
-private:
+    // Client timers.
     enum : int
     {
         TIMER_HOURLY_SAVE = 2,
@@ -298,16 +319,16 @@ private:
     PtrList<HistorySnapshotData> m_openSnapshots;
     HWND m_window = nullptr;
     HINSTANCE m_instance = nullptr;
-    int m_capturing = 0;
+    bool m_capturing = false;
     bool m_jobBusy = false;
     int m_jobNoticeId = 0;
-    int m_writing = 0;
+    bool m_writing = false;
     int m_retryStep = 0;
     bool m_retryPending = false;
     uint32_t m_retrySequence = 0;
     bool m_retryLate = false;
     String m_sourceTitle;
-    int m_sourceUnknown = 0;
+    bool m_sourceUnknown = false;
     String m_pluginSourceName;
     uint32_t m_pluginSourceSequence = 0;
     uint32_t m_fmtViewerIgnore = 0;
@@ -323,7 +344,7 @@ private:
     uint32_t m_openSequence = 0;
     bool m_clipboardOpen = false;
     CaptureTracker m_captureTracker;
-    int m_dirty = 0;
+    bool m_dirty = false;
     std::set<uint64_t> m_deferredWorkDone;
     // Tick count from which the copy sound and the clear-last-on-reset check
     // stay silent for 500 ms.

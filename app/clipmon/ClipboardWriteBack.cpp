@@ -34,12 +34,12 @@ enum BackupResult : int
 
 ContentRequest writeBackRequest()
 {
-    return makeContentRequest(2, 2);
+    return makeContentRequest(ContentPurpose::ClipboardWrite, ContentSurface::ClipboardMonitor);
 }
 
 bool isPrivateWrite(const ClipboardEntry& entry)
 {
-    return entry.sensitive != 0 || currentStorageMode() != 0;
+    return entry.sensitive || currentStorageMode() != StorageMode::Permanent;
 }
 
 }
@@ -70,15 +70,15 @@ int ClipboardMonitor::backupLiveClipboard(BackupState& backup)
     if (capture.state == LiveUnreadable)
         return BackupNone;
     if (capture.state == LiveEmpty)
-        return capture.restorable != 0 ? BackupFull : BackupPartial;
+        return capture.restorable ? BackupFull : BackupPartial;
     if (buildEntryPayload(backup.set, capture.entry.get(), writeBackRequest(), true))
-        return capture.restorable != 0 ? BackupFull : BackupPartial;
+        return capture.restorable ? BackupFull : BackupPartial;
     return buildEntryPayload(backup.set, capture.entry.get(), writeBackRequest(), false) ? BackupPartial : BackupNone;
 }
 
 bool ClipboardMonitor::restoreEntry(int index, bool quiet)
 {
-    m_writing = 1;
+    m_writing = true;
     ClipboardEntry* entry = entryAt(index);
     const char* message = kPayloadUnavailable;
     ClipPayloadSet set;
@@ -91,9 +91,9 @@ bool ClipboardMonitor::restoreEntry(int index, bool quiet)
             ClipboardWriteContext context;
             context.monitor = this;
             context.owner = m_window;
-            context.privateWrite = isPrivateWrite(*entry) ? 1 : 0;
+            context.privateWrite = isPrivateWrite(*entry);
             context.markerFormats = privacyMarkerNumbers();
-            context.checkSequence = backupResult != BackupNone ? 1 : 0;
+            context.checkSequence = backupResult != BackupNone;
             context.expectedSequence = backup.capture.sequence;
             context.markers = &backup.capture.markers;
             const bool withBackup = backupResult != BackupNone && !backup.wasEmpty;
@@ -102,11 +102,11 @@ bool ClipboardMonitor::restoreEntry(int index, bool quiet)
             if (written == BackupWriteDone) {
                 // The sensitive state follows the entry now on the clipboard,
                 // as it does for text left unrecorded as sensitive.
-                const uint32_t sequence = recordOwnWrite(m_window, entry->sensitive != 0, 0);
+                const uint32_t sequence = recordOwnWrite(m_window, entry->sensitive, 0);
                 promoteWrittenEntry(entry, sequence, quiet);
-                if (set.partial != 0)
+                if (set.partial)
                     captureServices().showNotification(kNoticeTitle, kPartialPaste, kSeverityInfo);
-                m_writing = 0;
+                m_writing = false;
                 return true;
             }
             if (written == BackupWriteRestored && backupResult == BackupFull) {
@@ -128,7 +128,7 @@ bool ClipboardMonitor::restoreEntry(int index, bool quiet)
     if (entry != nullptr)
         captureServices().showNotification(kNoticeTitle, message, kSeverityError);
     captureServices().refreshTrayIcon();
-    m_writing = 0;
+    m_writing = false;
     return false;
 }
 
@@ -138,7 +138,7 @@ void ClipboardMonitor::writePayloadSet(ClipWriteResult& result, ClipPayloadSet& 
     ClipboardWriteContext context;
     context.monitor = this;
     context.owner = m_window;
-    context.privateWrite = privateWrite ? 1 : 0;
+    context.privateWrite = privateWrite;
     context.sensitive = sensitive;
     context.markerFormats = privacyMarkerNumbers();
     writePayload(set, result, monitorClipboardWritePort(), context, expectedSequence, requireAll);
@@ -153,16 +153,16 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
     const bool history = historyWrite && entry != nullptr;
     // Text judged sensitive stays out of other clipboard managers and the
     // system's clipboard history whichever write puts it back.
-    bool privateWrite = entry != nullptr && entry->sensitive != 0;
+    bool privateWrite = entry != nullptr && entry->sensitive;
     if (history) {
         privateWrite = isPrivateWrite(*entry);
-        m_writing = 1;
+        m_writing = true;
         entry->setPinned(true);
     }
     if (entry != nullptr) {
         ClipPayloadSet set;
         if (buildEntryPayload(set, entry, writeBackRequest(), true)) {
-            writePayloadSet(result, set, privateWrite, expectedSequence, true, true, entry->sensitive != 0);
+            writePayloadSet(result, set, privateWrite, expectedSequence, true, true, entry->sensitive);
         } else if (expectedSequence != 0 && openClipboardForOwner(m_window)) {
             // Nothing is written; the caller learns whether it may still try.
             const uint32_t sequence = GetClipboardSequenceNumber();
@@ -177,7 +177,7 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
         promoteWrittenEntry(entry, result.sequence, false);
     else if (entry != m_pinnedEntry.get())
         entry->setPinned(false);
-    m_writing = 0;
+    m_writing = false;
 }
 
 void ClipboardMonitor::restorePlainText(ClipWriteResult& result, ClipboardEntry* entry)
@@ -204,7 +204,7 @@ void ClipboardMonitor::restorePlainText(ClipWriteResult& result, ClipboardEntry*
         return;
     // A plain-text paste is a passing step: it never belongs in anybody's
     // history.
-    writePayloadSet(result, set, true, 0, true, true, entry->sensitive != 0);
+    writePayloadSet(result, set, true, 0, true, true, entry->sensitive);
 }
 
 bool ClipboardMonitor::emptyClipboard()

@@ -27,7 +27,7 @@ bool systemSet(ClipboardWriteContext&, uint32_t format, HANDLE handle)
 
 void systemMarkPrivate(ClipboardWriteContext& context, bool anyMainSet)
 {
-    if (context.privateWrite != 0 && anyMainSet)
+    if (context.privateWrite && anyMainSet)
         setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
@@ -50,19 +50,19 @@ uint32_t systemNoteOwnWrite(ClipboardWriteContext& context)
 
 bool systemBackupStillCurrent(ClipboardWriteContext& context)
 {
-    return context.checkSequence == 0 || GetClipboardSequenceNumber() == context.expectedSequence;
+    return !context.checkSequence || GetClipboardSequenceNumber() == context.expectedSequence;
 }
 
 bool systemEnsureMarkers(ClipboardWriteContext& context)
 {
-    if (context.privateWrite == 0)
+    if (!context.privateWrite)
         return true;
     return setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
 bool systemReapplyMarkers(ClipboardWriteContext& context)
 {
-    if (context.markers == nullptr || context.markers->readOk == 0)
+    if (context.markers == nullptr || !context.markers->readOk)
         return false;
     return setPrivacyMarkerFormats(*context.markers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }

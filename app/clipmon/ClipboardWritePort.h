@@ -16,14 +16,14 @@ struct ClipboardWriteContext
     ClipboardMonitor* monitor = nullptr;
     HWND owner = nullptr;
     // Add the privacy markers to what is written.
-    uint32_t privateWrite = 0;
+    bool privateWrite = false;
     // The content written is held as sensitive text once it is on the
     // clipboard (the own write is recorded with it in one step).
     bool sensitive = false;
     PrivacyMarkerNumbers markerFormats;
     // With checkSequence, the backup is still current only while the
     // clipboard has expectedSequence (the backup's sequence number).
-    uint32_t checkSequence = 0;
+    bool checkSequence = false;
     uint32_t expectedSequence = 0;
     // The markers the backed-up clipboard carried; null when none were read.
     const PrivacyMarkerRecord* markers = nullptr;

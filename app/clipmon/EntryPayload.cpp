@@ -54,7 +54,7 @@ bool addFacet(ClipPayloadSet& set, ClipboardEntry& entry, int slot, const char* 
         return !strict;
     // Markers are the writer's own decision, and graphics handles cannot be
     // rebuilt from bytes.
-    if (isPrivacyMarkerFormat(format) || clipboardFormatKind(format) != 0)
+    if (isPrivacyMarkerFormat(format) || clipboardFormatKind(format) != FormatKeptAsBytes)
         return true;
     return set.add(format, makeBytesHandle(content.ref.bytes(), content.ref.byteSize()), false) || !strict;
 }
@@ -128,7 +128,7 @@ bool buildEntryPayload(ClipPayloadSet& set, ClipboardEntry* entry, const Content
 
     bool exact = false;
     const bool substituted = addSubstitute(set, *entry, exact);
-    set.partial = substituted && exact ? 0 : 1;
+    set.partial = !(substituted && exact);
     if (set.empty())
         return fail();
     return true;

@@ -85,7 +85,10 @@ bool writeHistoryIndex(const HistoryList& history, const char* section, const ch
             result = false;
         const String key = folderKey(i);
         const String name = entry.folderName();
-        if (entry.storageClass == 1 || entry.storageClass == 2 || name.isEmpty())
+        // Session-only and memory-only entries do not outlive the run.
+        const bool lasting =
+            entry.storageClass != StorageClass::SessionOnly && entry.storageClass != StorageClass::Memory;
+        if (!lasting || name.isEmpty())
             ini.deleteKey(section, key.getValue());
         else
             ini.setString(section, key.getValue(), name.getValue());

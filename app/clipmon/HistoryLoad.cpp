@@ -74,13 +74,13 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
 {
     const int mode = currentStorageMode();
     if (kind == HistoryLoadKind::StartUp) {
-        if (mode != 0) {
+        if (mode != StorageMode::Permanent) {
             purgeDiskHistory();
             sweepTempFiles();
         }
         recoverImportJournal();
     }
-    if (mode != 0 && kind != HistoryLoadKind::File) {
+    if (mode != StorageMode::Permanent && kind != HistoryLoadKind::File) {
         onHistoryReplaced();
         return;
     }
@@ -103,7 +103,7 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
     const char* root = currentStorageRoot();
     if (kind == HistoryLoadKind::StartUp && root != nullptr && *root != '\0')
         adoptUnlistedFolders(root, loaded);
-    if (kind == HistoryLoadKind::File && mode == 0) {
+    if (kind == HistoryLoadKind::File && mode == StorageMode::Permanent) {
         saveHistory(false);
         removeUnusedEntryFolders();
     }

@@ -8,17 +8,17 @@
 
 bool ClipboardMonitor::saveHistoryIndex(const char* section, const char* iniPath)
 {
-    if (currentStorageMode() != 0)
+    if (currentStorageMode() != StorageMode::Permanent)
         return true;
     const bool result = writeHistoryIndex(m_history, section, iniPath);
-    m_dirty = 0;
+    m_dirty = false;
     return result;
 }
 
 void ClipboardMonitor::saveHistory(bool interactive)
 {
     // The interactive save is the Save dialog of the history files.
-    if (interactive || currentStorageMode() != 0)
+    if (interactive || currentStorageMode() != StorageMode::Permanent)
         return;
     const char* settingsFile = historySettingsFile();
     if (settingsFile == nullptr)
@@ -30,17 +30,17 @@ void ClipboardMonitor::saveHistory(bool interactive)
     writeHistoryIndex(m_history, "quibo", settingsFile);
     if (batch)
         ini.endBatch();
-    m_dirty = 0;
+    m_dirty = false;
 }
 
 void ClipboardMonitor::changeStorageMode(int oldMode, int newMode)
 {
-    if (newMode == 1 || newMode == 2) {
+    if (newMode == StorageMode::SessionOnly || newMode == StorageMode::Memory) {
         // Entries a plug-in or a view still reads leave the permanent
         // folders as well, so that the purge below finds nothing of theirs.
-        if (oldMode == 0) {
+        if (oldMode == StorageMode::Permanent) {
             for (const auto& entry : openSnapshotEntries()) {
-                if (entry->storageClass == 0)
+                if (entry->storageClass == StorageClass::Permanent)
                     entry->setStorageClass(newMode);
             }
         }
@@ -48,15 +48,15 @@ void ClipboardMonitor::changeStorageMode(int oldMode, int newMode)
             if (entry->storageClass != newMode)
                 entry->setStorageClass(newMode);
         }
-        if (oldMode == 0)
+        if (oldMode == StorageMode::Permanent)
             purgeDiskHistory();
         return;
     }
-    if (newMode != 0)
+    if (newMode != StorageMode::Permanent)
         return;
     int changed = 0;
     for (const auto& entry : m_history) {
-        if (entry->storageClass != 0 && entry->setStorageClass(0))
+        if (entry->storageClass != StorageClass::Permanent && entry->setStorageClass(StorageClass::Permanent))
             ++changed;
     }
     if (changed > 0)

@@ -137,7 +137,7 @@ void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPa
     if (kind != HistoryLoadKind::File) {
         saveHistory(false);
         sweepTempFiles();
-    } else if (currentStorageMode() == 0) {
+    } else if (currentStorageMode() == StorageMode::Permanent) {
         saveHistory(false);
         removeUnusedEntryFolders();
     }

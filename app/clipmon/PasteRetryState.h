@@ -22,8 +22,8 @@ public:
     // was written; dropped otherwise.
     void updateAfterAttempt(const ClipWriteResult& result);
     // After a full write: a write in part keeps waiting on its own sequence
-    // number; nothing written (state 0) leaves everything for another try;
-    // anything else ends it.
+    // number; nothing written (ClipWriteFailed) leaves everything for another
+    // try; anything else ends it.
     void updateAfterRetry(const ClipWriteResult& result);
 
     const std::shared_ptr<ClipboardEntry>& entry() const { return m_entry; }

@@ -55,7 +55,7 @@ bool ClipboardMonitor::markClipboardPrivate()
 void ClipboardMonitor::endClipboardWrite()
 {
     bool privateWrite = false;
-    if (currentStorageMode() != 0 && !hasIgnoreMarker()) {
+    if (currentStorageMode() != StorageMode::Permanent && !hasIgnoreMarker()) {
         markClipboardPrivate();
         privateWrite = captureSettings().enabled != 0;
     }

@@ -6,6 +6,7 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/PublishCaptureSettings.h"

@@ -4,12 +4,6 @@
 
 #include <windows.h>
 
-// Window timers of the main window (WM_TIMER ids).
-inline constexpr UINT_PTR kAppUpdateTimer = 0x4155;
-inline constexpr UINT_PTR kPluginUpdateTimer = 0x5055;
-inline constexpr UINT_PTR kWelcomeCheckTimer = 0x5557;
-inline constexpr UINT_PTR kAgeClearTimer = 0x4147;
-
 // The program's user interface, bound to the hidden main window: every
 // message of that window reaches handleMessage. One per process, created by
 // the start-up after the main window and ClipboardMonitor, deleted in the

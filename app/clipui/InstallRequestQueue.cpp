@@ -1,6 +1,7 @@
 #include "clipui/InstallRequestQueue.h"
 
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/ShellNeighbours.h"
 #include "installrequest/InstallRequest.h"
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-// Requests waiting for the main window's 0x730, oldest first. UI thread
+// Requests waiting for the main window's MSG_INSTALL_REQUEST_QUEUED, oldest
+// first. UI thread
 // only: the main window queues and serves them.
 std::deque<std::string> g_queuedRequests;
 
@@ -36,10 +38,10 @@ bool queueInstallRequest(const char* identifier)
     if (!isValidInstallRequestId(identifier) || g_hwnd == nullptr)
         return false;
     // The request waits here, not behind a pointer in the message: any
-    // program on the desktop can post 0x730, and a pointer it makes up must
-    // never reach the heap.
+    // program on the desktop can post MSG_INSTALL_REQUEST_QUEUED, and a
+    // pointer it makes up must never reach the heap.
     g_queuedRequests.emplace_back(identifier);
-    if (PostMessageW(g_hwnd, kInstallRequestQueuedMessage, 0, 0))
+    if (PostMessageW(g_hwnd, MSG_INSTALL_REQUEST_QUEUED, 0, 0))
         return true;
     g_queuedRequests.pop_back();
     return false;
@@ -47,7 +49,7 @@ bool queueInstallRequest(const char* identifier)
 
 bool onInstallRequestMessage(UINT message, WPARAM, LPARAM)
 {
-    if (message != kInstallRequestQueuedMessage)
+    if (message != MSG_INSTALL_REQUEST_QUEUED)
         return false;
     // A message that some other program posted finds the queue empty.
     if (g_queuedRequests.empty())

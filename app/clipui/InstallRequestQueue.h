@@ -4,16 +4,14 @@
 
 // The main window serves the install requests handed to this instance one
 // at a time, from a queue: a request handed over in WM_COPYDATA is checked
-// and queued, and message 0x730 posted to the main window serves it.
+// and queued, and MSG_INSTALL_REQUEST_QUEUED posted to the main window
+// serves it.
 
 // The main window's WM_COPYDATA: a valid request is queued; true when it was.
 bool onInstallRequestCopyData(const COPYDATASTRUCT* data);
-// Queues the request for this instance's main window and posts it message
-// 0x730; false when it could not.
+// Queues the request for this instance's main window and posts it
+// MSG_INSTALL_REQUEST_QUEUED; false when it could not.
 bool queueInstallRequest(const char* identifier);
-// The main window's messages 0x730 and 0x731; true when they were this
-// code's.
+// The main window's MSG_INSTALL_REQUEST_QUEUED and
+// MSG_INSTALL_REQUEST_FETCHED; true when they were this code's.
 bool onInstallRequestMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-inline constexpr UINT kInstallRequestQueuedMessage = 0x730;
-inline constexpr UINT kInstallRequestFetchedMessage = 0x731;

@@ -50,7 +50,7 @@ struct MainSettings
     int usegfxmenu = 0;
     int menuwidthgfx = 512;
     int menuheightgfx = 64;
-    // 0 permanent, 1 session-only, 2 memory; "savehistory" is its older form.
+    // A StorageMode value; "savehistory" is its older form.
     int storagemode = 0;
     int ageclear = 0;
     int ageclearminutes = 1440;

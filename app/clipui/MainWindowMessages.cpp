@@ -4,6 +4,7 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 
@@ -25,21 +26,6 @@ enum : int
     CMD_CLEAR_BITMAPS = 3081,
     CMD_SEARCH = 3082,
     CMD_ENABLED = 3083,
-};
-
-// Private messages of the main window.
-enum : UINT
-{
-    MSG_CONFIGURE = WM_USER,
-    MSG_QUIT = WM_USER + 1,
-    MSG_ABOUT = WM_USER + 2,
-    MSG_MANAGE = WM_USER + 3,
-    MSG_SEARCH = WM_USER + 4,
-    MSG_TOGGLE_ENABLED = WM_USER + 5,
-    MSG_TRAY = WM_USER + 10,
-    MSG_APP_CHECK_DONE = 0x720,
-    MSG_PLUGIN_CHECK_DONE = 0x721,
-    MSG_CLOSE_MENU = 0x1400,
 };
 
 constexpr WPARAM kNonClientMetricsChanged = 42;
@@ -102,8 +88,8 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MSG_PLUGIN_CHECK_DONE:
         onPluginUpdateCheckDone(wParam, lParam);
         return 0;
-    case kInstallRequestQueuedMessage:
-    case kInstallRequestFetchedMessage:
+    case MSG_INSTALL_REQUEST_QUEUED:
+    case MSG_INSTALL_REQUEST_FETCHED:
         onInstallRequestMessage(message, wParam, lParam);
         return 0;
     case MSG_CLOSE_MENU:

@@ -5,6 +5,7 @@
 #include "base/SystemFolders.h"
 #include "base/string/EncodedStr.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
 #include "datafolder/ProgramFolder.h"
 
@@ -33,7 +34,7 @@ bool restartApplication()
     const char* parameters = g_portable ? "-p -restart" : "-restart";
     const INT_PTR result = shellExecute(nullptr, nullptr, programFile.getValue(), parameters, g_baseFolder.getValue(), SW_SHOWNORMAL);
     if (result > 32) {
-        PostMessageW(g_hwnd, WM_USER + 1, 0, 0);
+        PostMessageW(g_hwnd, MSG_QUIT, 0, 0);
         return true;
     }
     consoleLog(StringPrintf("Quibo restart failed (ShellExecute=%d); plugin removal will apply on the next manual start",

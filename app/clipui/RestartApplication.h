@@ -2,7 +2,7 @@
 
 // Starts a new instance of the program file with "-restart" ("-p -restart"
 // when portable, so that it stays portable), in the base folder, and asks
-// this instance to quit (WM_USER+1 to the main window). False, with a
+// this instance to quit (MSG_QUIT to the main window). False, with a
 // console log line, when the new instance could not be started; this
 // instance then keeps running.
 bool restartApplication();

@@ -10,6 +10,7 @@
 #include "clipui/SettingsNeighbours.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "entries/storage/StorageClass.h"
 #include "hotkeys/DefaultHotkeyMigration.h"
 
 #include <iterator>
@@ -225,7 +226,7 @@ void loadKey(const IniFile& ini, const char* section, const SettingKey& row, Leg
         break;
     }
     case KeyKind::LegacySaveHistory:
-        legacy.savehistory = read(g_settings.storagemode == 0 ? 1 : 0);
+        legacy.savehistory = read(g_settings.storagemode == StorageMode::Permanent ? 1 : 0);
         break;
     case KeyKind::StorageMode: {
         const int value = read(-1);
@@ -263,7 +264,7 @@ void saveKey(const IniFile& ini, const char* section, const SettingKey& row)
         break;
     case KeyKind::LegacySaveHistory:
         // Older versions read this key and not the storage mode.
-        write(g_settings.storagemode == 0 ? 1 : 0);
+        write(g_settings.storagemode == StorageMode::Permanent ? 1 : 0);
         break;
     case KeyKind::LegacyPurgeBitmaps:
         write(g_settings.purgetypes != 0 && (g_settings.purgetypesmask & kPurgeBitmapsBit) != 0 ? 1 : 0);

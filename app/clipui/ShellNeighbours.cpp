@@ -5,6 +5,7 @@
 #include "base/FileOperations.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
 #include "datafolder/DataFolder.h"
 

@@ -20,7 +20,7 @@ void setMenuThemeWindow(HWND window);
 void setMenuWindowCreatedHook(void (*hook)(HWND window));
 void releaseMenuFonts();
 void readAppsUseLightTheme();
-// Closes the menu being tracked (main-window message 0x1400).
+// Closes the menu being tracked (the main window's MSG_CLOSE_MENU).
 void closeActiveMenu();
 
 // The caret-tracking singleton; null: the caret is not tracked.

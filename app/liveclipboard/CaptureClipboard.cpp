@@ -41,7 +41,7 @@ uint32_t enumerateSource(uint32_t previous, void* context)
 
 bool isOtherMainCandidate(uint32_t format, uint32_t ignoreFormat)
 {
-    return isRecordableFormat(format, ignoreFormat) && clipboardFormatKind(format) == 0 &&
+    return isRecordableFormat(format, ignoreFormat) && clipboardFormatKind(format) == FormatKeptAsBytes &&
            !isStandardClipboardFormat(format);
 }
 
@@ -72,19 +72,19 @@ void readMarkers(LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtEx
     read.marked = ignore || exclude || (canInclude && (!canIncludeRead || canIncludeValue == 0));
     if (!read.full)
         return;
-    markers.hasViewerIgnore = ignore ? 1 : 0;
-    markers.hasExclude = exclude ? 1 : 0;
-    markers.hasCanInclude = canInclude ? 1 : 0;
+    markers.hasViewerIgnore = ignore;
+    markers.hasExclude = exclude;
+    markers.hasCanInclude = canInclude;
     markers.canIncludeValue = canIncludeRead ? canIncludeValue : 0;
     if (canInclude && !canIncludeRead)
-        markers.readOk = 0;
+        markers.readOk = false;
     if (fmtCanUpload != 0 && source.isFormatAvailable(fmtCanUpload)) {
-        markers.hasCanUpload = 1;
+        markers.hasCanUpload = true;
         uint32_t value = 0;
         if (source.readDword(fmtCanUpload, value))
             markers.canUploadValue = value;
         else
-            markers.readOk = 0;
+            markers.readOk = false;
     }
 }
 
@@ -256,7 +256,7 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
             result.state = LiveEmpty;
             result.sequence = seq0;
             result.markers = markers;
-            result.restorable = full && markers.readOk != 0 ? 1 : 0;
+            result.restorable = full && markers.readOk;
         }
         return;
     }
@@ -290,7 +290,7 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
         const bool many = read.formats.names.size() > 1;
         if (type == BitmapEntryType || type == GenericEntryType) {
             if (full && many) {
-                read.complete = captureExtraFormats(source, read.entry.get(), read.formats) == 0;
+                read.complete = captureExtraFormats(source, read.entry.get(), read.formats) == ExtraFormatsRead;
                 read.formatsRead = true;
             } else {
                 read.complete = !many;
@@ -298,8 +298,8 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
         } else {
             const int extra = captureExtraFormats(source, read.entry.get(), read.formats);
             read.formatsRead = true;
-            read.extraFormatsFailed = extra == 2;
-            read.complete = extra == 0;
+            read.extraFormatsFailed = extra == ExtraFormatsFailed;
+            read.complete = extra == ExtraFormatsRead;
         }
     }
 
@@ -333,11 +333,11 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
     if (result.state == LiveUnreadable)
         return;
     result.sequence = seq0;
-    result.sensitive = read.sensitive ? 1 : 0;
-    result.sourceMarked = read.marked ? 1 : 0;
-    result.extraFormatsFailed = read.extraFormatsFailed ? 1 : 0;
+    result.sensitive = read.sensitive;
+    result.sourceMarked = read.marked;
+    result.extraFormatsFailed = read.extraFormatsFailed;
     result.markers = markers;
-    result.restorable = full && markers.readOk != 0 && result.entry && read.complete ? 1 : 0;
+    result.restorable = full && markers.readOk && result.entry && read.complete;
 }
 
 void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,

@@ -37,9 +37,17 @@ void probeLiveClipboard(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnor
 // there is none.
 uint32_t pickMainFormat(LiveClipboardSource& source, uint32_t ignoreFormat);
 
+// What reading an entry's other formats came to.
+enum ExtraFormatsResult : int
+{
+    ExtraFormatsRead = 0,
+    // Some had no data: they are recorded by name.
+    ExtraFormatsPartlyNamed = 1,
+    ExtraFormatsFailed = 2,
+};
+
 // Reads the other formats of the list into the entry (switched to memory
-// storage), at most 64 MiB in all: 0 every format read, 1 some had no data
-// (recorded by name), 2 failed.
+// storage), at most 64 MiB in all; an ExtraFormatsResult.
 int captureExtraFormats(LiveClipboardSource& source, ClipboardEntry* entry, const ClipboardFormatList& formats);
 // Records the other formats of the list by name only; the same results.
 int recordFacetNames(ClipboardEntry* entry, const ClipboardFormatList& formats);

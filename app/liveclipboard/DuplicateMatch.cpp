@@ -69,7 +69,7 @@ DuplicateMatch findDuplicateOfEntry(const HistoryList& history, ClipboardEntry* 
         ContentRef content;
         if (candidate->typeCode() != FileListEntryType) {
             ContentResult result;
-            candidate->getContent(result, makeContentRequest(9, 2));
+            candidate->getContent(result, makeContentRequest(ContentPurpose::Hold, ContentSurface::ClipboardMonitor));
             if (result.status != ContentOk || result.ref.isEmpty())
                 continue;
             content = std::move(result.ref);

@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-struct CaptureFingerprint;
-
-
 // Kinds of a match between equal content (compareFacetNames and
 // compareFacetSets): 1 the same formats, 2 the entry has more, 3 the other
 // side has more, 0 different. Kinds 1 and 2 are strong.
@@ -34,7 +31,8 @@ struct DuplicateMatch
 };
 
 bool isStrongMatch(uint32_t kind);
-// 3 for kind 1, 2 for kind 2, 1 for kind 3, 0 otherwise.
+// 3 for MatchSameFormats, 2 for MatchEntryHasMore, 1 for MatchOtherHasMore,
+// 0 otherwise.
 int matchRank(uint32_t kind);
 
 // Offers a candidate to the match of a scan from the newest entry; true when

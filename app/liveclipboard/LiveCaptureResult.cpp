@@ -11,10 +11,10 @@ void LiveCaptureResult::reset()
     entry.reset();
     historyIndex = -1;
     sequence = 0;
-    sensitive = 0;
-    sourceMarked = 0;
-    extraFormatsFailed = 0;
-    restorable = 0;
+    sensitive = false;
+    sourceMarked = false;
+    extraFormatsFailed = false;
+    restorable = false;
     markers = PrivacyMarkerRecord();
     reason = "";
 }

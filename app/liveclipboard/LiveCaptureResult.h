@@ -33,11 +33,11 @@ struct LiveCaptureResult
     std::unique_ptr<ClipboardEntry> entry;
     int historyIndex = -1;
     uint32_t sequence = 0;
-    uint8_t sensitive = 0;
-    uint8_t sourceMarked = 0;
-    uint8_t extraFormatsFailed = 0;
+    bool sensitive = false;
+    bool sourceMarked = false;
+    bool extraFormatsFailed = false;
     // Full mode: writing the entry back restores the clipboard completely.
-    uint8_t restorable = 0;
+    bool restorable = false;
     PrivacyMarkerRecord markers;
     String reason;
 };

@@ -12,7 +12,7 @@ namespace {
 int failFacetUpdate()
 {
     withPayloadDiagnostics([](PayloadDiagnostics& registry) { registry.countFacetUpdateFailure(); });
-    return 2;
+    return ExtraFormatsFailed;
 }
 
 int addFacets(LiveClipboardSource* source, ClipboardEntry* entry, const ClipboardFormatList& formats)
@@ -54,7 +54,7 @@ int addFacets(LiveClipboardSource* source, ClipboardEntry* entry, const Clipboar
     }
     if (entry->commitFacetUpdate(*update, formats.mainIndex) < 0)
         return failFacetUpdate();
-    return someMissing ? 1 : 0;
+    return someMissing ? ExtraFormatsPartlyNamed : ExtraFormatsRead;
 }
 
 }

@@ -27,7 +27,7 @@ void fillNotRecordedReason(LiveCaptureResult& result, const NotRecordedContext& 
     result.reason = "";
     if (result.state != LiveNotRecorded)
         return;
-    if (result.sourceMarked != 0) {
+    if (result.sourceMarked) {
         result.reason = "The source requested that clipboard managers not record this content.";
     } else if (context.sensitiveMark.valid && context.sensitiveMark.sequence == result.sequence) {
         result.reason = "Sensitive content was kept out of history.";

@@ -18,11 +18,12 @@ struct NotRecordedContext
     String declineReason;
 };
 
-// The reason of a not-recorded result (state 3), the first that applies:
+// The reason of a LiveNotRecorded result, the first that applies:
 // the source's marker, sensitive content, a plug-in's decline, monitoring
 // paused, the type switched off, else that Quibo did not or cannot record
 // it. Other states get no reason.
 void fillNotRecordedReason(LiveCaptureResult& result, const NotRecordedContext& context);
 
-// "Not recorded" with the reason on one line for state 3; "" otherwise.
+// "Not recorded" with the reason on one line for LiveNotRecorded; ""
+// otherwise.
 String notRecordedStatusText(const LiveCaptureResult& result);

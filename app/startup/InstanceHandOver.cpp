@@ -1,6 +1,7 @@
 #include "startup/InstanceHandOver.h"
 
 #include "base/string/EncodedStr.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
 #include "clipui/MessageBoxSink.h"
 #include "installrequest/InstallRequest.h"
@@ -19,5 +20,5 @@ void handOverToRunningInstance(HWND running, int requestResult, const char* iden
                            MB_ICONHAND);
         return;
     }
-    PostMessageW(running, WM_USER, 0, 0);
+    PostMessageW(running, MSG_CONFIGURE, 0, 0);
 }

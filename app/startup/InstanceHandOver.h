@@ -9,5 +9,5 @@ HWND findRunningInstance();
 
 // This instance ends in favour of the running one: a found install request
 // (parse result 1) is handed to it, with a message when that fails;
-// otherwise it is asked to open its configuration (WM_USER).
+// otherwise it is asked to open its configuration (MSG_CONFIGURE).
 void handOverToRunningInstance(HWND running, int requestResult, const char* identifier);

@@ -55,7 +55,7 @@ TEST(PayloadDiagnostics, OnlyPurposeTenRequestsAreCountedBySurface)
     EXPECT_EQ(diagnostics.counts().version, before);
 
     diagnostics.registry().countRequest(request(10, 3));
-    EXPECT_EQ(diagnostics.counts().purpose10Requests[3], 1u);
+    EXPECT_EQ(diagnostics.counts().unspecifiedPurposeRequests[3], 1u);
     EXPECT_EQ(diagnostics.counts().version, before + 1);
 }
 

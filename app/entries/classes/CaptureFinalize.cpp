@@ -33,7 +33,7 @@ bool ClipboardEntry::finalizeCapture(FinalizeReason reason, int flags)
     if (typeCode() != TextEntryType)
         return false;
     if (reason != FinalizeReason::Reload)
-        hashUnverified = 0;
+        hashUnverified = false;
 
     const String& payload = textValue();
     winnerBytes = payload.len();
@@ -43,7 +43,7 @@ bool ClipboardEntry::finalizeCapture(FinalizeReason reason, int flags)
     snippet = "";
     displayLine = "";
     cacheChars = 0;
-    cacheLossy = 0;
+    cacheLossy = false;
     clearRendererRow();
 
     bool snapshotApplied = false;
@@ -64,17 +64,17 @@ bool ClipboardEntry::finishFinalize(FinalizeReason reason, int flags, bool snaps
 {
     const uint32_t type = typeCode();
     const bool large = winnerBytes > kLargePayloadBytes;
-    hashValid = 1;
+    hashValid = true;
     viewFormat = 1;
     if (large && (type == TextEntryType || type == GenericEntryType)) {
         trimToValidUtf8(displayLine);
         cacheChars = utf8CharacterCount(displayLine.getValue());
         if (type == TextEntryType)
             cacheChars += ampersandCount(displayLine.getValue());
-        displayLineCached = 1;
+        displayLineCached = true;
     }
-    viewCacheDirty = 1;
-    metaDirty = 1;
+    viewCacheDirty = true;
+    metaDirty = true;
     cacheStale = (large && !snapshotApplied && !hasDisplayableText()) ? 1 : 0;
 
     std::shared_ptr<ResidentViewState> view = buildViewState(flags, nullptr);
@@ -85,9 +85,9 @@ bool ClipboardEntry::finishFinalize(FinalizeReason reason, int flags, bool snaps
         facetEngine().invalidateEntryRenderers(this);
     if (reason == FinalizeReason::ContentSet && pendingContent) {
         // New content: a MAIN file written before holds the old payload.
-        mainFileStale = 1;
+        mainFileStale = true;
         if (contentRevision != 0) {
-            commitPendingState(1, view);
+            commitPendingState(CommitPendingContent, view);
         } else {
             installView(view);
             makeCurrent(pendingContent);
@@ -101,7 +101,7 @@ bool ClipboardEntry::finishFinalize(FinalizeReason reason, int flags, bool snaps
             pendingFacetToken = 0;
             return false;
         }
-        commitPendingState(2, view);
+        commitPendingState(CommitPendingFacets, view);
     } else {
         const std::shared_ptr<FacetState> pending = std::move(pendingFacetState);
         pendingFacetState.reset();

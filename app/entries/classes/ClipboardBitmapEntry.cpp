@@ -94,7 +94,7 @@ void ClipboardBitmapEntry::fillViewTypeFields(ResidentViewState& view)
 bool ClipboardBitmapEntry::finalizeCapture(FinalizeReason reason, int flags)
 {
     if (reason != FinalizeReason::Reload)
-        hashUnverified = 0;
+        hashUnverified = false;
     const std::shared_ptr<ContentGeneration>& generation = pendingContent ? pendingContent : currentContent;
     const void* pixels = nullptr;
     if (const BitmapContentGeneration* bitmap = asBitmapGeneration(generation.get())) {
@@ -120,7 +120,7 @@ bool ClipboardBitmapEntry::finalizeCapture(FinalizeReason reason, int flags)
 
     if (winnerBytes <= kLargePayloadBytes) {
         residentThumbnail = std::make_shared<ResidentThumbnail>(pixels, width, height);
-        thumbCached = 0;
+        thumbCached = false;
     } else {
         makeMenuLabel(textValue().getValue(), displayLine, false);
         cacheChars = utf8CharacterCount(displayLine.getValue());
@@ -129,7 +129,7 @@ bool ClipboardBitmapEntry::finalizeCapture(FinalizeReason reason, int flags)
         int thumbHeight = 0;
         makeBitmapThumbnail(pixels, width, height, reduced, &thumbWidth, &thumbHeight);
         residentThumbnail = std::make_shared<ResidentThumbnail>(reduced.getMemory(), thumbWidth, thumbHeight);
-        thumbCached = residentThumbnail->isShown() ? 1 : 0;
+        thumbCached = residentThumbnail->isShown();
     }
     const bool snapshotApplied = reason == FinalizeReason::Reload && applyViewSnapshot();
     return finishFinalize(reason, flags, snapshotApplied);
@@ -280,7 +280,7 @@ bool ClipboardBitmapEntry::typeViewRepairStateMatches(const TypeViewRepairState*
 
 bool ClipboardBitmapEntry::viewSnapshotComplete(const ViewSnapshot& snapshot)
 {
-    if (!snapshotThumbnailShown(snapshot) || !snapshotRowEmpty(snapshot))
+    if (!snapshotThumbnailShown(snapshot) || !isEmptyRendererRow(snapshot))
         return false;
     return snapshotHasCompleteRendererThumbnail(snapshot) ||
            (snapshot.thumbnail->isPlain() && snapshot.thumbnail->alphaMode == 0);
@@ -309,7 +309,7 @@ bool ClipboardBitmapEntry::dibPayloadBytes(MemBlock& out)
 {
     out = MemBlock();
     ContentResult result;
-    getContent(result, makeContentRequest(3, 0));
+    getContent(result, makeContentRequest(ContentPurpose::Serialize, ContentSurface::EntryModel));
     if (result.status != ContentOk)
         return false;
     const BitmapContentGeneration* bitmap = asBitmapGeneration(result.ref.generation().get());

@@ -71,11 +71,10 @@ const String& ClipboardEntry::textValue() const
 
 void ClipboardEntry::setSensitive(bool flag)
 {
-    const uint32_t value = flag ? 1 : 0;
-    if (sensitive == value)
+    if (sensitive == flag)
         return;
-    sensitive = value;
-    metaDirty = 1;
+    sensitive = flag;
+    metaDirty = true;
 }
 
 String ClipboardEntry::folderName() const
@@ -88,17 +87,12 @@ String ClipboardEntry::folderName() const
 
 bool ClipboardEntry::hasRendererRow() const
 {
-    return rendererRowSourceIndex >= 0 && (rendererRowProbe == 0 || rendererRowProbe == 1) &&
-           !rendererRowRenderer.isEmpty() && !rendererRowSourceName.isEmpty();
+    return isCompleteRendererRow(*this);
 }
 
 void ClipboardEntry::clearRendererRow()
 {
-    rendererRowRenderer = "";
-    rendererRowSourceIndex = -1;
-    rendererRowProbe = -1;
-    rendererRowSourceName = "";
-    rendererRowLabel = "";
+    rendererRow() = RendererRow();
 }
 
 void ClipboardEntry::setRendererRowIdentity(const char* renderer, int sourceIndex, int probe, const char* sourceName)
@@ -138,8 +132,8 @@ int ClipboardEntry::clear()
     pendingFacetToken = 0;
     releaseDroppedBackings(old.get(), facetState.get());
     mainFormatName = "";
-    if (storageClass != 2)
-        storageClass = -1;
+    if (storageClass != StorageClass::Memory)
+        storageClass = StorageClass::Undecided;
     rebuildView();
     return 1;
 }

@@ -1,14 +1,59 @@
 #pragma once
 
+// ClipboardEntry is declared here and defined over the folders of the entry
+// model, each part beside what it works with (paths below app/entries/):
+//
+//   classes/ClipboardEntry.cpp     construction, identity, the renderer row,
+//                                  clear, the base answers of most virtual
+//                                  operations
+//   classes/CaptureFinalize.cpp    finalizeCapture, finishFinalize,
+//                                  hasDisplayableText
+//   classes/EntryMatching.cpp      matches*, isSameContent, prefixMatches
+//   content/EntryContent.cpp       content resolution, release, pinning and
+//                                  publication, releaseResidentPayload
+//   content/TextPayload.cpp        setText*, installTextContent
+//   payload/TextPayloadFiles.cpp   the text payload's persist string, bytes
+//                                  and payload file, loadMainPayload
+//   view/EntryView.cpp             the resident view and its accessors, view
+//                                  snapshots, setTitle, tooltips
+//   view/CachedView.cpp            the view of an entry loaded without its
+//                                  payload, META's renderer row and thumbnail
+//   view/ViewRepair.cpp            residentCacheStale, needsCacheRepair,
+//                                  viewNeedsRepair, reloadKeepingView
+//   view/CacheRepair.cpp           repairCache
+//   view/ViewSourceDims.cpp        fillViewSourceDims
+//   folder/EntryFolderSave.cpp     saveEntryFolder, publishPendingFacets,
+//                                  commitToHistory
+//   folder/EntryFolderLoad.cpp     loadEntryFolder, detachFromFolder
+//   folder/EntryFolderDelete.cpp   deleteFolderFiles
+//   folder/EntryFolderTimes.cpp    touch, setHostedTime, stampFolderTime,
+//                                  touchFolder
+//   folder/MainFile.cpp            probePayload
+//   folder/BundleMembers.cpp       exportToBundle, loadFromBundleMembers
+//   facets/FacetCapture.cpp        captureFacets, applyPendingFacets
+//   facets/FacetUpdates.cpp        beginFacetUpdate, addFacetToUpdate,
+//                                  commitFacetUpdate
+//   facets/FacetChanges.cpp        the other facet members
+//   storage/StorageClass.cpp       setStorageClass, useMemoryStorage
+//   storage/HeldFolderFiles.cpp    holdFolderFiles, releaseHeldFiles
+//
+// The payload summary and the renderer row are the fields of PayloadSummary
+// and RendererRow, from which the entry derives. The other entry types
+// override the virtual operations in their own files in classes/ and
+// payload/.
+
 #include "base/MemBlock.h"
 #include "base/string/String.h"
+#include "entries/classes/PayloadSummary.h"
 #include "entries/content/ContentGeneration.h"
 #include "entries/content/ContentRef.h"
 #include "entries/content/ContentRequest.h"
+#include "entries/content/PayloadLoadStatus.h"
 #include "entries/facets/ClipFacetsContainer.h"
 #include "entries/facets/FacetState.h"
 #include "entries/storage/HeldFile.h"
-#include "entries/content/PayloadLoadStatus.h"
+#include "entries/storage/StorageClass.h"
+#include "entries/view/RendererRow.h"
 #include "entries/view/ResidentThumbnail.h"
 #include "entries/view/ResidentViewState.h"
 #include "entries/view/ViewSnapshot.h"
@@ -36,6 +81,22 @@ enum class FinalizeReason : int
 // rebuilt view lists no format names and no winning slot.
 inline constexpr int kFinalizeReplacingFacets = 1;
 
+// What commitPendingState publishes.
+enum CommitMode : int
+{
+    // The first publication, when the entry joins the history.
+    CommitFirstPublication = 0,
+    // The pending content (and facets) that finalizeCapture installed.
+    CommitPendingContent = 1,
+    // A pending facet state without new content.
+    CommitPendingFacets = 2,
+};
+
+// Modes of captureFacets: a new entry takes its facets at once, a listed one
+// through finalization.
+inline constexpr int kCaptureFacetsNew = 0;
+inline constexpr int kCaptureFacetsExisting = 1;
+
 // A payload is large above this many bytes: it then stays in memory only
 // while somebody holds it.
 inline constexpr int kLargePayloadBytes = 65536;
@@ -57,7 +118,7 @@ class RenderableClipboardEntry
 // One recorded clipboard change: a text entry, and the base of every other
 // entry type. Entries are held by shared pointers and used on the UI thread;
 // only the content generations they hand out may be read elsewhere.
-class ClipboardEntry : public RenderableClipboardEntry
+class ClipboardEntry : public RenderableClipboardEntry, public PayloadSummary, public RendererRow
 {
 public:
     ClipboardEntry();
@@ -65,7 +126,8 @@ public:
     ClipboardEntry(const ClipboardEntry&) = delete;
     ClipboardEntry& operator=(const ClipboardEntry&) = delete;
 
-    // Virtual operations, in the order of the table of operations.
+    // Virtual operations, in the order of the table of operations; each is
+    // defined beside the other members of its kind (see the map above).
     virtual int contentWidth();
     virtual int contentHeight();
     virtual ~ClipboardEntry();
@@ -106,12 +168,16 @@ public:
     virtual bool setPayloadBytes(const void* bytes, int count);
     virtual const char* defaultFormatName() const;
 
-    // Identity.
+    // Payload summary: the fields of PayloadSummary, as one.
+    PayloadSummary& payloadSummary() { return *this; }
+    const PayloadSummary& payloadSummary() const { return *this; }
+
+    // Identity (ClipboardEntry.cpp).
     const String& textValue() const;
     void setSensitive(bool flag);
     String folderName() const;
 
-    // Content (resolution, release, pinning, publication).
+    // Content: resolution, release, pinning, publication (EntryContent.cpp).
     ContentResult& getContent(ContentResult& result, const ContentRequest& request);
     ContentResult& resolveContent(ContentResult& result, const ContentRequest& request, bool releaseIfLargeAfter);
     ContentResult& resolveFacetContent(ContentResult& result, int slot, const ContentRequest& request);
@@ -119,17 +185,18 @@ public:
     void releaseLargePayload(bool force);
     void setPinned(bool flag);
     void holdContent(const std::shared_ptr<ContentGeneration>& generation);
+    // mode: a CommitMode.
     void commitPendingState(int mode, const std::shared_ptr<ResidentViewState>& view);
     // Large by the view, or by winnerBytes while there is none.
     bool isLargePayload() const;
 
-    // Payload replacement.
+    // Payload replacement (TextPayload.cpp).
     void setText(const char* utf8Text);
     void setTextFromEdit(const char* utf8Text);
     bool setTextBytes(const char* bytes, int64_t count, int flags);
     bool installTextContent(const std::shared_ptr<ContentGeneration>& generation, int flags);
 
-    // Resident view.
+    // Resident view (EntryView.cpp).
     bool rebuildViewState(const std::vector<String>* fileNames = nullptr);
     bool rebuildView() { return rebuildViewState(nullptr); }
     const String& viewText() const;
@@ -147,21 +214,24 @@ public:
     void makeViewSnapshot(ViewSnapshot& snapshot, std::shared_ptr<TypeViewRepairState> repairState);
     void setTitle(const char* text);
 
-    // Renderer row.
+    // Renderer row: the fields of RendererRow, as one (ClipboardEntry.cpp).
+    RendererRow& rendererRow() { return *this; }
+    const RendererRow& rendererRow() const { return *this; }
     bool hasRendererRow() const;
     void clearRendererRow();
     void setRendererRowIdentity(const char* renderer, int sourceIndex, int probe, const char* sourceName);
 
-    // Matching.
+    // Matching (EntryMatching.cpp).
     int matchesFingerprint(const CaptureFingerprint& fingerprint);
     int matchesTextCapture(const char* utf8Text, int size, uint64_t hash) const;
     int isSameContent(ClipboardEntry* other);
     int prefixMatches(const void* data, int64_t length) const;
 
-    // History membership: clears unlisted, saves the folder and makes the
-    // first publication.
+    // History membership (EntryFolderSave.cpp): clears unlisted, saves the
+    // folder and makes the first publication.
     void commitToHistory();
-    // timestamp = now, mirrored into a permanent folder's creation time.
+    // Times (EntryFolderTimes.cpp). timestamp = now, mirrored into a
+    // permanent folder's creation time.
     void touch();
     // Entries with private storage only: timestamp = time, and the folder's
     // creation time; false for other entries.
@@ -170,7 +240,8 @@ public:
     // The folder's last-write time = now (the entry moved to the top).
     void touchFolder();
 
-    // Entry folder (save, load, bundle members).
+    // Entry folder: save (EntryFolderSave.cpp), load (EntryFolderLoad.cpp),
+    // bundle members (BundleMembers.cpp), deletion (EntryFolderDelete.cpp).
     bool saveEntryFolder(int force);
     bool saveFolder() { return saveEntryFolder(0); }
     // Writes a pending facet state to the entry folder before it becomes
@@ -193,21 +264,23 @@ public:
     void detachFromFolder();
 
     // The view of a large entry loaded from its folder, from META, PREFIX
-    // and SNIPPET instead of its payload; false when it must be read.
+    // and SNIPPET instead of its payload; false when it must be read
+    // (CachedView.cpp).
     bool adoptCachedView(const char* payloadPath, const EntryMeta* meta, int64_t fileSize);
     // THUMB of the folder as the renderer thumbnail META describes.
     bool restoreRendererThumbnail(const EntryMeta& meta);
     // The renderer row of META's view block (not its label).
     void applyRendererRowFromMeta(const EntryMeta& meta);
 
-    // View repair.
+    // View repair (ViewRepair.cpp, CacheRepair.cpp).
     bool residentCacheStale();
     bool needsCacheRepair();
     bool reloadKeepingView(bool* snapshotApplied);
     // 1 repaired or nothing to repair, 0 failed; the entry folder is saved.
     int repairCache();
 
-    // Facets.
+    // Facets (FacetCapture.cpp, FacetUpdates.cpp, FacetChanges.cpp). mode of
+    // captureFacets: kCaptureFacetsNew or kCaptureFacetsExisting.
     void captureFacets(const std::vector<String>& formatNames, int mainIndex, int mode, FacetDataSource& source);
     bool applyPendingFacets();
     std::unique_ptr<FacetUpdate> beginFacetUpdate();
@@ -224,7 +297,7 @@ public:
     int facetCount() const;
     int facetWinner() const;
 
-    // Storage classes.
+    // Storage classes (StorageClass.cpp, HeldFolderFiles.cpp).
     bool setStorageClass(int storage);
     void useMemoryStorage();
     // Holds every MAIN file, META, THUMB, SNIPPET and PREFIX, then the
@@ -239,32 +312,27 @@ public:
     String snippet;
     String displayLine;
     int cacheChars = 0;
-    int cacheLossy = 0;
-    int winnerBytes = 0;
-    int winnerChars = 0;
-    uint64_t winnerHash = 0;
-    uint32_t hashValid = 0;
-    uint32_t hashUnverified = 0;
+    bool cacheLossy = false;
     MemBlock prefixBytes;
     std::shared_ptr<ResidentThumbnail> residentThumbnail;
-    uint32_t thumbCached = 0;
+    bool thumbCached = false;
     int cacheStale = 0;
-    uint32_t viewCacheDirty = 0;
-    uint32_t displayLineCached = 0;
+    bool viewCacheDirty = false;
+    bool displayLineCached = false;
     int viewFormat = 0;
     std::shared_ptr<ResidentViewState> viewState;
     ViewSnapshot* snapshotSlot = nullptr;
-    uint32_t removedFromHistory = 0;
-    uint32_t unlisted = 1;
+    bool removedFromHistory = false;
+    bool unlisted = true;
     uint64_t id = 0;
     uint64_t contentRevision = 0;
     std::shared_ptr<ContentGeneration> currentContent;
     std::weak_ptr<ContentGeneration> contentCache;
     std::shared_ptr<ContentGeneration> pendingContent;
     uint64_t cachedContentId = 0;
-    uint32_t pinned = 0;
+    bool pinned = false;
     std::vector<std::shared_ptr<ContentGeneration>> heldContent;
-    uint32_t mainFileWritten = 0;
+    bool mainFileWritten = false;
     uint64_t savedFacetStateId = 0;
     uint64_t savedFacetRevision = 0;
     std::shared_ptr<FacetState> facetState;
@@ -273,21 +341,16 @@ public:
     String folderPath;
     String mainFormatName;
     String title;
-    uint32_t metaDirty = 0;
-    uint32_t sensitive = 0;
-    int storageClass = -1;
+    bool metaDirty = false;
+    bool sensitive = false;
+    int storageClass = StorageClass::Undecided;
     // Files of a session-only folder held open with delete-on-close.
     std::vector<HeldFile> transientHandles;
     uint64_t timestamp = 0;   // FILETIME: 100 ns since 1601, UTC
     std::unique_ptr<ClipFacetsContainer> facetsContainer;
-    String rendererRowRenderer;
-    int rendererRowSourceIndex = -1;
-    int rendererRowProbe = -1;
-    String rendererRowSourceName;
-    String rendererRowLabel;
     // The MAIN file no longer holds the entry's payload (content was
     // installed since it was written or read): the next save rewrites it.
-    uint32_t mainFileStale = 0;
+    bool mainFileStale = false;
 
 protected:
     struct BaseInitialisation

@@ -74,14 +74,14 @@ void ClipboardFileListEntry::makeFileListCaption()
     }
     text = std::make_shared<String>(caption.c_str());
     // The names are the payload: a MAIN file written before holds others.
-    mainFileStale = 1;
+    mainFileStale = true;
     rebuildViewState(&list);
 }
 
 bool ClipboardFileListEntry::finalizeCapture(FinalizeReason reason, int flags)
 {
     if (reason != FinalizeReason::Reload)
-        hashUnverified = 0;
+        hashUnverified = false;
     return finishFinalize(reason, flags, false);
 }
 

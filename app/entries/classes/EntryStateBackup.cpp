@@ -1,15 +1,12 @@
 #include "entries/classes/EntryStateBackup.h"
 
 EntryStateBackup::EntryStateBackup(ClipboardEntry& entry)
-    : m_entry(entry), m_text(entry.text), m_winnerBytes(entry.winnerBytes), m_winnerChars(entry.winnerChars),
-      m_winnerHash(entry.winnerHash), m_hashValid(entry.hashValid), m_hashUnverified(entry.hashUnverified),
+    : m_entry(entry), m_text(entry.text), m_summary(entry.payloadSummary()),
       m_prefixBytes(entry.prefixBytes.getSize(), entry.prefixBytes.getMemory()), m_snippet(entry.snippet),
       m_displayLine(entry.displayLine), m_cacheChars(entry.cacheChars), m_cacheLossy(entry.cacheLossy),
       m_thumbCached(entry.thumbCached), m_residentThumbnail(entry.residentThumbnail), m_cacheStale(entry.cacheStale),
       m_displayLineCached(entry.displayLineCached), m_viewFormat(entry.viewFormat),
-      m_viewCacheDirty(entry.viewCacheDirty), m_metaDirty(entry.metaDirty), m_rowRenderer(entry.rendererRowRenderer),
-      m_rowSourceIndex(entry.rendererRowSourceIndex), m_rowProbe(entry.rendererRowProbe),
-      m_rowSourceName(entry.rendererRowSourceName), m_rowLabel(entry.rendererRowLabel),
+      m_viewCacheDirty(entry.viewCacheDirty), m_metaDirty(entry.metaDirty), m_rendererRow(entry.rendererRow()),
       m_currentContent(entry.currentContent), m_contentCache(entry.contentCache),
       m_cachedContentId(entry.cachedContentId), m_pendingContent(entry.pendingContent)
 {
@@ -21,11 +18,7 @@ EntryStateBackup::~EntryStateBackup()
         return;
     ClipboardEntry& e = m_entry;
     e.text = std::move(m_text);
-    e.winnerBytes = m_winnerBytes;
-    e.winnerChars = m_winnerChars;
-    e.winnerHash = m_winnerHash;
-    e.hashValid = m_hashValid;
-    e.hashUnverified = m_hashUnverified;
+    e.payloadSummary() = m_summary;
     e.prefixBytes = std::move(m_prefixBytes);
     e.snippet = std::move(m_snippet);
     e.displayLine = std::move(m_displayLine);
@@ -38,11 +31,7 @@ EntryStateBackup::~EntryStateBackup()
     e.viewFormat = m_viewFormat;
     e.viewCacheDirty = m_viewCacheDirty;
     e.metaDirty = m_metaDirty;
-    e.rendererRowRenderer = std::move(m_rowRenderer);
-    e.rendererRowSourceIndex = m_rowSourceIndex;
-    e.rendererRowProbe = m_rowProbe;
-    e.rendererRowSourceName = std::move(m_rowSourceName);
-    e.rendererRowLabel = std::move(m_rowLabel);
+    e.rendererRow() = std::move(m_rendererRow);
     e.currentContent = std::move(m_currentContent);
     e.contentCache = std::move(m_contentCache);
     e.cachedContentId = m_cachedContentId;

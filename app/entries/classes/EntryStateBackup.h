@@ -2,9 +2,10 @@
 
 #include "entries/classes/ClipboardEntry.h"
 
-// Copies of an entry's summary, renderer row and content pointers, taken
-// before new content is installed; restored when the backup is destroyed
-// without being disarmed, so a failed finalization leaves the entry as it was.
+// Copies of an entry's payload summary and view caches, its renderer row and
+// its content pointers, taken before new content is installed; restored when
+// the backup is destroyed without being disarmed, so a failed finalization
+// leaves the entry as it was.
 class EntryStateBackup
 {
 public:
@@ -19,9 +20,7 @@ private:
     ClipboardEntry& m_entry;
     bool m_armed = true;
     std::shared_ptr<String> m_text;
-    int m_winnerBytes, m_winnerChars;
-    uint64_t m_winnerHash;
-    uint32_t m_hashValid, m_hashUnverified;
+    PayloadSummary m_summary;
     MemBlock m_prefixBytes;
     String m_snippet, m_displayLine;
     int m_cacheChars, m_cacheLossy;
@@ -31,9 +30,7 @@ private:
     uint32_t m_displayLineCached;
     int m_viewFormat;
     uint32_t m_viewCacheDirty, m_metaDirty;
-    String m_rowRenderer;
-    int m_rowSourceIndex, m_rowProbe;
-    String m_rowSourceName, m_rowLabel;
+    RendererRow m_rendererRow;
     std::shared_ptr<ContentGeneration> m_currentContent;
     std::weak_ptr<ContentGeneration> m_contentCache;
     uint64_t m_cachedContentId;

@@ -108,7 +108,7 @@ bool GenericClipboardEntry::makeGenericCaption()
 bool GenericClipboardEntry::finalizeCapture(FinalizeReason reason, int flags)
 {
     if (reason != FinalizeReason::Reload)
-        hashUnverified = 0;
+        hashUnverified = false;
     const std::shared_ptr<ContentGeneration>& generation = pendingContent ? pendingContent : currentContent;
     const GenericContentGeneration* generic = asGenericGeneration(generation.get());
     const unsigned char* bytes = nullptr;
@@ -133,7 +133,7 @@ bool GenericClipboardEntry::finalizeCapture(FinalizeReason reason, int flags)
 
     if (winnerBytes <= kLargePayloadBytes) {
         residentThumbnail = std::make_shared<ResidentThumbnail>(GraphicalThumbnail());
-        thumbCached = 0;
+        thumbCached = false;
         return finishFinalize(reason, flags, false);
     }
     makeMenuLabel(textValue().getValue(), displayLine, false);
@@ -142,7 +142,7 @@ bool GenericClipboardEntry::finalizeCapture(FinalizeReason reason, int flags)
         return finishFinalize(reason, flags, true);
     if (reason == FinalizeReason::ContentSet) {
         residentThumbnail = std::make_shared<ResidentThumbnail>(GraphicalThumbnail());
-        thumbCached = 0;
+        thumbCached = false;
     } else {
         renderLargeView();
     }
@@ -155,7 +155,7 @@ void GenericClipboardEntry::renderLargeView()
 {
     FacetEngine& engine = facetEngine();
     residentThumbnail = std::make_shared<ResidentThumbnail>(GraphicalThumbnail());
-    thumbCached = 0;
+    thumbCached = false;
     if (!engine.firstRendererForFormat(formatName.getValueSafe()))
         return;
     RendererInstance* instance = engine.getMainFormatRenderer(this);
@@ -196,7 +196,7 @@ void GenericClipboardEntry::renderLargeView()
         viewRenderable = 1;
         setRendererRowIdentity(renderer.getValue(), 0, 0, mainFormat.getValue());
         residentThumbnail = drawn;
-        thumbCached = 1;
+        thumbCached = true;
     } else {
         viewKind = 0;
         viewWidth = 0;
@@ -381,7 +381,7 @@ bool GenericClipboardEntry::viewSnapshotComplete(const ViewSnapshot& snapshot)
         return false;
     const bool shown = snapshotThumbnailShown(snapshot);
     const bool rendererThumbnail = snapshotHasCompleteRendererThumbnail(snapshot);
-    if (snapshotRowComplete(snapshot)) {
+    if (isCompleteRendererRow(snapshot)) {
         if (!state->viewRenderable || rendererThumbnail)
             return false;
         if (state->viewKind != 1)
@@ -390,7 +390,7 @@ bool GenericClipboardEntry::viewSnapshotComplete(const ViewSnapshot& snapshot)
     }
     if (!rendererThumbnail) {
         const bool plainOrAbsent = !snapshot.thumbnail || snapshot.thumbnail->isPlain();
-        return snapshotRowEmpty(snapshot) && plainOrAbsent && state->viewRenderable == 0 && !shown;
+        return isEmptyRendererRow(snapshot) && plainOrAbsent && state->viewRenderable == 0 && !shown;
     }
     return state->viewRenderable == 0 && shown;
 }
@@ -430,7 +430,7 @@ void GenericClipboardEntry::setFormatName(const char* newName)
         size = generic->bytes().size();
         found = true;
     } else if (contentRevision != 0) {
-        getContent(result, makeContentRequest(6, 0));
+        getContent(result, makeContentRequest(ContentPurpose::UserAction, ContentSurface::EntryModel));
         if (result.status != ContentOk || result.ref.form() != ContentGeneration::BytesForm ||
             result.ref.byteSize() > 0x7FFFFFFF)
             return;

@@ -229,10 +229,9 @@ void ClipboardEntry::releaseLargePayload(bool force)
 
 void ClipboardEntry::setPinned(bool flag)
 {
-    const uint32_t value = flag ? 1 : 0;
-    if (pinned == value)
+    if (pinned == flag)
         return;
-    pinned = value;
+    pinned = flag;
     if (!pinned) {
         heldContent.clear();
         releaseLargePayload(false);
@@ -259,15 +258,15 @@ void ClipboardEntry::commitPendingState(int mode, const std::shared_ptr<Resident
     if (!view)
         return;
     bool publish = false;
-    if (mode == 0) {
+    if (mode == CommitFirstPublication) {
         publish = contentRevision == 0;
-    } else if (mode == 1) {
+    } else if (mode == CommitPendingContent) {
         publish = contentRevision != 0 && pendingContent;
         if (publish) {
             makeCurrent(pendingContent);
             pendingContent.reset();
         }
-    } else if (mode == 2) {
+    } else if (mode == CommitPendingFacets) {
         publish = contentRevision != 0 && pendingFacetState && !pendingContent;
     }
     if (!publish)

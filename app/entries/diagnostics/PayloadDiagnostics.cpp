@@ -88,11 +88,12 @@ void PayloadDiagnostics::recomputeReferencedPeak()
 
 void PayloadDiagnostics::countRequest(const ContentRequest& request)
 {
-    // Only purpose 10 is counted, so the common case never takes the lock.
-    if (request.purpose != 10 || request.surface >= kPayloadSurfaces)
+    // Only requests without a purpose are counted, so the common case never
+    // takes the lock.
+    if (request.purpose != ContentPurpose::Unspecified || request.surface >= kPayloadSurfaces)
         return;
     std::lock_guard<std::mutex> guard(m_lock);
-    increment(m_counts.purpose10Requests[request.surface]);
+    increment(m_counts.unspecifiedPurposeRequests[request.surface]);
     increment(m_counts.version);
 }
 

@@ -106,7 +106,7 @@ struct PayloadDiagnosticsCounts
     uint64_t loadFailures[kLoadStatuses] = {};
     uint64_t cacheHits = 0;
     uint64_t outcomes[kResolutionStatuses] = {};
-    uint64_t purpose10Requests[kPayloadSurfaces] = {};
+    uint64_t unspecifiedPurposeRequests[kPayloadSurfaces] = {};
     uint64_t referencedBytesPeak = 0;
     uint64_t decodeAttempts = 0;
     uint64_t decodeSuccesses = 0;

@@ -45,10 +45,10 @@ void ClipboardEntry::captureFacets(const std::vector<String>& formatNames, int m
     mainFormatName = newMain;
     pendingFacetState = next;
     pendingFacetToken = 0;
-    const bool applied = mode == 0 ? applyPendingFacets() : finalizeFacetChange();
+    const bool applied = mode == kCaptureFacetsNew ? applyPendingFacets() : finalizeFacetChange();
     if (!applied) {
         mainFormatName = previousName;
-        if (mode != 0)
+        if (mode != kCaptureFacetsNew)
             dropPendingFacets();
         return;
     }
@@ -78,6 +78,6 @@ bool ClipboardEntry::applyPendingFacets()
         dropPendingFacets();
         return false;
     }
-    commitPendingState(2, view);
+    commitPendingState(CommitPendingFacets, view);
     return facetState && viewState == view;
 }

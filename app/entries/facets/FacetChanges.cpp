@@ -14,7 +14,7 @@
 
 namespace {
 
-const ContentRequest kFacetChangeRequest = makeContentRequest(0, 0);
+const ContentRequest kFacetChangeRequest = makeContentRequest(ContentPurpose::View, ContentSurface::EntryModel);
 
 bool contains(const std::vector<String>& names, const String& name)
 {
@@ -151,7 +151,7 @@ void ClipboardEntry::restoreLegacyFacets(const char* nameList, const char* folde
     facetState = emptyFacetState();
     dropPendingFacets();
     folderPath = "";
-    mainFileWritten = 0;
+    mainFileWritten = false;
     mainFormatName = "";
     facetsContainer->setFolder("", false);
     if (!nameList || !*nameList) {
@@ -170,7 +170,7 @@ void ClipboardEntry::restoreLegacyFacets(const char* nameList, const char* folde
     }
     folderPath = folder ? folder : "";
     mainFormatName = mainName ? mainName : "";
-    facetsContainer->setFolder(folderPath.getValue(), storageClass == 1);
+    facetsContainer->setFolder(folderPath.getValue(), storageClass == StorageClass::SessionOnly);
 
     int winner = 0;
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int64_t kMaxMemberBytes = 0x7FFFFFFF;
-const ContentRequest kBundleRequest = makeContentRequest(3, 3);
+const ContentRequest kBundleRequest = makeContentRequest(ContentPurpose::Serialize, ContentSurface::Bundle);
 
 bool addBlock(std::vector<BundleMember>& out, const char* name, MemBlock&& bytes)
 {
@@ -201,7 +201,7 @@ bool ClipboardEntry::loadFromBundleMembers(const std::vector<BundleMember>& memb
     mainFormatName = mainName;
     if (metaMember) {
         title = meta.title;
-        sensitive = meta.sensitive ? 1 : 0;
+        sensitive = meta.sensitive;
     }
 
     if (mainMember->size > kMaxMemberBytes || !setPayloadBytes(mainMember->data(), static_cast<int>(mainMember->size)))
@@ -217,7 +217,7 @@ bool ClipboardEntry::loadFromBundleMembers(const std::vector<BundleMember>& memb
         thumbFitsSource(thumb.width, thumb.height, meta.thumbSourceWidth, meta.thumbSourceHeight)) {
         applyMetaThumbGroup(meta, thumb);
         residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
-        thumbCached = residentThumbnail->isShown() ? 1 : 0;
+        thumbCached = residentThumbnail->isShown();
     }
     rebuildView();
     return true;

@@ -1,5 +1,18 @@
 #pragma once
 
+// The entry folder's helpers beside ClipboardEntry's own folder members.
+// Where they live (app/entries/):
+//
+//   folder/EntryFolderSave.cpp     ensureEntryFolder, ensureFacetsActive,
+//                                  writeViewCacheFiles, the MAIN file's name
+//                                  (mainFormatNameOf, findMainFileInfo,
+//                                  wantedMainFileName)
+//   folder/EntryFolderLoad.cpp     pruneFacetvFiles, the MAIN type of a folder
+//                                  (findMainFileType*, findMainTypeInList),
+//                                  classifyFolderLoad
+//   folder/EntryFolderTimes.cpp    parseEntryFolderTime
+//   storage/HeldFolderFiles.cpp    the held files of a session-only folder
+
 #include "base/string/String.h"
 #include "entries/folder/FacetsActive.h"
 
@@ -8,8 +21,8 @@
 
 class ClipboardEntry;
 
-// Makes sure an entry of class 0 or 1 has its folder (deciding an undecided
-// class first); true also for class 2, which has none.
+// Makes sure a permanent or session-only entry has its folder (deciding an
+// undecided class first); true also for a memory-only one, which has none.
 bool ensureEntryFolder(ClipboardEntry& entry);
 // Brings FACETS.ACTIVE in line with the entry's current FacetState.
 bool ensureFacetsActive(ClipboardEntry& entry);
@@ -29,7 +42,7 @@ bool findMainFileInfo(ClipboardEntry& entry, MainFileInfo& info);
 // without one), its type and main format name.
 String wantedMainFileName(const ClipboardEntry& entry, int winner);
 
-// Holds one file of the entry's folder when its class is 1.
+// Holds one file of the entry's folder when it is session-only.
 void holdFolderFile(ClipboardEntry& entry, const char* name);
 bool holdsFolderFile(const ClipboardEntry& entry, const char* name);
 // Closes the entry's handle on one file, so that a held file goes.

@@ -23,5 +23,5 @@ void ClipboardEntry::deleteFolderFiles()
         removeDirectory(folderPath.getValue(), false);
     }
     folderPath = "";
-    mainFileWritten = 0;
+    mainFileWritten = false;
 }

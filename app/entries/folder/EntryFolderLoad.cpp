@@ -183,7 +183,7 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
     }
 
     folderPath = path;
-    storageClass = 0;
+    storageClass = StorageClass::Permanent;
     facetsContainer->setFolder(path.getValue(), false);
     uint64_t created = 0;
     if (folderTimes().creationTime(path.getValue(), &created))
@@ -193,7 +193,7 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
     const bool hasMeta = readMeta(path.getValue(), meta);
     if (hasMeta) {
         title = meta.title;
-        sensitive = meta.sensitive ? 1 : 0;
+        sensitive = meta.sensitive;
     }
     mainFormatName = listing.mainName;
 
@@ -225,8 +225,8 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
             invalid = status == LoadMismatch ? 1 : 0;
             return false;
         }
-        mainFileWritten = 1;
-        mainFileStale = 0;
+        mainFileWritten = true;
+        mainFileStale = false;
     }
     if (view)
         restoreRendererThumbnail(meta);
@@ -243,8 +243,8 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
             fileDelete(StringFromPieces(path.getValue(), "\\PREFIX").getValue());
         }
         if (view && viewBlockAgrees(*this, meta)) {
-            metaDirty = 0;
-            viewCacheDirty = 0;
+            metaDirty = false;
+            viewCacheDirty = false;
         }
         releaseLargePayload(false);
     }
@@ -304,7 +304,7 @@ void ClipboardEntry::detachFromFolder()
     facetState = emptyFacetState();
     dropPendingFacets();
     folderPath = "";
-    mainFileWritten = 0;
+    mainFileWritten = false;
     facetsContainer->setFolder("", false);
     rebuildView();
 }

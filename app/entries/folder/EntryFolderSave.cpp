@@ -96,16 +96,16 @@ bool saveMainFile(ClipboardEntry& entry)
             rememberPayloadPath(entry, folderFile(entry, wanted.getValue()));
             entry.savedFacetStateId = 0;
         }
-        entry.mainFileWritten = 1;
-        entry.mainFileStale = 0;
+        entry.mainFileWritten = true;
+        entry.mainFileStale = false;
         return true;
     }
     const String path = folderFile(entry, wanted.getValue());
     if (!entry.savePayloadToFile(path.getValue()))
         return false;
     holdFolderFile(entry, wanted.getValue());
-    entry.mainFileWritten = 1;
-    entry.mainFileStale = 0;
+    entry.mainFileWritten = true;
+    entry.mainFileStale = false;
     entry.savedFacetStateId = 0;
     return true;
 }
@@ -115,7 +115,7 @@ bool saveMainFile(ClipboardEntry& entry)
 // held.
 bool writeFolderFile(ClipboardEntry& entry, const char* name, const void* bytes, int64_t size)
 {
-    const bool held = entry.storageClass == 1 && holdsFolderFile(entry, name);
+    const bool held = entry.storageClass == StorageClass::SessionOnly && holdsFolderFile(entry, name);
     if (!writeWholeFile(folderFile(entry, name).getValue(), bytes, size, !held))
         return false;
     holdFolderFile(entry, name);
@@ -124,7 +124,7 @@ bool writeFolderFile(ClipboardEntry& entry, const char* name, const void* bytes,
 
 void deleteFolderFile(ClipboardEntry& entry, const char* name)
 {
-    if (entry.storageClass != 1)
+    if (entry.storageClass != StorageClass::SessionOnly)
         fileDelete(folderFile(entry, name).getValue());
 }
 
@@ -135,15 +135,15 @@ bool saveMetaFile(ClipboardEntry& entry)
         // A held META goes with its handle; a new one is then held anew.
         releaseHeldFolderFile(entry, "META");
         fileDelete(folderFile(entry, "META").getValue());
-        entry.metaDirty = 0;
+        entry.metaDirty = false;
         return true;
     }
     if (!writeFolderFile(entry, "META", text.getValue(), text.len())) {
         if (entry.isLargePayload())
-            entry.viewCacheDirty = 1;
+            entry.viewCacheDirty = true;
         return false;
     }
-    entry.metaDirty = 0;
+    entry.metaDirty = false;
     return true;
 }
 
@@ -174,21 +174,21 @@ bool findMainFileInfo(ClipboardEntry& entry, MainFileInfo& info)
 
 bool ensureEntryFolder(ClipboardEntry& entry)
 {
-    if (!entry.folderPath.isEmpty() || entry.storageClass == 2)
+    if (!entry.folderPath.isEmpty() || entry.storageClass == StorageClass::Memory)
         return true;
-    if (entry.storageClass == -1) {
+    if (entry.storageClass == StorageClass::Undecided) {
         const int wanted = entry.defaultStorageClass();
-        if (wanted == 2) {
+        if (wanted == StorageClass::Memory) {
             entry.useMemoryStorage();
             return true;
         }
-        entry.storageClass = wanted == 1 ? 1 : 0;
+        entry.storageClass = wanted == StorageClass::SessionOnly ? StorageClass::SessionOnly : StorageClass::Permanent;
     }
     const char* root = entry.storageRoot();
     if (!root || !*root)
         return false;
     String parent = folderWithSeparator(root);
-    if (entry.storageClass == 1) {
+    if (entry.storageClass == StorageClass::SessionOnly) {
         parent = StringFromPieces(parent.getValue(), "Transient\\");
         createDirectory(parent.getValue(), nullptr);
     }
@@ -198,7 +198,7 @@ bool ensureEntryFolder(ClipboardEntry& entry)
     if (!createFolderWithVariants(parent.getValue(), entryFolderBaseName(now).getValue(), created))
         return false;
     entry.folderPath = created;
-    entry.facetsContainer->setFolder(created.getValue(), entry.storageClass == 1);
+    entry.facetsContainer->setFolder(created.getValue(), entry.storageClass == StorageClass::SessionOnly);
     return true;
 }
 
@@ -215,7 +215,7 @@ bool ClipboardEntry::saveEntryFolder(int force)
     } else if (unlisted) {
         return false;
     }
-    if (!ensureEntryFolder(*this) || storageClass == 2 || folderPath.isEmpty())
+    if (!ensureEntryFolder(*this) || storageClass == StorageClass::Memory || folderPath.isEmpty())
         return false;
     if (hasPrivateStorage())
         stampFolderTime();
@@ -253,7 +253,7 @@ bool ensureFacetsActive(ClipboardEntry& entry)
 
 bool writeViewCacheFiles(ClipboardEntry& entry)
 {
-    if (!entry.viewCacheDirty || entry.folderPath.isEmpty() || entry.storageClass == 2)
+    if (!entry.viewCacheDirty || entry.folderPath.isEmpty() || entry.storageClass == StorageClass::Memory)
         return true;
     if (!entry.hashValid)
         return false;
@@ -282,7 +282,7 @@ bool writeViewCacheFiles(ClipboardEntry& entry)
     else
         deleteFolderFile(entry, "THUMB");
     if (written)
-        entry.viewCacheDirty = 0;
+        entry.viewCacheDirty = false;
     return written;
 }
 
@@ -290,7 +290,7 @@ bool ClipboardEntry::publishPendingFacets()
 {
     if (!pendingFacetState)
         return false;
-    if (folderPath.isEmpty() || storageClass == 2)
+    if (folderPath.isEmpty() || storageClass == StorageClass::Memory)
         return true;
     MainFileInfo main;
     if (!findMainFileInfo(*this, main) || main.type != typeCode())
@@ -322,7 +322,7 @@ bool ClipboardEntry::publishPendingFacets()
 
 void ClipboardEntry::commitToHistory()
 {
-    unlisted = 0;
+    unlisted = false;
     saveFolder();
-    commitPendingState(0, viewState);
+    commitPendingState(CommitFirstPublication, viewState);
 }

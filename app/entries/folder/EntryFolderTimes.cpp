@@ -7,7 +7,7 @@
 
 void ClipboardEntry::stampFolderTime()
 {
-    if (storageClass == 0 && !folderPath.isEmpty())
+    if (storageClass == StorageClass::Permanent && !folderPath.isEmpty())
         folderTimes().setCreationTime(folderPath.getValue(), timestamp);
 }
 

@@ -106,7 +106,7 @@ bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>&
                        std::shared_ptr<FacetState>& written)
 {
     written.reset();
-    if (!state || entry.folderPath.isEmpty() || (entry.storageClass != 0 && entry.storageClass != 1) ||
+    if (!state || entry.folderPath.isEmpty() || !StorageClass::hasFolder(entry.storageClass) ||
         state->count() > kMaxFacetSlots)
         return false;
     const char* folder = entry.folderPath.getValue();
@@ -115,7 +115,7 @@ bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>&
     if (hashFile(main.path.getValue(), &mainBytes, &mainHash) != FileHashOk)
         return false;
 
-    const bool hold = entry.storageClass == 1;
+    const bool hold = entry.storageClass == StorageClass::SessionOnly;
     std::vector<FacetRecord> records = state->records();
     std::vector<std::shared_ptr<FacetBacking>> created;
     bool ok = true;

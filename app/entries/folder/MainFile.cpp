@@ -53,8 +53,7 @@ bool parseMainFileName(const char* name, int* slot, uint32_t* type, String* form
 bool findMainFile(ClipboardEntry& entry, String& path)
 {
     path = "";
-    if (!entry.mainFileWritten || entry.folderPath.isEmpty() ||
-        (entry.storageClass != 0 && entry.storageClass != 1))
+    if (!entry.mainFileWritten || entry.folderPath.isEmpty() || !StorageClass::hasFolder(entry.storageClass))
         return false;
     DirectoryScan scan(entry.folderPath.getValue(), "MAIN.*", true);
     for (int more = scan.advance(); more; more = scan.advance()) {

@@ -17,7 +17,7 @@ void PersistedGenericClipboardEntry::persistString(String& out)
     const int size = viewState ? viewState->winnerBytes : winnerBytes;
     if (payloadPath.isEmpty() && size > 0) {
         ContentResult result;
-        getContent(result, makeContentRequest(3, 0));
+        getContent(result, makeContentRequest(ContentPurpose::Serialize, ContentSurface::EntryModel));
         String created;
         if (result.status == ContentOk && result.ref.byteSize() <= 0x7FFFFFFF &&
             writeNewPayloadFile(result.ref.bytes(), static_cast<int64_t>(result.ref.byteSize()), created))
@@ -46,7 +46,7 @@ void GenericClipboardEntry::restoreFromPersistString(const char* persisted)
 bool GenericClipboardEntry::payloadBytes(MemBlock& out)
 {
     ContentResult result;
-    getContent(result, makeContentRequest(3, 0));
+    getContent(result, makeContentRequest(ContentPurpose::Serialize, ContentSurface::EntryModel));
     if (result.status != ContentOk || result.ref.byteSize() >= 0x80000000ULL)
         return false;
     const int size = static_cast<int>(result.ref.byteSize());

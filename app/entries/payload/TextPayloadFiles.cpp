@@ -36,7 +36,7 @@ void ClipboardEntry::restoreFromPersistString(const char* persisted)
 bool ClipboardEntry::payloadBytes(MemBlock& out)
 {
     ContentResult result;
-    getContent(result, makeContentRequest(3, 0));
+    getContent(result, makeContentRequest(ContentPurpose::Serialize, ContentSurface::EntryModel));
     if (result.status != ContentOk)
         return false;
     const char* payload = result.ref.text();
@@ -88,7 +88,7 @@ void ClipboardEntry::loadMainPayload(std::shared_ptr<ContentGeneration>& generat
         return;
     }
     // An entry that never had a payload file still holds its text.
-    if (winnerBytes == 0 && storageClass == -1 && !mainFileWritten) {
+    if (winnerBytes == 0 && storageClass == StorageClass::Undecided && !mainFileWritten) {
         generation = makeTextGenerationFromString(textValue().getValue());
         if (!generation)
             loadStatus = LoadNotInstalled;

@@ -28,7 +28,8 @@ bool holdsFolderFile(const ClipboardEntry& entry, const char* name)
 
 void holdFolderFile(ClipboardEntry& entry, const char* name)
 {
-    if (entry.storageClass != 1 || entry.folderPath.isEmpty() || !name || !*name || holdsFolderFile(entry, name))
+    if (entry.storageClass != StorageClass::SessionOnly || entry.folderPath.isEmpty() || !name || !*name ||
+        holdsFolderFile(entry, name))
         return;
     HeldFile held = HeldFile::open(folderFile(entry, name).getValue());
     if (held.isHeld())
@@ -70,7 +71,7 @@ bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to)
 
 void ClipboardEntry::holdFolderFiles()
 {
-    if (storageClass != 1 || folderPath.isEmpty())
+    if (storageClass != StorageClass::SessionOnly || folderPath.isEmpty())
         return;
     std::vector<String> mains;
     {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "entries/storage/StorageClass.h"
+
 #include <cstdint>
 
 // Shared by a plug-in's hosted entry collection and its entries.
 struct HostedStoragePolicy
 {
-    uint32_t storageClass = 0;   // 0 permanent, 1 session-only, 2 memory
+    uint32_t storageClass = StorageClass::Permanent;
 };

@@ -1,13 +1,14 @@
 #include "entries/classes/ClipboardEntry.h"
 
 #include "entries/folder/EntryFolder.h"
+#include "entries/storage/StorageClass.h"
 #include "entries/storage/TransientFolder.h"
 
 #include <algorithm>
 
 namespace {
 
-const ContentRequest kStorageChangeRequest = makeContentRequest(9, 0);
+const ContentRequest kStorageChangeRequest = makeContentRequest(ContentPurpose::Hold, ContentSurface::EntryModel);
 
 bool toDisk(ClipboardEntry& entry, int storage)
 {
@@ -26,8 +27,8 @@ bool toDisk(ClipboardEntry& entry, int storage)
     entry.releaseHeldFiles();
     entry.deleteFolderFiles();
     entry.useMemoryStorage();
-    entry.metaDirty = 1;
-    entry.viewCacheDirty = 1;
+    entry.metaDirty = true;
+    entry.viewCacheDirty = true;
     return false;
 }
 
@@ -91,8 +92,8 @@ bool toMemory(ClipboardEntry& entry)
     old.reset();
     entry.deleteFolderFiles();
     entry.useMemoryStorage();
-    entry.metaDirty = 1;
-    entry.viewCacheDirty = 1;
+    entry.metaDirty = true;
+    entry.viewCacheDirty = true;
     return true;
 }
 
@@ -101,33 +102,34 @@ bool toMemory(ClipboardEntry& entry)
 void ClipboardEntry::useMemoryStorage()
 {
     facetsContainer = std::make_unique<MemoryClipFacetsContainer>();
-    storageClass = 2;
+    storageClass = StorageClass::Memory;
 }
 
 bool ClipboardEntry::setStorageClass(int storage)
 {
     if (storage == storageClass)
         return true;
+    const bool toFolder = StorageClass::hasFolder(storage);
     switch (storageClass) {
-    case -1:
-        if (storage == 2) {
+    case StorageClass::Undecided:
+        if (storage == StorageClass::Memory) {
             useMemoryStorage();
             return true;
         }
-        if (storage == 0 || storage == 1) {
+        if (toFolder) {
             storageClass = storage;
             return true;
         }
         return false;
-    case 0:
-    case 1:
-        if (storage == 2)
+    case StorageClass::Permanent:
+    case StorageClass::SessionOnly:
+        if (storage == StorageClass::Memory)
             return toMemory(*this);
-        if (storage == 0 || storage == 1)
-            return storage == 1 ? moveToTransient(*this) : moveOutOfTransient(*this);
+        if (toFolder)
+            return storage == StorageClass::SessionOnly ? moveToTransient(*this) : moveOutOfTransient(*this);
         return false;
-    case 2:
-        if (storage == 0 || storage == 1)
+    case StorageClass::Memory:
+        if (toFolder)
             return toDisk(*this, storage);
         return false;
     default:

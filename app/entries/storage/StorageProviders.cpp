@@ -24,5 +24,5 @@ const char* currentStorageRoot()
 
 int currentStorageMode()
 {
-    return modeProvider ? modeProvider() : 0;
+    return modeProvider ? modeProvider() : StorageMode::Permanent;
 }

@@ -1,5 +1,7 @@
 #include "entries/storage/StorageSettings.h"
 
+#include "entries/storage/StorageClass.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,9 +14,9 @@ constexpr uint64_t kFileTimeUnitsPerMinute = 600000000ULL;
 
 int storageModeFromSettings(int storageMode, int saveHistory)
 {
-    if (storageMode >= 0 && storageMode <= 2)
+    if (storageMode >= StorageMode::Permanent && storageMode <= StorageMode::Memory)
         return storageMode;
-    return saveHistory != 0 ? 0 : 1;
+    return saveHistory != 0 ? StorageMode::Permanent : StorageMode::SessionOnly;
 }
 
 int clampAgeClearMinutes(int minutes)

@@ -5,8 +5,9 @@
 
 // Storage and purge settings kept with the entry model.
 
-// storagemode when 0 to 2; otherwise 0 when the legacy savehistory is not
-// 0, else 1 (storagemode defaults to -1 when absent).
+// storagemode when it is a StorageMode value; otherwise permanent when the
+// legacy savehistory is not 0, else session-only (storagemode defaults to -1
+// when absent).
 int storageModeFromSettings(int storageMode, int saveHistory);
 // ageclearminutes when 1 to 527040 (366 days), else 1440.
 int clampAgeClearMinutes(int minutes);

@@ -21,7 +21,7 @@ void placeFolder(ClipboardEntry& entry, const String& folder, int storage)
     followFolderMove(entry, entry.folderPath, folder);
     entry.folderPath = folder;
     entry.storageClass = storage;
-    entry.facetsContainer->setFolder(folder.getValue(), storage == 1);
+    entry.facetsContainer->setFolder(folder.getValue(), storage == StorageClass::SessionOnly);
 }
 
 // Makes the entry's held files permanent, then the container's, then those
@@ -56,9 +56,9 @@ bool keepHeldFiles(ClipboardEntry& entry)
 bool reopenFacetBackings(ClipboardEntry& entry)
 {
     const std::shared_ptr<FacetState> state = entry.facetState;
-    if (!state || entry.folderPath.isEmpty() || entry.storageClass == 2)
+    if (!state || entry.folderPath.isEmpty() || entry.storageClass == StorageClass::Memory)
         return false;
-    const bool hold = entry.storageClass == 1;
+    const bool hold = entry.storageClass == StorageClass::SessionOnly;
     std::vector<FacetRecord> records = state->records();
     std::vector<std::shared_ptr<FacetBacking>> made;
     bool ok = true;
@@ -102,7 +102,8 @@ bool markTransientInPlace(ClipboardEntry& entry)
 bool moveToTransient(ClipboardEntry& entry)
 {
     const char* root = entry.storageRoot();
-    if (entry.storageClass != 0 || entry.folderPath.isEmpty() || !root || !*root || entry.folderName().isEmpty())
+    if (entry.storageClass != StorageClass::Permanent || entry.folderPath.isEmpty() || !root || !*root ||
+        entry.folderName().isEmpty())
         return false;
     const String transient = transientFolderOf(root);
     createDirectory(transient.getValue(), nullptr);
@@ -125,11 +126,11 @@ bool moveToTransient(ClipboardEntry& entry)
 
 bool moveOutOfTransient(ClipboardEntry& entry)
 {
-    if (entry.storageClass != 1)
+    if (entry.storageClass != StorageClass::SessionOnly)
         return true;
     if (entry.folderPath.isEmpty()) {
-        entry.mainFileWritten = 0;
-        entry.storageClass = -1;
+        entry.mainFileWritten = false;
+        entry.storageClass = StorageClass::Undecided;
         entry.facetsContainer->setFolder("", false);
         return true;
     }

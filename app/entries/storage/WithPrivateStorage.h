@@ -24,7 +24,7 @@ public:
     const char* storageRoot() override { return privateStorageRoot.getValueSafe(); }
     int defaultStorageClass() override
     {
-        return storagePolicy ? static_cast<int>(storagePolicy->storageClass) : 2;
+        return storagePolicy ? static_cast<int>(storagePolicy->storageClass) : StorageClass::Memory;
     }
     // A hosted bitmap entry gives its DIB like a persisted one, although it
     // keeps the plain bitmap's persist string and payload file.

@@ -46,7 +46,7 @@ int ClipboardEntry::repairCache()
         return saveEntryFolder(0) ? 1 : 0;
 
     ContentResult content;
-    resolveContent(content, makeContentRequest(0, 0), false);
+    resolveContent(content, makeContentRequest(ContentPurpose::View, ContentSurface::EntryModel), false);
     if (content.status != ContentOk || content.ref.isEmpty()) {
         // The payload cannot be reached: keep the entry out of further
         // repairs rather than read it again and again.
@@ -64,7 +64,7 @@ int ClipboardEntry::repairCache()
     const bool stillStale = residentCacheStale();
     if (stillStale)
         cacheStale = -1;
-    if (storageClass == 2) {
+    if (storageClass == StorageClass::Memory) {
         releaseLargePayload(snapshotApplied);
         return stillStale ? 0 : 1;
     }

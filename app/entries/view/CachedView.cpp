@@ -92,16 +92,16 @@ bool ClipboardEntry::adoptCachedView(const char* payloadPath, const EntryMeta* m
         return false;
 
     winnerHash = valid ? meta->winnerHash : 0;
-    hashValid = current ? 1 : 0;
-    hashUnverified = current ? 0 : 1;
+    hashValid = current;
+    hashUnverified = !current;
     prefixBytes = MemBlock();
     snippet = "";
     displayLine = "";
-    displayLineCached = 0;
+    displayLineCached = false;
     cacheChars = valid ? meta->cacheChars : 0;
-    cacheLossy = current ? meta->cacheLossy : (type == TextEntryType ? 1 : 0);
+    cacheLossy = current ? meta->cacheLossy != 0 : type == TextEntryType;
     residentThumbnail = std::make_shared<ResidentThumbnail>();
-    thumbCached = 0;
+    thumbCached = false;
     clearRendererRow();
 
     const String folder = folderPath;
@@ -160,7 +160,7 @@ bool ClipboardEntry::adoptCachedView(const char* payloadPath, const EntryMeta* m
             if (type == TextEntryType)
                 snippet = head;
             displayLine = line;
-            displayLineCached = consistent ? 1 : 0;
+            displayLineCached = consistent;
             if (!consistent)
                 cacheChars = lineCharacters;
         }
@@ -172,9 +172,9 @@ bool ClipboardEntry::adoptCachedView(const char* payloadPath, const EntryMeta* m
     contentCache.reset();
     pendingContent.reset();
     cachedContentId = 0;
-    mainFileWritten = 1;
-    mainFileStale = 0;
-    viewCacheDirty = 0;
+    mainFileWritten = true;
+    mainFileStale = false;
+    viewCacheDirty = false;
     rebuildView();
     cacheStale = needsCacheRepair() ? 1 : 0;
     return true;
@@ -202,7 +202,7 @@ void ClipboardBitmapEntry::prepareUnloadedView(const EntryMeta& meta, const char
     GraphicalThumbnail thumb;
     if (readFittingThumb(folderPath, width, height, thumb)) {
         residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
-        thumbCached = residentThumbnail->isShown() ? 1 : 0;
+        thumbCached = residentThumbnail->isShown();
     }
 }
 
@@ -222,7 +222,7 @@ void GenericClipboardEntry::prepareUnloadedView(const EntryMeta& meta, const cha
     GraphicalThumbnail thumb;
     if (readFittingThumb(folderPath, viewWidth, viewHeight, thumb)) {
         residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
-        thumbCached = residentThumbnail->isShown() ? 1 : 0;
+        thumbCached = residentThumbnail->isShown();
         if (!hasViewFields && residentThumbnail->hasPixels()) {
             viewRenderable = 1;
             viewKind = 1;
@@ -238,7 +238,7 @@ bool ClipboardEntry::restoreRendererThumbnail(const EntryMeta& meta)
         return false;
     applyMetaThumbGroup(meta, thumb);
     residentThumbnail = std::make_shared<ResidentThumbnail>(thumb);
-    thumbCached = residentThumbnail->isShown() ? 1 : 0;
+    thumbCached = residentThumbnail->isShown();
     rebuildView();
     return true;
 }

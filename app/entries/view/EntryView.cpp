@@ -33,7 +33,7 @@ std::shared_ptr<ResidentViewState> ClipboardEntry::buildViewState(int flags, con
         view->entryId = id;
         view->displayLine = displayLine;
         view->cacheChars = cacheChars;
-        view->cacheLossy = cacheLossy != 0;
+        view->cacheLossy = cacheLossy;
         view->winnerBytes = winnerBytes;
         view->winnerChars = winnerChars;
         view->hashShown = hashValid && !hashUnverified;
@@ -178,22 +178,8 @@ void ClipboardEntry::setTitle(const char* newTitle)
     if (normalized.equals(current.getValueSafe()))
         return;
     title = normalized;
-    metaDirty = 1;
+    metaDirty = true;
     rebuildView();
-}
-
-bool snapshotRowComplete(const ViewSnapshot& snapshot)
-{
-    return snapshot.rendererRowSourceIndex >= 0 &&
-           (snapshot.rendererRowProbe == 0 || snapshot.rendererRowProbe == 1) &&
-           !snapshot.rendererRowRenderer.isEmpty() && !snapshot.rendererRowSourceName.isEmpty();
-}
-
-bool snapshotRowEmpty(const ViewSnapshot& snapshot)
-{
-    return snapshot.rendererRowSourceIndex < 0 && snapshot.rendererRowProbe < 0 &&
-           snapshot.rendererRowRenderer.isEmpty() && snapshot.rendererRowSourceName.isEmpty() &&
-           snapshot.rendererRowLabel.isEmpty();
 }
 
 bool snapshotThumbnailShown(const ViewSnapshot& snapshot)
@@ -210,11 +196,9 @@ bool ClipboardEntry::rendererReferencesValid() const
 {
     FacetEngine& engine = facetEngine();
     ClipboardEntry* self = const_cast<ClipboardEntry*>(this);
-    const bool rowEmpty = rendererRowSourceIndex < 0 && rendererRowProbe < 0 && rendererRowRenderer.isEmpty() &&
-                          rendererRowSourceName.isEmpty() && rendererRowLabel.isEmpty();
-    const bool rowValid =
-        rowEmpty || (hasRendererRow() && engine.entryFormatNameMatches(self, rendererRowSourceIndex,
-                                                                       rendererRowSourceName.getValueSafe()));
+    const bool rowValid = isEmptyRendererRow(*this) ||
+                          (hasRendererRow() && engine.entryFormatNameMatches(self, rendererRowSourceIndex,
+                                                                             rendererRowSourceName.getValueSafe()));
     if (!rowValid)
         return false;
     if (!residentThumbnail || residentThumbnail->isPlain())
@@ -235,14 +219,10 @@ void ClipboardEntry::makeViewSnapshot(ViewSnapshot& snapshot, std::shared_ptr<Ty
     snapshot.snippet = snippet;
     snapshot.displayLine = displayLine;
     snapshot.cacheChars = cacheChars;
-    snapshot.cacheLossy = cacheLossy != 0;
+    snapshot.cacheLossy = cacheLossy;
     snapshot.thumbnail = residentThumbnail;
-    snapshot.thumbCached = thumbCached != 0;
-    snapshot.rendererRowRenderer = rendererRowRenderer;
-    snapshot.rendererRowSourceIndex = rendererRowSourceIndex;
-    snapshot.rendererRowProbe = rendererRowProbe;
-    snapshot.rendererRowSourceName = rendererRowSourceName;
-    snapshot.rendererRowLabel = rendererRowLabel;
+    snapshot.thumbCached = thumbCached;
+    static_cast<RendererRow&>(snapshot) = rendererRow();
     snapshot.applied = false;
     snapshot.complete = rendererReferencesValid() && viewSnapshotComplete(snapshot);
 }
@@ -251,14 +231,14 @@ bool ClipboardEntry::viewSnapshotComplete(const ViewSnapshot& snapshot)
 {
     if (typeCode() != TextEntryType || snapshot.snippet.isEmpty() || snapshot.displayLine.isEmpty())
         return false;
-    const bool rowComplete = snapshotRowComplete(snapshot);
+    const bool rowComplete = isCompleteRendererRow(snapshot);
     const bool shown = snapshotThumbnailShown(snapshot);
     if (rowComplete && !snapshot.rendererRowLabel.isEmpty() && !shown)
         return true;
     if (snapshotHasCompleteRendererThumbnail(snapshot) && shown && !rowComplete)
         return true;
     const bool plainOrAbsent = !snapshot.thumbnail || snapshot.thumbnail->isPlain();
-    return snapshotRowEmpty(snapshot) && plainOrAbsent && !shown;
+    return isEmptyRendererRow(snapshot) && plainOrAbsent && !shown;
 }
 
 bool ClipboardEntry::applyViewSnapshot()
@@ -271,14 +251,10 @@ bool ClipboardEntry::applyViewSnapshot()
     snippet = snapshot->snippet;
     displayLine = snapshot->displayLine;
     cacheChars = snapshot->cacheChars;
-    cacheLossy = snapshot->cacheLossy ? 1 : 0;
+    cacheLossy = snapshot->cacheLossy;
     residentThumbnail = snapshot->thumbnail ? snapshot->thumbnail : std::make_shared<ResidentThumbnail>();
-    thumbCached = snapshot->thumbCached ? 1 : 0;
-    rendererRowRenderer = snapshot->rendererRowRenderer;
-    rendererRowSourceIndex = snapshot->rendererRowSourceIndex;
-    rendererRowProbe = snapshot->rendererRowProbe;
-    rendererRowSourceName = snapshot->rendererRowSourceName;
-    rendererRowLabel = snapshot->rendererRowLabel;
+    thumbCached = snapshot->thumbCached;
+    rendererRow() = *snapshot;
     applyDefaultTypeViewRepair(snapshot->typeRepairState.get());
     snapshot->applied = true;
     return true;

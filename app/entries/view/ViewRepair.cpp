@@ -45,7 +45,7 @@ bool ClipboardEntry::needsCacheRepair()
 {
     if (!isLargePayload() || cacheStale < 0)
         return false;
-    return residentCacheStale() || (storageClass != 2 && viewCacheDirty);
+    return residentCacheStale() || (storageClass != StorageClass::Memory && viewCacheDirty);
 }
 
 bool ClipboardEntry::reloadKeepingView(bool* snapshotApplied)

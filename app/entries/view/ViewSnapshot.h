@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/string/String.h"
+#include "entries/view/RendererRow.h"
 #include "entries/view/ResidentThumbnail.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ struct GenericTypeViewRepairState : TypeViewRepairState
 };
 
 // The cached view of an entry, offered to finalizeCapture during a reload
-// so that the reloaded payload can keep it instead of rebuilding it.
-struct ViewSnapshot
+// so that the reloaded payload can keep it instead of rebuilding it; with
+// the entry's renderer row.
+struct ViewSnapshot : RendererRow
 {
     int viewFormat = 0;
     bool hashValid = false;
@@ -45,17 +47,10 @@ struct ViewSnapshot
     bool cacheLossy = false;
     std::shared_ptr<ResidentThumbnail> thumbnail;
     bool thumbCached = false;
-    String rendererRowRenderer;
-    int rendererRowSourceIndex = -1;
-    int rendererRowProbe = -1;
-    String rendererRowSourceName;
-    String rendererRowLabel;
     bool complete = false;
     bool applied = false;
 };
 
-// Tests of a snapshot's renderer row and thumbnail.
-bool snapshotRowComplete(const ViewSnapshot& snapshot);
-bool snapshotRowEmpty(const ViewSnapshot& snapshot);
+// Tests of a snapshot's thumbnail.
 bool snapshotThumbnailShown(const ViewSnapshot& snapshot);
 bool snapshotHasCompleteRendererThumbnail(const ViewSnapshot& snapshot);

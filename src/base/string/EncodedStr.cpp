@@ -85,9 +85,10 @@ int EncodedStr::convertFromUTF8(FourCC encodingType, const String& utf8)
     if (converter == nullptr) {
         replace(encodingType, nullptr, 0);
         // Reported in the string-converter service's own terms.
-        koAssertCheckWithText(encodingType == kEncodingOsNative,
-                              "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service",
-                              "encodingType == SvcStrCnv::OSNATIVE", __FILE__, __LINE__);
+        koAssertCheckWithText(
+            encodingType == kEncodingOsNative,
+            "EncodedStr::convertFromUTF8: non-OSNATIVE target requested with no string-converter service",
+            "encodingType == SvcStrCnv::OSNATIVE", __FILE__, __LINE__);
         return NO_CONVERTER;
     }
 
@@ -101,7 +102,8 @@ int EncodedStr::convertFromUTF8(FourCC encodingType, const String& utf8)
         if (needed > 0) {
             buffer = memAlloc(static_cast<size_t>(needed), true);
             KO_ASSERTX(buffer != NULL, "Malloc failed in string converter\n");
-            result = buffer != nullptr ? converter->fromUtf8(encodingType, text, inBytes, buffer, needed) : kTextConversionFailed;
+            result = buffer != nullptr ? converter->fromUtf8(encodingType, text, inBytes, buffer, needed)
+                                       : kTextConversionFailed;
             if (result < 1) {
                 memFree(buffer);
                 buffer = nullptr;
@@ -135,7 +137,8 @@ int EncodedStr::toUtf8String(String& out) const
         const int needed = result;
         char* u8str = static_cast<char*>(memAlloc(static_cast<size_t>(needed), true));
         KO_ASSERTX(u8str != NULL, "Malloc failed in string converter\n");
-        result = u8str != nullptr ? converter->toUtf8(m_encoding, m_buffer, m_size, u8str, needed) : kTextConversionFailed;
+        result = u8str != nullptr ? converter->toUtf8(m_encoding, m_buffer, m_size, u8str, needed)
+                                  : kTextConversionFailed;
         if (result < 0)
             out = nullptr;
         else

@@ -25,8 +25,8 @@ bool isOlderThanMinutes(const ClipboardEntry* entry, int minutes, uint64_t now)
     return entry->timestamp < now && now - entry->timestamp > age;
 }
 
-// What an entry keeps in memory in storage mode 2: its main payload and the
-// facets held in memory.
+// What an entry keeps in memory in StorageMode::Memory: its main payload and
+// the facets held in memory.
 uint64_t entryMemorySize(const ClipboardEntry* entry)
 {
     const std::shared_ptr<ResidentViewState> view = entry->viewState;
@@ -99,7 +99,7 @@ std::shared_ptr<ClipboardEntry> ClipboardMonitor::wrapEntry(ClipboardEntry* entr
     // then deletes its payload file with it. Entries released at shutdown
     // keep their files.
     return std::shared_ptr<ClipboardEntry>(entry, [](ClipboardEntry* e) {
-        if (e->removedFromHistory != 0)
+        if (e->removedFromHistory)
             e->clear();
         delete e;
     });
@@ -145,7 +145,7 @@ void ClipboardMonitor::trimHistory(bool reserve)
 
 void ClipboardMonitor::trimToMemoryBudget()
 {
-    if (currentStorageMode() != 2 || entryCount() <= 1)
+    if (currentStorageMode() != StorageMode::Memory || entryCount() <= 1)
         return;
     const uint64_t budget = static_cast<uint64_t>(std::max(captureSettings().memoryHistoryMb, 1)) * 1048576ULL;
     uint64_t total = 0;
@@ -177,7 +177,7 @@ void ClipboardMonitor::removeEntry(ClipboardEntry* entry)
     // Held for the moment: a snapshot, a view or a plug-in may keep the
     // entry alive beyond its erasure.
     std::shared_ptr<ClipboardEntry> held = m_history[static_cast<size_t>(index)];
-    held->removedFromHistory = 1;
+    held->removedFromHistory = true;
     m_history.erase(m_history.begin() + index);
     markDirty();
 }
@@ -235,7 +235,7 @@ bool ClipboardMonitor::mainContentAvailable(ClipboardEntry* entry)
     if (entry->typeCode() == FileListEntryType)
         return true;
     ContentResult result;
-    entry->getContent(result, makeContentRequest(9, 2));
+    entry->getContent(result, makeContentRequest(ContentPurpose::Hold, ContentSurface::ClipboardMonitor));
     return result.status == ContentOk && !result.ref.isEmpty();
 }
 
@@ -247,7 +247,7 @@ bool ClipboardMonitor::promoteDuplicate(int index, uint32_t kind, const Clipboar
     // The content stays readable while the entry is promoted.
     ContentResult content;
     if (entry->typeCode() != FileListEntryType) {
-        entry->getContent(content, makeContentRequest(9, 2));
+        entry->getContent(content, makeContentRequest(ContentPurpose::Hold, ContentSurface::ClipboardMonitor));
         if (content.status != ContentOk || content.ref.isEmpty())
             return false;
     }
@@ -320,7 +320,7 @@ void ClipboardMonitor::onHistoryReplaced()
 {
     m_captureTracker.reset();
     postHistoryChanged();
-    m_dirty = 0;
+    m_dirty = false;
     killClientTimer(TIMER_DEFERRED_SAVE);
     m_currentEntryId = 0;
     rearmDeferredWork();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+// The main window's private messages and timers, all in one place: a
+// number used twice would route one to the other's handler. The handlers are
+// ClipboardUI::handleMessage and ClipboardUI::onWindowTimer
+// (MainWindowMessages.cpp).
+
+// Private messages. Another instance of the program sends the first two
+// (hand-over, restart), so their numbers must stay as they are; any program
+// on the desktop can post them all.
+enum MainWindowMessage : UINT
+{
+    // Open the configuration: another instance was started.
+    MSG_CONFIGURE = WM_USER,
+    // End the program in order: a restarting instance asks.
+    MSG_QUIT = WM_USER + 1,
+    MSG_ABOUT = WM_USER + 2,
+    MSG_MANAGE = WM_USER + 3,
+    MSG_SEARCH = WM_USER + 4,
+    MSG_TOGGLE_ENABLED = WM_USER + 5,
+    // The notification-area icon's callback; the last of the range that a
+    // busy modal dialog swallows (MSG_CONFIGURE to MSG_TRAY).
+    MSG_TRAY = WM_USER + 10,
+    // An update check of the program or of its plug-ins finished.
+    MSG_APP_CHECK_DONE = 0x720,
+    MSG_PLUGIN_CHECK_DONE = 0x721,
+    // An install request waits in the queue (InstallRequestQueue.h).
+    MSG_INSTALL_REQUEST_QUEUED = 0x730,
+    MSG_INSTALL_REQUEST_FETCHED = 0x731,
+    // Close the popup menu being tracked.
+    MSG_CLOSE_MENU = 0x1400,
+};
+
+// Window timers (WM_TIMER ids).
+enum MainWindowTimer : UINT_PTR
+{
+    kAppUpdateTimer = 0x4155,
+    kPluginUpdateTimer = 0x5055,
+    kWelcomeCheckTimer = 0x5557,
+    kAgeClearTimer = 0x4147,
+};
