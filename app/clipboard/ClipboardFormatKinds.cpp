@@ -1,5 +1,7 @@
 #include "clipboard/ClipboardFormatKinds.h"
 
+#include "clipboard/PrivacyMarkerFormats.h"
+
 #include <windows.h>
 
 namespace {
@@ -29,18 +31,6 @@ bool sameFamily(uint32_t a, uint32_t b)
            (inFamily(kMetafileFamily, a) && inFamily(kMetafileFamily, b));
 }
 
-}
-
-const PrivacyMarkerFormats& privacyMarkerFormats()
-{
-    // A function-local static is initialised exactly once, also when threads
-    // race to the first use.
-    static const PrivacyMarkerFormats formats = {
-        RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing"),
-        RegisterClipboardFormatA("CanIncludeInClipboardHistory"),
-        RegisterClipboardFormatA("CanUploadToCloudClipboard"),
-    };
-    return formats;
 }
 
 uint32_t preferredDropEffectFormat()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipboard/PrivacyMarkerFormats.h"
+
 #include <cstdint>
 
 // How a clipboard format may be kept.
@@ -21,15 +23,8 @@ int clipboardFormatKind(uint32_t number);
 // managers and the system clipboard history not to keep their content.
 bool isPrivacyMarkerFormat(uint32_t number);
 
-// The registered numbers of the markers and of "Preferred DropEffect",
-// registered once on first use (0 when a registration failed).
-struct PrivacyMarkerFormats
-{
-    uint32_t excludeMonitor;
-    uint32_t canIncludeHistory;
-    uint32_t canUploadCloud;
-};
-const PrivacyMarkerFormats& privacyMarkerFormats();
+// The registered number of "Preferred DropEffect", registered once on first
+// use (0 when the registration failed).
 uint32_t preferredDropEffectFormat();
 
 // The eight standard formats that the generic capture and the optional

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "clipboard/MainFormat.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
-// Quick looks at the clipboard that record nothing.
+// Quick looks at the clipboard that record nothing, through the reader's
+// source of the system clipboard.
 
 struct ClipboardEmptyProbe
 {
@@ -17,12 +20,15 @@ struct ClipboardEmptyProbe
 // formats enumerated without error and it did not change meanwhile.
 ClipboardEmptyProbe probeClipboardEmpty(HWND owner);
 
-// The main format of the open clipboard: CF_UNICODETEXT, CF_BITMAP, CF_DIB,
-// CF_HDROP in this order when available, else the first enumerated format
-// that is recordable, stored as bytes and not a standard format; 0 when
-// there is none.
-uint32_t pickMainFormat(uint32_t ignoreFormat);
+// What probeMainFormatData found.
+enum MainFormatDataProbe : int
+{
+    MainFormatNotOpened = 0,
+    // The main format's data is not there yet (announced, not rendered).
+    MainFormatDataMissing = 1,
+    MainFormatDataPresent = 2,
+};
 
-// 0 the clipboard could not be opened, 1 the main format's data is not there
-// yet, 2 it is there.
+// Whether the data of the clipboard's main format (pickMainFormat) is
+// there; a MainFormatDataProbe.
 int probeMainFormatData(HWND owner, uint32_t ignoreFormat);

@@ -2,9 +2,9 @@
 
 #include "base/Assert.h"
 
-bool openClipboardForOwner(HWND ownerWindow)
+ScopedClipboard openClipboardForOwner(HWND ownerWindow)
 {
     if (!KO_ASSERT(ownerWindow != NULL))
-        return false;
-    return OpenClipboard(ownerWindow) != FALSE;
+        return ScopedClipboard();
+    return ScopedClipboard(ownerWindow);
 }

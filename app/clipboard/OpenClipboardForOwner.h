@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/ScopedHandles.h"
+
 #include <windows.h>
 
-// Opens the clipboard for the program's own window. A null owner is a
+// The one way the program opens the clipboard: for one of its own windows,
+// closed when the returned owner goes (or closes it). A null owner is a
 // programming error: the clipboard would take the null owner, and a later
 // EmptyClipboard would leave it without one, so that no data can be set.
-bool openClipboardForOwner(HWND ownerWindow);
+ScopedClipboard openClipboardForOwner(HWND ownerWindow);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipboard/PrivacyMarkerFormats.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -21,17 +23,6 @@ struct PrivacyMarkerRecord
 // clipboard history and the cloud clipboard all keep out.
 inline constexpr PrivacyMarkerRecord kAllPrivacyMarkers = {true, true, true, true, 0, true, 0};
 
-// The registered numbers of "Clipboard Viewer Ignore",
-// "ExcludeClipboardContentFromMonitorProcessing",
-// "CanIncludeInClipboardHistory" and "CanUploadToCloudClipboard".
-struct PrivacyMarkerNumbers
-{
-    uint32_t viewerIgnore = 0;
-    uint32_t excludeMonitor = 0;
-    uint32_t canIncludeHistory = 0;
-    uint32_t canUploadCloud = 0;
-};
-
 // Hands one clipboard handle on (SetClipboardData or a caller's port); true
 // when it was taken.
 using ClipHandleSetter = bool (*)(void* context, uint32_t format, HANDLE handle);
@@ -40,5 +31,5 @@ using ClipHandleSetter = bool (*)(void* context, uint32_t format, HANDLE handle)
 // zero byte, the two DWORD markers with their recorded values. A marker not
 // present counts as done; a handle the setter refuses is freed. True only
 // when every marker is done.
-bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMarkerNumbers& formats,
+bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMarkerFormats& formats,
                              ClipHandleSetter setter, void* context);

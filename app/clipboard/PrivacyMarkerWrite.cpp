@@ -22,7 +22,7 @@ bool setMarker(bool present, uint32_t format, const void* value, uint64_t size, 
 
 }
 
-bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMarkerNumbers& formats,
+bool setPrivacyMarkerFormats(const PrivacyMarkerRecord& record, const PrivacyMarkerFormats& formats,
                              ClipHandleSetter setter, void* context)
 {
     const unsigned char zero = 0;

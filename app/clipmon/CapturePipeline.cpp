@@ -8,6 +8,7 @@
 #include "clipboard/ClipboardProbes.h"
 #include "clipboard/ClipboardText.h"
 #include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
@@ -40,11 +41,12 @@ struct ClipboardMonitor::CaptureState
 
 bool ClipboardMonitor::hasIgnoreMarker()
 {
-    if (IsClipboardFormatAvailable(m_fmtViewerIgnore) || IsClipboardFormatAvailable(m_fmtExcludeMonitor))
+    const PrivacyMarkerFormats& markers = privacyMarkerFormats();
+    if (IsClipboardFormatAvailable(markers.viewerIgnore) || IsClipboardFormatAvailable(markers.excludeMonitor))
         return true;
-    if (!IsClipboardFormatAvailable(m_fmtCanIncludeHistory))
+    if (!IsClipboardFormatAvailable(markers.canIncludeHistory))
         return false;
-    HANDLE data = GetClipboardData(m_fmtCanIncludeHistory);
+    HANDLE data = GetClipboardData(markers.canIncludeHistory);
     if (data == nullptr)
         return true;
     ScopedGlobalLock lock(data);
@@ -73,9 +75,10 @@ void ClipboardMonitor::captureClipboardChange()
             m_captureTracker.reset();
         else if (probe.empty)
             handleClipboardEmptied(probe);
-        if (settings.enabled == 0 && openClipboardForOwner(m_window)) {
-            const bool marked = hasIgnoreMarker();
-            CloseClipboard();
+        if (settings.enabled == 0) {
+            bool marked = false;
+            if (const ScopedClipboard clipboard = openClipboardForOwner(m_window))
+                marked = hasIgnoreMarker();
             if (marked)
                 captureServices().setSensitiveContentPresent(false);
         }
@@ -83,14 +86,13 @@ void ClipboardMonitor::captureClipboardChange()
     }
 
     m_capturing = true;
-    if (!openClipboardForOwner(m_window)) {
+    if (!m_clipboard.open()) {
         m_captureTracker.reset();
         m_capturing = false;
         scheduleCaptureRetry(m_retryPending);
         return;
     }
     m_openSequence = GetClipboardSequenceNumber();
-    m_clipboardOpen = true;
     SensitiveMarkTracker markTracker;
     markTracker.begin(m_openSequence);
 
@@ -104,8 +106,7 @@ void ClipboardMonitor::captureClipboardChange()
     CaptureState state;
     uint32_t endSequence = 0;
     if (empty) {
-        const bool closed = CloseClipboard() != FALSE;
-        m_clipboardOpen = false;
+        const bool closed = m_clipboard.close();
         endSequence = GetClipboardSequenceNumber();
         m_sensitiveMark = SensitiveMark();
         if (closed && endSequence == m_openSequence)
@@ -155,8 +156,7 @@ void ClipboardMonitor::captureClipboardChange()
 
         markTracker.end(GetClipboardSequenceNumber());
         m_sensitiveMark = sensitiveMarkFrom(markTracker, state.sensitive);
-        CloseClipboard();
-        m_clipboardOpen = false;
+        m_clipboard.close();
         endSequence = GetClipboardSequenceNumber();
 
         if ((state.sourceMarked || state.sensitive || state.typeOff || state.failed) && !state.matchedCurrent)
@@ -227,7 +227,7 @@ void ClipboardMonitor::takeText(CaptureState& state, HANDLE handle)
         return;
     }
     ClipboardFormatList formats;
-    listLiveClipboardFormats(CF_UNICODETEXT, m_fmtViewerIgnore, false, formats);
+    listLiveClipboardFormats(CF_UNICODETEXT, privacyMarkerFormats().viewerIgnore, false, formats);
     const int length = text.len();
     const uint64_t hash = fnv1a64(text.getValue(), static_cast<size_t>(length));
 
@@ -263,7 +263,7 @@ void ClipboardMonitor::takeBitmap(CaptureState& state, HANDLE handle, bool fromD
     if (!copied)
         return;
     ClipboardFormatList formats;
-    listLiveClipboardFormats(CF_BITMAP, m_fmtViewerIgnore, false, formats);
+    listLiveClipboardFormats(CF_BITMAP, privacyMarkerFormats().viewerIgnore, false, formats);
 
     uint32_t kind = MatchDifferent;
     ClipboardEntry* current = state.current.get();
@@ -288,7 +288,7 @@ void ClipboardMonitor::takeBitmap(CaptureState& state, HANDLE handle, bool fromD
 void ClipboardMonitor::takeFileList(CaptureState& state, HDROP drop)
 {
     ClipboardFormatList formats;
-    listLiveClipboardFormats(CF_HDROP, m_fmtViewerIgnore, false, formats);
+    listLiveClipboardFormats(CF_HDROP, privacyMarkerFormats().viewerIgnore, false, formats);
 
     uint32_t kind = MatchDifferent;
     ClipboardEntry* current = state.current.get();
@@ -312,7 +312,7 @@ void ClipboardMonitor::takeGeneric(CaptureState& state)
     }
     uint32_t main = 0;
     for (uint32_t format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        if (format != m_fmtViewerIgnore && clipboardFormatKind(format) == FormatKeptAsBytes &&
+        if (format != privacyMarkerFormats().viewerIgnore && clipboardFormatKind(format) == FormatKeptAsBytes &&
             !isStandardClipboardFormat(format)) {
             main = format;
             break;
@@ -323,7 +323,7 @@ void ClipboardMonitor::takeGeneric(CaptureState& state)
         return;
     }
     ClipboardFormatList formats;
-    listLiveClipboardFormats(main, m_fmtViewerIgnore, true, formats);
+    listLiveClipboardFormats(main, privacyMarkerFormats().viewerIgnore, true, formats);
     bool dataMissing = false;
     if (addGenericCapture(main, formats, dataMissing) == 0) {
         state.failed = true;

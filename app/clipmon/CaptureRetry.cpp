@@ -2,6 +2,7 @@
 
 #include "base/ThreadRandom.h"
 #include "clipboard/ClipboardProbes.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureRetry.h"
 #include "clipmon/CaptureSettings.h"
 
@@ -34,7 +35,8 @@ void ClipboardMonitor::retryCapture()
         return;
     }
     // A hung owner would hang us too when we ask for its delayed data.
-    if (!IsHungAppWindow(owner) && probeMainFormatData(m_window, m_fmtViewerIgnore) == 2) {
+    if (!IsHungAppWindow(owner) &&
+        probeMainFormatData(m_window, privacyMarkerFormats().viewerIgnore) == MainFormatDataPresent) {
         // m_retryStep already counts this attempt, so the attempt of the
         // 500 ms step, about 1 s after the change, is the first late one.
         if (m_retryLate || m_retryStep >= kFirstLateCaptureRetryStep)

@@ -3,9 +3,10 @@
 #include "api/application/api_application.h"
 #include "base/Assert.h"
 #include "base/Fnv1a.h"
+#include "base/HiddenWindow.h"
 #include "base/TimeFunctions.h"
 #include "clipboard/ClipboardText.h"
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -38,23 +39,18 @@ ClipboardMonitor::ClipboardMonitor()
     g_monitorClosing = false;
     captureServices().sweepTransientFolder();
 
-    m_fmtViewerIgnore = RegisterClipboardFormatA("Clipboard Viewer Ignore");
-    m_fmtExcludeMonitor = RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing");
-    m_fmtCanIncludeHistory = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
-    m_fmtCanUploadCloud = RegisterClipboardFormatA("CanUploadToCloudClipboard");
+    // The privacy markers are registered before the first capture looks
+    // for them.
+    privacyMarkerFormats();
 
     setClientTimer(TIMER_HOURLY_SAVE, kHourlySaveMs);
     setClientTimer(TIMER_TRIM_WORKING_SET, kTrimWorkingSetMs);
 
     m_instance = KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : nullptr;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = m_instance;
-    windowClass.lpszClassName = QUIBO_MON_CLASS;
-    RegisterClassA(&windowClass);
-    m_window = CreateWindowExA(0, QUIBO_MON_CLASS, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, m_instance, nullptr);
+    m_window = createHiddenWindow(m_instance, QUIBO_MON_CLASS, windowProc, nullptr);
     if (m_window != nullptr)
         SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_clipboard.setOwner(m_window);
 }
 
 ClipboardMonitor::~ClipboardMonitor()
@@ -62,10 +58,8 @@ ClipboardMonitor::~ClipboardMonitor()
     RemoveClipboardFormatListener(m_window);
     g_monitorClosing = true;
     m_jobBusy = false;
-    if (m_window != nullptr)
-        DestroyWindow(m_window);
+    destroyHiddenWindow(m_window, m_instance, QUIBO_MON_CLASS);
     m_window = nullptr;
-    UnregisterClassA(QUIBO_MON_CLASS, m_instance);
 
     saveSilently();
 
@@ -211,17 +205,19 @@ uint32_t ClipboardMonitor::recordOwnWrite(HWND owner, bool sensitive, uint64_t e
 
 // ClipForcedTextSaveHost.
 
-bool ClipboardMonitor::openClipboard()
+bool ClipboardMonitor::open()
 {
-    if (!openClipboardForOwner(m_window))
-        return false;
-    m_clipboardOpen = true;
-    return true;
+    return m_clipboard.open();
 }
 
 uint32_t ClipboardMonitor::sequenceNumber()
 {
-    return GetClipboardSequenceNumber();
+    return m_clipboard.sequenceNumber();
+}
+
+void ClipboardMonitor::close()
+{
+    m_clipboard.close();
 }
 
 bool ClipboardMonitor::readUnicodeText(ClipTextRecord& record)
@@ -232,7 +228,7 @@ bool ClipboardMonitor::readUnicodeText(ClipTextRecord& record)
     record.text = text;
     record.length = text.len();
     record.hash = fnv1a64(text.getValue(), static_cast<size_t>(record.length));
-    listLiveClipboardFormats(CF_UNICODETEXT, m_fmtViewerIgnore, false, record.formats);
+    listLiveClipboardFormats(CF_UNICODETEXT, privacyMarkerFormats().viewerIgnore, false, record.formats);
     return true;
 }
 
@@ -245,12 +241,6 @@ ClipboardEntry* ClipboardMonitor::captureText(const char* text, const ClipboardF
                                               uint64_t hash, bool force)
 {
     return captureTextEntry(*this, text, formats, length, hash, force);
-}
-
-void ClipboardMonitor::closeClipboard()
-{
-    CloseClipboard();
-    m_clipboardOpen = false;
 }
 
 void ClipboardMonitor::finishForcedEntry(ClipboardEntry* entry)

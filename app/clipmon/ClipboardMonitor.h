@@ -27,6 +27,7 @@
 #include "base/string/String.h"
 #include "clipboard/ClipboardFormatList.h"
 #include "clipboard/ClipboardProbes.h"
+#include "clipboard/ClipboardSession.h"
 #include "clipboard/SensitiveMark.h"
 #include "clipmon/CaptureTracker.h"
 #include "clipmon/ForcedTextSave.h"
@@ -49,7 +50,6 @@ class ClipPayloadSet;
 class HistorySnapshotData;
 struct ClipWriteResult;
 struct LiveCaptureResult;
-struct PrivacyMarkerNumbers;
 enum class HistoryLoadKind : int;
 struct PixelCopy;
 
@@ -229,7 +229,6 @@ public:
     void endClipboardWrite();
     // The all-markers record on the clipboard the caller holds open.
     bool markClipboardPrivate();
-    PrivacyMarkerNumbers privacyMarkerNumbers() const;
     // What the clipboard holds, with the reason when it is not recorded.
     void inspectLiveClipboard(LiveCaptureResult& result);
     bool isLiveClipboardEmpty();
@@ -261,12 +260,12 @@ private:
     // The picture adders once the plug-ins let the capture through.
     void addPixelCapture(const PixelCopy& pixels, const ClipboardFormatList& formats);
 
-    // ClipForcedTextSaveHost.
-    bool openClipboard() override;
+    // ClipForcedTextSaveHost: the clipboard is m_clipboard.
+    bool open() override;
     uint32_t sequenceNumber() override;
+    void close() override;
     bool readUnicodeText(ClipTextRecord& record) override;
     ClipboardEntry* captureText(const ClipTextRecord& record, bool force) override;
-    void closeClipboard() override;
     void finishForcedEntry(ClipboardEntry* entry) override;
     void afterForcedSave() override;
 
@@ -331,10 +330,6 @@ private:
     bool m_sourceUnknown = false;
     String m_pluginSourceName;
     uint32_t m_pluginSourceSequence = 0;
-    uint32_t m_fmtViewerIgnore = 0;
-    uint32_t m_fmtExcludeMonitor = 0;
-    uint32_t m_fmtCanIncludeHistory = 0;
-    uint32_t m_fmtCanUploadCloud = 0;
     OwnWriteRecord m_ownWrite;
     uint32_t m_pluginWriteSequence = 0;
     uint32_t m_declineSequence = 0;
@@ -342,7 +337,10 @@ private:
     String m_declineReason;
     SensitiveMark m_sensitiveMark;
     uint32_t m_openSequence = 0;
-    bool m_clipboardOpen = false;
+    // The clipboard as the capture and the forced save hold it open.
+    SystemClipboard m_clipboard{nullptr};
+    // The clipboard as a plug-in's write holds it open.
+    ScopedClipboard m_pluginWrite;
     CaptureTracker m_captureTracker;
     bool m_dirty = false;
     std::set<uint64_t> m_deferredWorkDone;

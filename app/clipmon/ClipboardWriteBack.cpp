@@ -2,6 +2,7 @@
 
 #include "clipboard/ClipPayload.h"
 #include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardWritePort.h"
@@ -53,16 +54,10 @@ struct ClipboardMonitor::BackupState
     uint64_t entryId = 0;
 };
 
-PrivacyMarkerNumbers ClipboardMonitor::privacyMarkerNumbers() const
-{
-    return {m_fmtViewerIgnore, m_fmtExcludeMonitor, m_fmtCanIncludeHistory, m_fmtCanUploadCloud};
-}
-
 int ClipboardMonitor::backupLiveClipboard(BackupState& backup)
 {
     LiveCaptureResult& capture = backup.capture;
-    readLiveClipboardFull(capture, m_window, m_fmtViewerIgnore, m_fmtExcludeMonitor, m_fmtCanIncludeHistory,
-                          m_fmtCanUploadCloud, m_history);
+    readLiveClipboardFull(capture, m_window, m_history);
     backup.wasEmpty = capture.state == LiveEmpty;
     backup.wasSensitive = m_sensitiveMark.valid && m_sensitiveMark.sequence == capture.sequence;
     if (ClipboardEntry* listed = entryAt(capture.historyIndex))
@@ -92,7 +87,7 @@ bool ClipboardMonitor::restoreEntry(int index, bool quiet)
             context.monitor = this;
             context.owner = m_window;
             context.privateWrite = isPrivateWrite(*entry);
-            context.markerFormats = privacyMarkerNumbers();
+            context.markerFormats = privacyMarkerFormats();
             context.checkSequence = backupResult != BackupNone;
             context.expectedSequence = backup.capture.sequence;
             context.markers = &backup.capture.markers;
@@ -140,7 +135,7 @@ void ClipboardMonitor::writePayloadSet(ClipWriteResult& result, ClipPayloadSet& 
     context.owner = m_window;
     context.privateWrite = privateWrite;
     context.sensitive = sensitive;
-    context.markerFormats = privacyMarkerNumbers();
+    context.markerFormats = privacyMarkerFormats();
     writePayload(set, result, monitorClipboardWritePort(), context, expectedSequence, requireAll);
     if (checkOwner && result.written && result.sequence == 0)
         result.state = ClipWriteChanged;
@@ -163,11 +158,10 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
         ClipPayloadSet set;
         if (buildEntryPayload(set, entry, writeBackRequest(), true)) {
             writePayloadSet(result, set, privateWrite, expectedSequence, true, true, entry->sensitive);
-        } else if (expectedSequence != 0 && openClipboardForOwner(m_window)) {
+        } else if (expectedSequence != 0) {
             // Nothing is written; the caller learns whether it may still try.
-            const uint32_t sequence = GetClipboardSequenceNumber();
-            CloseClipboard();
-            if (sequence != expectedSequence)
+            const ScopedClipboard clipboard = openClipboardForOwner(m_window);
+            if (clipboard && GetClipboardSequenceNumber() != expectedSequence)
                 result.state = ClipWriteChanged;
         }
     }
@@ -209,10 +203,11 @@ void ClipboardMonitor::restorePlainText(ClipWriteResult& result, ClipboardEntry*
 
 bool ClipboardMonitor::emptyClipboard()
 {
-    if (!openClipboardForOwner(m_window))
+    ScopedClipboard clipboard = openClipboardForOwner(m_window);
+    if (!clipboard)
         return false;
     const bool emptied = EmptyClipboard() != FALSE;
-    CloseClipboard();
+    clipboard.reset();
     if (emptied)
         recordOwnWrite(m_window, false, 0);
     return emptied;

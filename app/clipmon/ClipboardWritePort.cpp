@@ -12,7 +12,8 @@ namespace {
 
 bool systemOpen(ClipboardWriteContext& context)
 {
-    return openClipboardForOwner(context.owner);
+    context.clipboard = openClipboardForOwner(context.owner);
+    return context.clipboard.isOpen();
 }
 
 bool systemEmpty(ClipboardWriteContext&)
@@ -31,9 +32,9 @@ void systemMarkPrivate(ClipboardWriteContext& context, bool anyMainSet)
         setPrivacyMarkerFormats(kAllPrivacyMarkers, context.markerFormats, setSystemClipboardHandle, nullptr);
 }
 
-void systemClose(ClipboardWriteContext&)
+void systemClose(ClipboardWriteContext& context)
 {
-    CloseClipboard();
+    context.clipboard.reset();
 }
 
 uint32_t systemSequence(ClipboardWriteContext&)

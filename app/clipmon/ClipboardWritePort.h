@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ScopedHandles.h"
 #include "clipboard/ClipPayload.h"
 #include "clipboard/PrivacyMarkerRecord.h"
 #include "clipmon/ClipWriteResult.h"
@@ -20,13 +21,15 @@ struct ClipboardWriteContext
     // The content written is held as sensitive text once it is on the
     // clipboard (the own write is recorded with it in one step).
     bool sensitive = false;
-    PrivacyMarkerNumbers markerFormats;
+    PrivacyMarkerFormats markerFormats;
     // With checkSequence, the backup is still current only while the
     // clipboard has expectedSequence (the backup's sequence number).
     bool checkSequence = false;
     uint32_t expectedSequence = 0;
     // The markers the backed-up clipboard carried; null when none were read.
     const PrivacyMarkerRecord* markers = nullptr;
+    // The clipboard as the system port holds it open.
+    ScopedClipboard clipboard;
 };
 
 // The operations a write transaction calls, so that it runs against the

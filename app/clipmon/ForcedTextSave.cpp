@@ -2,19 +2,19 @@
 
 bool forceSaveClipboardTextVia(ClipForcedTextSaveHost& host, const SensitiveMark& mark)
 {
-    if (!mark.valid || !host.openClipboard())
+    if (!mark.valid || !host.open())
         return false;
     if (host.sequenceNumber() != mark.sequence) {
-        host.closeClipboard();
+        host.close();
         return false;
     }
     ClipTextRecord record;
     if (!host.readUnicodeText(record)) {
-        host.closeClipboard();
+        host.close();
         return false;
     }
     ClipboardEntry* entry = host.captureText(record, true);
-    host.closeClipboard();
+    host.close();
     if (entry == nullptr)
         return false;
     host.finishForcedEntry(entry);

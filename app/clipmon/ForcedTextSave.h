@@ -2,6 +2,7 @@
 
 #include "base/string/String.h"
 #include "clipboard/ClipboardFormatList.h"
+#include "clipboard/ClipboardSession.h"
 #include "clipboard/SensitiveMark.h"
 
 #include <cstdint>
@@ -18,18 +19,15 @@ struct ClipTextRecord
     ClipboardFormatList formats;
 };
 
-// What recording held-back sensitive text needs of ClipboardMonitor.
-class ClipForcedTextSaveHost
+// What recording held-back sensitive text needs of ClipboardMonitor: the
+// clipboard, and the steps of the capture.
+class ClipForcedTextSaveHost : public ClipboardSession
 {
 public:
-    virtual ~ClipForcedTextSaveHost() = default;
-    virtual bool openClipboard() = 0;
-    virtual uint32_t sequenceNumber() = 0;
     // False when the open clipboard holds no readable, non-empty text.
     virtual bool readUnicodeText(ClipTextRecord& record) = 0;
     // The text capture path; force overrides a plug-in's decline.
     virtual ClipboardEntry* captureText(const ClipTextRecord& record, bool force) = 0;
-    virtual void closeClipboard() = 0;
     // Marks the entry sensitive and saves its folder.
     virtual void finishForcedEntry(ClipboardEntry* entry) = 0;
     // Forgets the marks and tells the shell no sensitive content is left.

@@ -3,6 +3,7 @@
 #include "base/Fnv1a.h"
 #include "clipboard/ClipboardText.h"
 #include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
@@ -34,7 +35,7 @@ bool typeSwitchOn(const LiveCaptureResult& result)
 
 void ClipboardMonitor::inspectLiveClipboard(LiveCaptureResult& result)
 {
-    probeLiveClipboard(result, m_window, m_fmtViewerIgnore, m_fmtExcludeMonitor, m_fmtCanIncludeHistory, m_history);
+    probeLiveClipboard(result, m_window, m_history);
     NotRecordedContext context;
     context.monitoringOn = captureSettings().enabled != 0;
     context.typeOn = typeSwitchOn(result);
@@ -72,15 +73,15 @@ void ClipboardMonitor::recheckSensitiveClipboard()
         return;
     bool sensitive = false;
     SensitiveMarkTracker tracker;
-    if (openClipboardForOwner(m_window)) {
+    if (ScopedClipboard clipboard = openClipboardForOwner(m_window)) {
         tracker.begin(GetClipboardSequenceNumber());
         String text;
         ClipboardFormatList formats;
         const bool read = readUnicodeTextHandle(GetClipboardData(CF_UNICODETEXT), text) && !text.isEmpty();
         if (read)
-            listLiveClipboardFormats(CF_UNICODETEXT, m_fmtViewerIgnore, false, formats);
+            listLiveClipboardFormats(CF_UNICODETEXT, privacyMarkerFormats().viewerIgnore, false, formats);
         tracker.end(GetClipboardSequenceNumber());
-        CloseClipboard();
+        clipboard.reset();
         if (read) {
             const int length = text.len();
             const uint64_t hash = fnv1a64(text.getValue(), static_cast<size_t>(length));

@@ -3,6 +3,7 @@
 #include "base/ScopedHandles.h"
 #include "clipboard/ClipPayload.h"
 #include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/PrivacyMarkerRecord.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
@@ -12,7 +13,7 @@
 
 bool setClipboardHandle(uint32_t format, HANDLE handle)
 {
-    return SetClipboardData(format, handle) != nullptr;
+    return setSystemClipboardHandle(nullptr, format, handle);
 }
 
 bool setClipboardText(const char* utf8)
@@ -37,7 +38,10 @@ bool setClipboardBitmapPixels(int width, int height, const void* pixels)
 
 bool ClipboardMonitor::beginClipboardWrite(const char* pluginName)
 {
-    if (m_clipboardOpen || !openClipboardForOwner(m_window))
+    if (m_clipboard.isOpen())
+        return false;
+    m_pluginWrite = openClipboardForOwner(m_window);
+    if (!m_pluginWrite)
         return false;
     if (EmptyClipboard())
         m_captureTracker.reset();
@@ -49,7 +53,7 @@ bool ClipboardMonitor::beginClipboardWrite(const char* pluginName)
 
 bool ClipboardMonitor::markClipboardPrivate()
 {
-    return setPrivacyMarkerFormats(kAllPrivacyMarkers, privacyMarkerNumbers(), setSystemClipboardHandle, nullptr);
+    return setPrivacyMarkerFormats(kAllPrivacyMarkers, privacyMarkerFormats(), setSystemClipboardHandle, nullptr);
 }
 
 void ClipboardMonitor::endClipboardWrite()
@@ -59,7 +63,7 @@ void ClipboardMonitor::endClipboardWrite()
         markClipboardPrivate();
         privateWrite = captureSettings().enabled != 0;
     }
-    CloseClipboard();
+    m_pluginWrite.reset();
     const bool named = !m_pluginSourceName.isEmpty();
     uint32_t sequence = 0;
     if ((named || privateWrite) && GetClipboardOwner() == m_window)

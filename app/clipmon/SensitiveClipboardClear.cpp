@@ -1,27 +1,5 @@
 #include "clipmon/SensitiveClipboardClear.h"
 
-#include "clipboard/OpenClipboardForOwner.h"
-
-bool SystemSensitiveClipboardClearHost::open()
-{
-    return openClipboardForOwner(m_owner);
-}
-
-uint32_t SystemSensitiveClipboardClearHost::sequenceNumber()
-{
-    return GetClipboardSequenceNumber();
-}
-
-bool SystemSensitiveClipboardClearHost::empty()
-{
-    return EmptyClipboard() != FALSE;
-}
-
-void SystemSensitiveClipboardClearHost::close()
-{
-    CloseClipboard();
-}
-
 int clearSensitiveClipboardVia(SensitiveClipboardClearHost& host, const SensitiveMark& mark)
 {
     if (!mark.valid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipboard/ClipboardSession.h"
 #include "clipboard/SensitiveMark.h"
 
 #include <windows.h>
@@ -7,28 +8,24 @@
 #include <cstdint>
 
 // What clearing the clipboard of sensitive text needs of the clipboard.
-class SensitiveClipboardClearHost
+class SensitiveClipboardClearHost : public ClipboardSession
 {
 public:
-    virtual ~SensitiveClipboardClearHost() = default;
-    virtual bool open() = 0;
-    virtual uint32_t sequenceNumber() = 0;
     virtual bool empty() = 0;
-    virtual void close() = 0;
 };
 
 // The system clipboard, opened for the owner window.
 class SystemSensitiveClipboardClearHost : public SensitiveClipboardClearHost
 {
 public:
-    explicit SystemSensitiveClipboardClearHost(HWND owner) : m_owner(owner) {}
-    bool open() override;
-    uint32_t sequenceNumber() override;
-    bool empty() override;
-    void close() override;
+    explicit SystemSensitiveClipboardClearHost(HWND owner) : m_clipboard(owner) {}
+    bool open() override { return m_clipboard.open(); }
+    uint32_t sequenceNumber() override { return m_clipboard.sequenceNumber(); }
+    bool empty() override { return m_clipboard.empty(); }
+    void close() override { m_clipboard.close(); }
 
 private:
-    HWND m_owner;
+    SystemClipboard m_clipboard;
 };
 
 // Empties the clipboard while it still holds the sensitive text of the mark.

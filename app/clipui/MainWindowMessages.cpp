@@ -32,10 +32,8 @@ constexpr WPARAM kNonClientMetricsChanged = 42;
 
 void clearCurrentClipboard()
 {
-    if (!openClipboardForOwner(g_hwnd))
-        return;
-    EmptyClipboard();
-    CloseClipboard();
+    if (const ScopedClipboard clipboard = openClipboardForOwner(g_hwnd))
+        EmptyClipboard();
 }
 
 }

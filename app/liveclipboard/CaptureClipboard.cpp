@@ -4,6 +4,8 @@
 #include "clipboard/ClipboardFormatKinds.h"
 #include "clipboard/ClipboardFormatNames.h"
 #include "clipboard/ClipboardText.h"
+#include "clipboard/MainFormat.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/SensitiveText.h"
 #include "entries/classes/CaptureFingerprint.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
@@ -39,12 +41,6 @@ uint32_t enumerateSource(uint32_t previous, void* context)
     return static_cast<LiveClipboardSource*>(context)->nextFormat(previous);
 }
 
-bool isOtherMainCandidate(uint32_t format, uint32_t ignoreFormat)
-{
-    return isRecordableFormat(format, ignoreFormat) && clipboardFormatKind(format) == FormatKeptAsBytes &&
-           !isStandardClipboardFormat(format);
-}
-
 // What one read found before the result is settled.
 struct LiveRead
 {
@@ -61,14 +57,14 @@ struct LiveRead
     std::unique_ptr<ClipboardEntry> entry;
 };
 
-void readMarkers(LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtExclude, uint32_t fmtCanInclude,
-                 uint32_t fmtCanUpload, LiveRead& read, PrivacyMarkerRecord& markers)
+void readMarkers(LiveClipboardSource& source, const PrivacyMarkerFormats& formats, LiveRead& read,
+                 PrivacyMarkerRecord& markers)
 {
-    const bool ignore = fmtIgnore != 0 && source.isFormatAvailable(fmtIgnore);
-    const bool exclude = fmtExclude != 0 && source.isFormatAvailable(fmtExclude);
-    const bool canInclude = fmtCanInclude != 0 && source.isFormatAvailable(fmtCanInclude);
+    const bool ignore = formats.viewerIgnore != 0 && source.isFormatAvailable(formats.viewerIgnore);
+    const bool exclude = formats.excludeMonitor != 0 && source.isFormatAvailable(formats.excludeMonitor);
+    const bool canInclude = formats.canIncludeHistory != 0 && source.isFormatAvailable(formats.canIncludeHistory);
     uint32_t canIncludeValue = 0;
-    const bool canIncludeRead = canInclude && source.readDword(fmtCanInclude, canIncludeValue);
+    const bool canIncludeRead = canInclude && source.readDword(formats.canIncludeHistory, canIncludeValue);
     read.marked = ignore || exclude || (canInclude && (!canIncludeRead || canIncludeValue == 0));
     if (!read.full)
         return;
@@ -78,10 +74,10 @@ void readMarkers(LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtEx
     markers.canIncludeValue = canIncludeRead ? canIncludeValue : 0;
     if (canInclude && !canIncludeRead)
         markers.readOk = false;
-    if (fmtCanUpload != 0 && source.isFormatAvailable(fmtCanUpload)) {
+    if (formats.canUploadCloud != 0 && source.isFormatAvailable(formats.canUploadCloud)) {
         markers.hasCanUpload = true;
         uint32_t value = 0;
-        if (source.readDword(fmtCanUpload, value))
+        if (source.readDword(formats.canUploadCloud, value))
             markers.canUploadValue = value;
         else
             markers.readOk = false;
@@ -208,33 +204,12 @@ void readGeneric(LiveClipboardSource& source, uint32_t format, LiveRead& read)
     read.entry.reset(new (std::nothrow) GenericClipboardEntry(name.getValueSafe(), bytes.getMemory(), bytes.getSize()));
 }
 
-uint32_t pickMainFromList(const std::vector<uint32_t>& listed, uint32_t ignoreFormat)
-{
-    for (uint32_t format : listed) {
-        if (isOtherMainCandidate(format, ignoreFormat))
-            return format;
-    }
-    return 0;
 }
 
-}
-
-uint32_t pickMainFormat(LiveClipboardSource& source, uint32_t ignoreFormat)
+void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, const PrivacyMarkerFormats& formats,
+                      bool full, const HistoryList& history)
 {
-    for (uint32_t format : {CF_UNICODETEXT, CF_BITMAP, CF_DIB, CF_HDROP}) {
-        if (source.isFormatAvailable(format))
-            return format;
-    }
-    for (uint32_t format = source.nextFormat(0); format != 0; format = source.nextFormat(format)) {
-        if (isOtherMainCandidate(format, ignoreFormat))
-            return format;
-    }
-    return 0;
-}
-
-void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtExclude,
-                      uint32_t fmtCanInclude, uint32_t fmtCanUpload, bool full, const HistoryList& history)
-{
+    const uint32_t fmtIgnore = formats.viewerIgnore;
     result.reset();
     const uint32_t seq0 = source.sequenceNumber();
     if (!source.open())
@@ -243,7 +218,7 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
     LiveRead read;
     read.full = full;
     PrivacyMarkerRecord markers;
-    readMarkers(source, fmtIgnore, fmtExclude, fmtCanInclude, fmtCanUpload, read, markers);
+    readMarkers(source, formats, read, markers);
 
     std::vector<uint32_t> listed;
     if (full && !source.listFormats(listed)) {
@@ -263,7 +238,7 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
 
     uint32_t main = pickMainFormat(source, fmtIgnore);
     if (full && main == 0)
-        main = pickMainFromList(listed, fmtIgnore);
+        main = pickMainFormatFromList(listed, fmtIgnore);
     if (main == CF_UNICODETEXT)
         readText(source, read);
     else if (main == CF_BITMAP)
@@ -340,16 +315,16 @@ void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, ui
     result.restorable = full && markers.readOk && result.entry && read.complete;
 }
 
-void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
-                           uint32_t fmtCanInclude, uint32_t fmtCanUpload, const HistoryList& history)
+void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, const HistoryList& history)
 {
     SystemLiveClipboardSource source(owner);
-    captureClipboard(result, source, fmtIgnore, fmtExclude, fmtCanInclude, fmtCanUpload, true, history);
+    captureClipboard(result, source, privacyMarkerFormats(), true, history);
 }
 
-void probeLiveClipboard(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
-                        uint32_t fmtCanInclude, const HistoryList& history)
+void probeLiveClipboard(LiveCaptureResult& result, HWND owner, const HistoryList& history)
 {
     SystemLiveClipboardSource source(owner);
-    captureClipboard(result, source, fmtIgnore, fmtExclude, fmtCanInclude, 0, false, history);
+    PrivacyMarkerFormats formats = privacyMarkerFormats();
+    formats.canUploadCloud = 0;
+    captureClipboard(result, source, formats, false, history);
 }

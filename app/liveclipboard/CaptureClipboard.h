@@ -1,9 +1,10 @@
 #pragma once
 
 #include "clipboard/ClipboardFormatList.h"
+#include "clipboard/PrivacyMarkerFormats.h"
+#include "clipboard/LiveClipboardSource.h"
 #include "liveclipboard/HistoryList.h"
 #include "liveclipboard/LiveCaptureResult.h"
-#include "liveclipboard/LiveClipboardSource.h"
 
 #include <windows.h>
 
@@ -21,21 +22,16 @@ inline constexpr uint64_t kLiveExtraFormatsBudget = 0x4000000;
 // serves the backup before a write-back: it builds the entry of any content,
 // reads every format and the markers' values, and says whether writing the
 // entry back restores the clipboard completely.
-void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, uint32_t fmtIgnore, uint32_t fmtExclude,
-                      uint32_t fmtCanInclude, uint32_t fmtCanUpload, bool full, const HistoryList& history);
+// The markers are looked for by the given numbers; a number of 0 is never
+// looked for.
+void captureClipboard(LiveCaptureResult& result, LiveClipboardSource& source, const PrivacyMarkerFormats& formats,
+                      bool full, const HistoryList& history);
 
-// The same on the system clipboard opened for owner: full mode with all
-// four marker formats, probe mode without "CanUploadToCloudClipboard".
-void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
-                           uint32_t fmtCanInclude, uint32_t fmtCanUpload, const HistoryList& history);
-void probeLiveClipboard(LiveCaptureResult& result, HWND owner, uint32_t fmtIgnore, uint32_t fmtExclude,
-                        uint32_t fmtCanInclude, const HistoryList& history);
-
-// The main format of the open clipboard: CF_UNICODETEXT, CF_BITMAP, CF_DIB,
-// CF_HDROP in this order when available, else the first enumerated format
-// that is recordable, stored as bytes and not a standard format; 0 when
-// there is none.
-uint32_t pickMainFormat(LiveClipboardSource& source, uint32_t ignoreFormat);
+// The same on the system clipboard opened for owner, with the registered
+// marker formats: full mode with all four, probe mode without
+// "CanUploadToCloudClipboard".
+void readLiveClipboardFull(LiveCaptureResult& result, HWND owner, const HistoryList& history);
+void probeLiveClipboard(LiveCaptureResult& result, HWND owner, const HistoryList& history);
 
 // What reading an entry's other formats came to.
 enum ExtraFormatsResult : int

@@ -187,12 +187,9 @@ public:
     // Leaves the clipboard open; the caller closes it.
     bool release() { return std::exchange(m_open, false); }
 
-    void reset()
-    {
-        if (m_open)
-            CloseClipboard();
-        m_open = false;
-    }
+    void reset() { close(); }
+    // Closes it now; false when it was not open or the system refused.
+    bool close() { return std::exchange(m_open, false) && CloseClipboard() != FALSE; }
 
 private:
     bool m_open = false;

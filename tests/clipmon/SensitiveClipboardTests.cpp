@@ -28,7 +28,7 @@ public:
 class ScriptedSaveHost : public ClipForcedTextSaveHost
 {
 public:
-    bool openClipboard() override { return calls.push_back("open"), opens; }
+    bool open() override { return calls.push_back("open"), opens; }
     uint32_t sequenceNumber() override { return calls.push_back("sequence"), sequence; }
     bool readUnicodeText(ClipTextRecord& record) override
     {
@@ -43,7 +43,7 @@ public:
         capturedText = record.text.getValueSafe();
         return captures ? reinterpret_cast<ClipboardEntry*>(&entryStandIn) : nullptr;
     }
-    void closeClipboard() override { calls.push_back("close"); }
+    void close() override { calls.push_back("close"); }
     void finishForcedEntry(ClipboardEntry* entry) override
     {
         calls.push_back(entry == reinterpret_cast<ClipboardEntry*>(&entryStandIn) ? "finish" : "finish other");

@@ -172,8 +172,9 @@ TEST_P(LiveReadStates, StateFollowsWhatTheClipboardHeld)
     c.layout(clipboard, markers);
     const HistoryList history = historyWith({"newest", "held text"});
     LiveCaptureResult result;
-    captureClipboard(result, clipboard, markers.ignore, markers.exclude, markers.canInclude,
-                     c.full ? markers.canUpload : 0, c.full, history);
+    captureClipboard(result, clipboard,
+                     {markers.ignore, markers.exclude, markers.canInclude, c.full ? markers.canUpload : 0}, c.full,
+                     history);
     EXPECT_FALSE(clipboard.isOpen);
     EXPECT_EQ(result.state, c.state);
     EXPECT_EQ(result.entry != nullptr, c.entry);
@@ -257,7 +258,7 @@ TEST(LiveReader, FullModeKeepsTheMarkersAndEveryFormatOfTheEntry)
     clipboard.formats = {text("fresh text"), custom("Quibo Live Extra", byteRun(12, 4)), {markers.ignore, {0}},
                          dword(markers.canInclude, 0), dword(markers.canUpload, 1)};
     LiveCaptureResult result;
-    captureClipboard(result, clipboard, markers.ignore, markers.exclude, markers.canInclude, markers.canUpload, true, {});
+    captureClipboard(result, clipboard, markers.formats(), true, {});
     ASSERT_EQ(result.state, LiveNotRecorded);
     EXPECT_EQ(result.markers.readOk, 1);
     EXPECT_EQ(result.markers.hasViewerIgnore, 1);
@@ -302,7 +303,7 @@ TEST_P(LiveReadCap, OtherFormatsBeyondSixtyFourMebibytesAreNotRestorable)
         clipboard.formats.push_back(custom(name.c_str(), {7}, size));
     }
     LiveCaptureResult result;
-    captureClipboard(result, clipboard, markers.ignore, markers.exclude, markers.canInclude, markers.canUpload, true, {});
+    captureClipboard(result, clipboard, markers.formats(), true, {});
     EXPECT_EQ(result.state, LiveNotRecorded);
     EXPECT_TRUE(result.entry);
     EXPECT_EQ(result.restorable, c.restorable);
@@ -322,7 +323,7 @@ TEST(LiveReader, FormatWithoutDataIsRecordedByNameAndKeepsTheReadIncomplete)
     clipboard.formats = {text("fresh text"), custom("Quibo Live Absent", {})};
     clipboard.formats[1].hasData = false;
     LiveCaptureResult result;
-    captureClipboard(result, clipboard, markers.ignore, markers.exclude, markers.canInclude, markers.canUpload, true, {});
+    captureClipboard(result, clipboard, markers.formats(), true, {});
     ASSERT_TRUE(result.entry);
     EXPECT_EQ(result.entry->facetCount(), 2);
     EXPECT_EQ(result.restorable, 0);

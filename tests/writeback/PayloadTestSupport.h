@@ -2,6 +2,7 @@
 
 #include "base/ScopedHandles.h"
 #include "clipboard/ClipPayload.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/facets/FacetUpdate.h"
 
@@ -34,6 +35,7 @@ struct Markers
     uint32_t canInclude = RegisterClipboardFormatA("CanIncludeInClipboardHistory");
     uint32_t canUpload = RegisterClipboardFormatA("CanUploadToCloudClipboard");
     std::vector<uint32_t> all() const { return {ignore, exclude, canInclude, canUpload}; }
+    PrivacyMarkerFormats formats() const { return {ignore, exclude, canInclude, canUpload}; }
 };
 
 // The formats of the set's items, main ones marked with '*'.

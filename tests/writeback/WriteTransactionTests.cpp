@@ -237,7 +237,7 @@ TEST(PrivacyMarkers, AllMarkersAreOneZeroByteOrAZeroDword)
 {
     g_markerSets.clear();
     g_refusedMarkers.clear();
-    const PrivacyMarkerNumbers formats = {0xC301, 0xC302, 0xC303, 0xC304};
+    const PrivacyMarkerFormats formats = {0xC301, 0xC302, 0xC303, 0xC304};
     EXPECT_TRUE(setPrivacyMarkerFormats(kAllPrivacyMarkers, formats, recordMarker, nullptr));
     ASSERT_EQ(g_markerSets.size(), 4u);
     EXPECT_EQ(g_markerSets[0].format, 0xC301u);
@@ -254,7 +254,7 @@ TEST(PrivacyMarkers, RecordedValuesComeBackAndARefusalFails)
 {
     g_markerSets.clear();
     g_refusedMarkers.clear();
-    const PrivacyMarkerNumbers formats = {0xC301, 0xC302, 0xC303, 0xC304};
+    const PrivacyMarkerFormats formats = {0xC301, 0xC302, 0xC303, 0xC304};
     PrivacyMarkerRecord record;
     record.hasCanInclude = 1;
     record.canIncludeValue = 1;

@@ -1,6 +1,7 @@
 #include "entries/classes/EntryId.h"
 
 #include "base/Fnv1a.h"
+#include "base/TimeFunctions.h"
 
 #include <windows.h>
 
@@ -17,8 +18,8 @@ const uint32_t entryIdSeed = makeEntryIdSeed();
 uint32_t makeEntryIdSeed()
 {
     unsigned char block[32] = {};
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
+    // FILETIME's two halves lie in memory as the 64-bit count does.
+    const uint64_t now = fileTimeNow();
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
     const uint32_t process = GetCurrentProcessId();

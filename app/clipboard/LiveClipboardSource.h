@@ -1,21 +1,19 @@
 #pragma once
 
 #include "base/MemBlock.h"
+#include "clipboard/ClipboardSession.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <vector>
 
-// What the live clipboard reader reads the clipboard through, so that every
-// path of the reader can run against a clipboard a test lays out.
-class LiveClipboardSource
+// What the live clipboard reader and the probes read the clipboard
+// through, so that every path of the reader can run against a clipboard a
+// test lays out.
+class LiveClipboardSource : public ClipboardSession
 {
 public:
-    virtual ~LiveClipboardSource() = default;
-    virtual uint32_t sequenceNumber() = 0;
-    virtual bool open() = 0;
-    virtual void close() = 0;
     // False only for a real error of the enumeration; format 0: empty.
     virtual bool firstFormat(uint32_t& format) = 0;
     // The format after format; 0 at the end.
@@ -35,11 +33,12 @@ public:
     virtual bool hasData(uint32_t format) = 0;
 };
 
-// The system clipboard, opened for the owner window.
+// The system clipboard, opened for the owner window. Without an owner it
+// reads a clipboard the caller holds open.
 class SystemLiveClipboardSource : public LiveClipboardSource
 {
 public:
-    explicit SystemLiveClipboardSource(HWND owner) : m_owner(owner) {}
+    explicit SystemLiveClipboardSource(HWND owner) : m_clipboard(owner) {}
 
     uint32_t sequenceNumber() override;
     bool open() override;
@@ -55,5 +54,5 @@ public:
     bool hasData(uint32_t format) override;
 
 private:
-    HWND m_owner;
+    SystemClipboard m_clipboard;
 };

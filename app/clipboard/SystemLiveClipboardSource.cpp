@@ -1,24 +1,23 @@
-#include "liveclipboard/LiveClipboardSource.h"
+#include "clipboard/LiveClipboardSource.h"
 
 #include "base/ScopedHandles.h"
 #include "clipboard/ClipboardBytes.h"
-#include "clipboard/OpenClipboardForOwner.h"
 
 #include <cstring>
 
 uint32_t SystemLiveClipboardSource::sequenceNumber()
 {
-    return GetClipboardSequenceNumber();
+    return m_clipboard.sequenceNumber();
 }
 
 bool SystemLiveClipboardSource::open()
 {
-    return openClipboardForOwner(m_owner);
+    return m_clipboard.open();
 }
 
 void SystemLiveClipboardSource::close()
 {
-    CloseClipboard();
+    m_clipboard.close();
 }
 
 bool SystemLiveClipboardSource::firstFormat(uint32_t& format)
