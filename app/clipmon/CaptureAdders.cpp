@@ -1,21 +1,21 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "api/service/Dispatchable.h"
+#include "base/Fnv1a.h"
 #include "base/MemBlock.h"
 #include "base/TimeFunctions.h"
+#include "clipboard/ClipboardBytes.h"
+#include "clipboard/ClipboardFormatNames.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardFacetSource.h"
-#include "clipboard/ClipboardBytes.h"
-#include "clipboard/ClipboardFormatNames.h"
-#include "liveclipboard/DuplicateMatch.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/ClipboardFileListEntry.h"
-#include "entries/facets/FacetEngine.h"
-#include "base/Fnv1a.h"
 #include "entries/classes/GenericClipboardEntry.h"
+#include "entries/facets/FacetEngine.h"
 #include "entries/payload/PixelCopy.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "clipmon/HistoryCleanup.h"
 
-#include "base/DirectoryScan.h"
 #include "base/Directories.h"
+#include "base/DirectoryScan.h"
 #include "base/FileOperations.h"
 #include "base/IniFile.h"
 #include "base/MemBlock.h"

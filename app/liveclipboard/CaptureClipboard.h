@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clipboard/ClipboardFormatList.h"
-#include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/LiveClipboardSource.h"
+#include "clipboard/PrivacyMarkerFormats.h"
 #include "liveclipboard/HistoryList.h"
 #include "liveclipboard/LiveCaptureResult.h"
 

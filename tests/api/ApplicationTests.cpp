@@ -1,9 +1,9 @@
 #include "api/FrameworkTestSupport.h"
-#include "api/TimerTestSupport.h"
 #include "api/application/ApplicationHook.h"
 #include "api/application/UserDataDirectory.h"
 #include "api/application/api_application.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/TimerTestSupport.h"
 
 #include <shlobj.h>
 

@@ -1,9 +1,9 @@
 #include "api/FrameworkTestSupport.h"
-#include "api/TimerTestSupport.h"
 #include "api/timer/MainTimerMultiplexer.h"
 #include "api/timer/TimerMultiplexer.h"
 #include "api/timer/timer_api.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/TimerTestSupport.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,11 @@
 #include "clipmon/DecliningPlugin.h"
-#include "fixtures/clipboard/MonitorFixture.h"
-#include "fixtures/clipboard/TestMonitors.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/ClipboardFileListEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
+#include "fixtures/PixelPattern.h"
+#include "fixtures/clipmon/MonitorFixture.h"
+#include "fixtures/clipmon/TestMonitors.h"
 
 #include <atomic>
 #include <cstring>
@@ -16,14 +17,6 @@ namespace {
 using CaptureTest = MonitorTest;
 
 const char kAppFormat[] = "Quibo Test Application Format";
-
-std::vector<uint32_t> pixels(int count, uint32_t seed)
-{
-    std::vector<uint32_t> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(0xFF000000u | (seed * 2654435761u + static_cast<uint32_t>(i) * 40503u));
-    return out;
-}
 
 ClipItem appItem(std::vector<uint8_t> bytes = {1, 2, 3})
 {
@@ -63,7 +56,7 @@ TEST_F(CaptureTest, EachKindOfContentBecomesItsEntryType)
     EXPECT_EQ(entryText(0), "hello \xE2\x9C\x93");
     EXPECT_EQ(mainFormatOf(m_monitor->entryAt(0)), "CF_UNICODETEXT");
 
-    copy({dibItem(3, 2, pixels(6, 1))});
+    copy({dibItem(3, 2, pixelPattern(6, 1, 1))});
     ASSERT_EQ(m_monitor->entryCount(), 2);
     auto* bitmap = static_cast<ClipboardBitmapEntry*>(m_monitor->entryAt(0));
     EXPECT_EQ(bitmap->typeCode(), BitmapEntryType);
@@ -113,9 +106,9 @@ TEST_F(CaptureTest, TheMainFormatFollowsThePriority)
         uint32_t type;
         int askedCode;
     } cases[] = {
-        {"text first", {appItem(), dropItem({"C:\\a"}), bitmapItem(1, 1, pixels(1, 2)), textItem("t1")}, TextEntryType, 10},
-        {"bitmap before its DIB", {appItem(), dropItem({"C:\\b"}), bitmapItem(1, 1, pixels(1, 3))}, BitmapEntryType, 20},
-        {"a DIB before a file list", {appItem(), dropItem({"C:\\c"}), dibItem(1, 1, pixels(1, 4))}, BitmapEntryType, 20},
+        {"text first", {appItem(), dropItem({"C:\\a"}), bitmapItem(1, 1, pixelPattern(1, 1, 2)), textItem("t1")}, TextEntryType, 10},
+        {"bitmap before its DIB", {appItem(), dropItem({"C:\\b"}), bitmapItem(1, 1, pixelPattern(1, 1, 3))}, BitmapEntryType, 20},
+        {"a DIB before a file list", {appItem(), dropItem({"C:\\c"}), dibItem(1, 1, pixelPattern(1, 1, 4))}, BitmapEntryType, 20},
         {"file list before other formats", {appItem(), dropItem({"C:\\d"})}, FileListEntryType, 40},
         {"first non-standard format", {bytesItem(CF_LOCALE, {9, 4, 0, 0}), appItem({9})}, GenericEntryType, 60},
     };
@@ -140,9 +133,9 @@ TEST_F(CaptureTest, PerTypeSwitchesKeepTheirTypeOut)
         std::vector<ClipItem> items;
         bool recorded;
     } cases[] = {
-        {"no text, text and bitmap", &CaptureSettings::noTextEntries, {textItem("tb"), bitmapItem(1, 1, pixels(1, 5))}, false},
-        {"no text, bitmap alone", &CaptureSettings::noTextEntries, {bitmapItem(1, 1, pixels(1, 6))}, true},
-        {"no bitmaps, DIB", &CaptureSettings::noBitmapEntries, {dibItem(1, 1, pixels(1, 7))}, false},
+        {"no text, text and bitmap", &CaptureSettings::noTextEntries, {textItem("tb"), bitmapItem(1, 1, pixelPattern(1, 1, 5))}, false},
+        {"no text, bitmap alone", &CaptureSettings::noTextEntries, {bitmapItem(1, 1, pixelPattern(1, 1, 6))}, true},
+        {"no bitmaps, DIB", &CaptureSettings::noBitmapEntries, {dibItem(1, 1, pixelPattern(1, 1, 7))}, false},
         {"no bitmaps, text", &CaptureSettings::noBitmapEntries, {textItem("t")}, true},
         {"no files", &CaptureSettings::noFileEntries, {dropItem({"C:\\x"})}, false},
         {"no other formats", &CaptureSettings::noOtherEntries, {appItem({4, 4})}, false},

@@ -1,5 +1,5 @@
-#include "fixtures/clipboard/MonitorFixture.h"
-#include "fixtures/clipboard/TestMonitors.h"
+#include "fixtures/clipmon/MonitorFixture.h"
+#include "fixtures/clipmon/TestMonitors.h"
 
 #include <string>
 #include <vector>

@@ -2,33 +2,13 @@
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/storage/StorageProviders.h"
+#include "fixtures/StorageSetting.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The permanent storage mode with the scratch folder as the storage root.
-class PermanentStorage
-{
-public:
-    explicit PermanentStorage(const std::string& root)
-    {
-        s_root = root + "\\";
-        setStorageModeProvider([] { return 0; });
-        setStorageRootProvider([]() -> const char* { return s_root.c_str(); });
-    }
-    ~PermanentStorage()
-    {
-        setStorageModeProvider(nullptr);
-        setStorageRootProvider(nullptr);
-    }
-
-private:
-    static std::string s_root;
-};
-std::string PermanentStorage::s_root;
 
 std::string largeText(char seed)
 {
@@ -43,7 +23,7 @@ class DeferredWorkTest : public DrivenMonitorTest
 protected:
     void SetUp() override
     {
-        m_storage = std::make_unique<PermanentStorage>(m_folder.path());
+        m_storage = std::make_unique<StorageSetting>(StorageMode::Permanent, m_folder.path());
         DrivenMonitorTest::SetUp();
     }
     void TearDown() override
@@ -75,7 +55,7 @@ protected:
         return testFileExists(std::string(entry->folderPath.getValueSafe()) + "\\SNIPPET");
     }
 
-    std::unique_ptr<PermanentStorage> m_storage;
+    std::unique_ptr<StorageSetting> m_storage;
 };
 
 }

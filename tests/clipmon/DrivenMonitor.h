@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmon/ClipboardMonitor.h"
-#include "fixtures/clipboard/MonitorFixture.h"
+#include "fixtures/clipmon/MonitorFixture.h"
 
 #include <map>
 

@@ -1,9 +1,10 @@
-#include "liveclipboard/DuplicateMatch.h"
-#include "fixtures/clipboard/MonitorFixture.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/facets/FacetUpdate.h"
 #include "entries/storage/StorageProviders.h"
+#include "fixtures/StorageSetting.h"
+#include "fixtures/clipmon/MonitorFixture.h"
+#include "liveclipboard/DuplicateMatch.h"
 
 #include <memory>
 #include <string>
@@ -12,31 +13,6 @@
 namespace {
 
 using HistoryListTest = MonitorTest;
-
-// Installs a storage mode and the scratch folder as the storage root for the
-// life of the object.
-class StorageSetting
-{
-public:
-    StorageSetting(int mode, const std::string& root)
-    {
-        s_mode = mode;
-        s_root = root + "\\";
-        setStorageModeProvider([] { return s_mode; });
-        setStorageRootProvider([]() -> const char* { return s_root.c_str(); });
-    }
-    ~StorageSetting()
-    {
-        setStorageModeProvider(nullptr);
-        setStorageRootProvider(nullptr);
-    }
-
-private:
-    static int s_mode;
-    static std::string s_root;
-};
-int StorageSetting::s_mode = 0;
-std::string StorageSetting::s_root;
 
 bool fileExists(const std::string& path)
 {

@@ -1,7 +1,7 @@
 #include "api/application/api_application.h"
-#include "fixtures/clipboard/MonitorFixture.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/clipmon/MonitorFixture.h"
 
 #include <string>
 

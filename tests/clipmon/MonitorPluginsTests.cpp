@@ -1,6 +1,6 @@
 #include "clipmon/DecliningPlugin.h"
 #include "clipmon/MonitorPlugins.h"
-#include "fixtures/clipboard/TestMonitors.h"
+#include "fixtures/clipmon/TestMonitors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "fixtures/clipboard/ClipboardWriter.h"
 #include "clipmon/ForcedTextSave.h"
 #include "clipmon/SensitiveClipboardClear.h"
 #include "fixtures/CapturedAssertions.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -18,19 +18,6 @@
 
 namespace {
 
-std::string g_root;
-int g_mode = 0;
-
-const char* testRoot()
-{
-    return g_root.c_str();
-}
-
-int testMode()
-{
-    return g_mode;
-}
-
 }
 
 void HistoryTest::SetUp()
@@ -41,10 +28,7 @@ void HistoryTest::SetUp()
     captureSettings() = CaptureSettings();
     m_root = m_scratch.path() + "\\Current History\\";
     ASSERT_TRUE(makeFolder(m_root));
-    g_root = m_root;
-    g_mode = 0;
-    setStorageRootProvider(testRoot);
-    setStorageModeProvider(testMode);
+    m_storage = std::make_unique<StorageSetting>(StorageMode::Permanent, m_root);
     m_previousServices = setCaptureServices(&m_services);
     startMonitor();
 }
@@ -53,8 +37,7 @@ void HistoryTest::TearDown()
 {
     stopMonitor();
     setCaptureServices(m_previousServices);
-    setStorageRootProvider(nullptr);
-    setStorageModeProvider(nullptr);
+    m_storage.reset();
     captureSettings() = CaptureSettings();
     g_multiuser = 1;
     g_portable = 0;
@@ -87,7 +70,7 @@ void HistoryTest::restart()
 
 void HistoryTest::setMode(int mode)
 {
-    g_mode = mode;
+    m_storage->setMode(mode);
 }
 
 ClipboardEntry* HistoryTest::addText(const std::string& text)

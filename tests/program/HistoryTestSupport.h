@@ -3,6 +3,7 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ShellCaptureServices.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/StorageSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ protected:
     CaptureServices* m_previousServices = nullptr;
     ScratchFolder m_scratch;
     std::string m_root;
+    std::unique_ptr<StorageSetting> m_storage;
     std::unique_ptr<ClipboardMonitor> m_monitor;
 };
 

@@ -1,21 +1,21 @@
 #include "entries/classes/ClipboardEntry.h"
 
-#include "base/DirectoryScan.h"
 #include "base/Directories.h"
+#include "base/DirectoryScan.h"
 #include "base/FileOperations.h"
 #include "base/ScopedHandles.h"
+#include "base/WholeFile.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/GenericClipboardEntry.h"
 #include "entries/folder/EntryFolder.h"
 #include "entries/folder/EntryFolderNames.h"
 #include "entries/folder/EntryMeta.h"
 #include "entries/folder/FolderPlacement.h"
-#include "entries/classes/GenericClipboardEntry.h"
 #include "entries/folder/MainFile.h"
-#include "entries/payload/RememberedPayloadPath.h"
 #include "entries/folder/SnippetFile.h"
-#include "entries/storage/StorageProviders.h"
 #include "entries/folder/ThumbFile.h"
-#include "base/WholeFile.h"
+#include "entries/payload/RememberedPayloadPath.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 namespace {
 
 // One locked service with the enumeration that hands it back.
-class BorrowedStringConverter : public TextConverter
+class BorrowedStringConverter final : public TextConverter
 {
 public:
     explicit BorrowedStringConverter(FourCC encoding) : m_converters(encoding) {}
@@ -37,7 +37,7 @@ private:
     svc_stringConverter* m_service = nullptr;
 };
 
-class StringConverterServices : public TextConverterSource
+class StringConverterServices final : public TextConverterSource
 {
 public:
     TextConverter* borrow(FourCC encoding) override

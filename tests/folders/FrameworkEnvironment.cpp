@@ -1,8 +1,0 @@
-#include "fixtures/FrameworkEnvironment.h"
-
-namespace {
-
-// Paths convert through the string-converter service.
-const bool g_framework = runFrameworkForSuite("folders_tests");
-
-} // namespace

@@ -1,0 +1,8 @@
+#include "fixtures/FrameworkEnvironment.h"
+
+namespace {
+
+// Format names convert through the string-converter service.
+const bool g_framework = runFrameworkForSuite("liveclipboard_tests");
+
+} // namespace
