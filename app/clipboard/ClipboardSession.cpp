@@ -1,9 +1,9 @@
 #include "clipboard/ClipboardSession.h"
 
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 
 bool SystemClipboard::open()
 {
-    m_open = openClipboardForOwner(m_owner);
+    m_open = openClipboardFor(m_owner);
     return m_open.isOpen();
 }

@@ -5,9 +5,9 @@
 #include "base/Utf8FromWide.h"
 #include "clipboard/ClipboardBytes.h"
 #include "clipboard/ClipboardFormatKinds.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipboard/ClipboardProbes.h"
 #include "clipboard/ClipboardText.h"
-#include "clipboard/OpenClipboardForOwner.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
@@ -77,7 +77,7 @@ void ClipboardMonitor::captureClipboardChange()
             handleClipboardEmptied(probe);
         if (settings.enabled == 0) {
             bool marked = false;
-            if (const ScopedClipboard clipboard = openClipboardForOwner(m_window))
+            if (const ScopedClipboard clipboard = openClipboardFor(m_window))
                 marked = hasIgnoreMarker();
             if (marked)
                 captureServices().setSensitiveContentPresent(false);

@@ -1,7 +1,7 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "clipboard/ClipPayload.h"
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/ClipWriteResult.h"
@@ -160,7 +160,7 @@ void ClipboardMonitor::writeEntryToClipboard(ClipWriteResult& result, ClipboardE
             writePayloadSet(result, set, privateWrite, expectedSequence, true, true, entry->sensitive);
         } else if (expectedSequence != 0) {
             // Nothing is written; the caller learns whether it may still try.
-            const ScopedClipboard clipboard = openClipboardForOwner(m_window);
+            const ScopedClipboard clipboard = openClipboardFor(m_window);
             if (clipboard && GetClipboardSequenceNumber() != expectedSequence)
                 result.state = ClipWriteChanged;
         }
@@ -203,7 +203,7 @@ void ClipboardMonitor::restorePlainText(ClipWriteResult& result, ClipboardEntry*
 
 bool ClipboardMonitor::emptyClipboard()
 {
-    ScopedClipboard clipboard = openClipboardForOwner(m_window);
+    ScopedClipboard clipboard = openClipboardFor(m_window);
     if (!clipboard)
         return false;
     const bool emptied = EmptyClipboard() != FALSE;

@@ -1,6 +1,6 @@
 #include "clipmon/ClipboardWritePort.h"
 
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipmon/ClipboardMonitor.h"
 
 bool setSystemClipboardHandle(void*, uint32_t format, HANDLE handle)
@@ -12,7 +12,7 @@ namespace {
 
 bool systemOpen(ClipboardWriteContext& context)
 {
-    context.clipboard = openClipboardForOwner(context.owner);
+    context.clipboard = openClipboardFor(context.owner);
     return context.clipboard.isOpen();
 }
 

@@ -1,8 +1,8 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "base/Fnv1a.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipboard/ClipboardText.h"
-#include "clipboard/OpenClipboardForOwner.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/SensitiveText.h"
 #include "clipmon/CaptureServices.h"
@@ -73,7 +73,7 @@ void ClipboardMonitor::recheckSensitiveClipboard()
         return;
     bool sensitive = false;
     SensitiveMarkTracker tracker;
-    if (ScopedClipboard clipboard = openClipboardForOwner(m_window)) {
+    if (ScopedClipboard clipboard = openClipboardFor(m_window)) {
         tracker.begin(GetClipboardSequenceNumber());
         String text;
         ClipboardFormatList formats;

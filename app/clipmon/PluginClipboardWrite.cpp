@@ -2,7 +2,7 @@
 
 #include "base/ScopedHandles.h"
 #include "clipboard/ClipPayload.h"
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipboard/PrivacyMarkerRecord.h"
 #include "clipmon/CaptureServices.h"
@@ -40,7 +40,7 @@ bool ClipboardMonitor::beginClipboardWrite(const char* pluginName)
 {
     if (m_clipboard.isOpen())
         return false;
-    m_pluginWrite = openClipboardForOwner(m_window);
+    m_pluginWrite = openClipboardFor(m_window);
     if (!m_pluginWrite)
         return false;
     if (EmptyClipboard())

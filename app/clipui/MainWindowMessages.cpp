@@ -1,6 +1,6 @@
 #include "clipui/ClipboardUI.h"
 
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
@@ -32,7 +32,7 @@ constexpr WPARAM kNonClientMetricsChanged = 42;
 
 void clearCurrentClipboard()
 {
-    if (const ScopedClipboard clipboard = openClipboardForOwner(g_hwnd))
+    if (const ScopedClipboard clipboard = openClipboardFor(g_hwnd))
         EmptyClipboard();
 }
 

@@ -12,9 +12,9 @@
 #include <memory>
 
 // Every file of an entry folder, byte for byte, against the committed
-// folders under tests/folders/fixtures. With QUIBO_WRITE_FOLDER_FIXTURES
-// set to a folder, the tests write what they made there instead, to be
-// inspected and committed.
+// folders under tests/entries/folder/fixtures. With
+// QUIBO_WRITE_FOLDER_FIXTURES set to a folder, the tests write what they
+// made there instead, to be inspected and committed.
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "clipboard/OpenClipboardForOwner.h"
+#include "clipboard/ClipboardOpener.h"
 
 #include "base/Assert.h"
 
-ScopedClipboard openClipboardForOwner(HWND ownerWindow)
+ScopedClipboard openClipboardFor(HWND ownerWindow)
 {
     if (!KO_ASSERT(ownerWindow != NULL))
         return ScopedClipboard();
