@@ -102,6 +102,26 @@ bool isValidFileName(const char* name)
     return true;
 }
 
+bool isReservedDeviceName(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    size_t stem = std::strcspn(name, ".:");
+    while (stem > 0 && name[stem - 1] == ' ')
+        --stem;
+    for (const char* device : {"con", "prn", "aux", "nul"}) {
+        if (stem == 3 && strCompareNoCaseN(name, device, 3) == 0)
+            return true;
+    }
+    if (stem < 4 || (strCompareNoCaseN(name, "com", 3) != 0 && strCompareNoCaseN(name, "lpt", 3) != 0))
+        return false;
+    const auto* digit = reinterpret_cast<const unsigned char*>(name + 3);
+    if (stem == 4)
+        return digit[0] >= '1' && digit[0] <= '9';
+    // The superscript digits one to three count as well (U+00B9, U+00B2, U+00B3).
+    return stem == 5 && digit[0] == 0xC2 && (digit[1] == 0xB9 || digit[1] == 0xB2 || digit[1] == 0xB3);
+}
+
 bool isAbsolutePath(const char* path)
 {
     if (path == nullptr)

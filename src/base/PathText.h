@@ -25,6 +25,11 @@ String pathWithoutTrailingSeparator(const char* path);
 bool isInvalidFileNameChar(int c);
 // Non-empty, not "." or "..", no ".." anywhere, no invalid character.
 bool isValidFileName(const char* name);
+// A name the system maps to a device in every folder: "con", "nul.txt",
+// "com1", "lpt9" and the like (matched on the part before the first dot,
+// without the blanks the system trims), so a file of that name reaches the
+// device instead.
+bool isReservedDeviceName(const char* name);
 // Starts with a separator, or holds ":\" or ":/".
 bool isAbsolutePath(const char* path);
 

@@ -51,6 +51,16 @@ TEST(PathText, FileNameValidity)
     EXPECT_FALSE(isInvalidFileNameChar(0xC3));
 }
 
+TEST(PathText, ReservedDeviceNames)
+{
+    for (const char* device : {"CON", "con", "Prn", "aux", "NUL", "nul.txt", "con.tar.gz", "COM1", "com9.log",
+                               "LPT1", "lpt\xC2\xB9", "COM\xC2\xB2.x", "nul ", "con .txt"})
+        EXPECT_TRUE(isReservedDeviceName(device)) << device;
+    for (const char* name : {"", "CONSOLE", "nul_", "com0", "com10", "lpt", "COM\xC2\xB4", "xcon", ".con", "CLIP-1"})
+        EXPECT_FALSE(isReservedDeviceName(name)) << name;
+    EXPECT_FALSE(isReservedDeviceName(nullptr));
+}
+
 TEST(PathText, JoiningSplittingAndTrailingSeparators)
 {
     EXPECT_STREQ(joinPath("D:\\a", "b").getValueSafe(), "D:\\a\\b");

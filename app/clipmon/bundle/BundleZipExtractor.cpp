@@ -1,0 +1,131 @@
+#include "clipmon/bundle/BundleZipExtractor.h"
+
+#include "base/Directories.h"
+#include "base/FileOperations.h"
+#include "base/LongPathName.h"
+#include "base/PathText.h"
+#include "base/ScopedHandles.h"
+#include "clipmon/bundle/BundleArchiveFile.h"
+#include "clipmon/bundle/BundleMemberCheck.h"
+
+namespace {
+
+constexpr int kCopyChunk = 65536;
+
+// The member's place below the destination, with the system's separators.
+String extractionTarget(const String& destination, const char* memberName)
+{
+    String relative(memberName);
+    relative.replace("/", "\\");
+    return joinPath(destination.getValue(), relative.getValue());
+}
+
+} // namespace
+
+std::unique_ptr<BundleZipExtractor> BundleZipExtractor::open(const char* path, const char* destinationFolder)
+{
+    String name;
+    String destination;
+    if (!bundleArchiveName(path, name) || !bundleFolderName(destinationFolder, destination))
+        return nullptr;
+    const unzFile zip = openBundleArchive(name.getValue());
+    if (zip == nullptr)
+        return nullptr;
+    std::unique_ptr<BundleZipExtractor> extractor(new BundleZipExtractor(zip, destination.getValue()));
+    if (extractor->m_buffer.getMemory() == nullptr)
+        return nullptr;
+    extractor->m_memberCount = bundleMemberCount(zip);
+    extractor->m_refused =
+        !surveyBundleArchive(zip, extractor->m_memberCount, extractor->m_declaredSize, extractor->m_error);
+    return extractor;
+}
+
+BundleZipExtractor::BundleZipExtractor(unzFile zip, const char* destination)
+    : m_zip(zip), m_destination(destination), m_buffer(kCopyChunk)
+{
+}
+
+BundleZipExtractor::~BundleZipExtractor()
+{
+    close();
+}
+
+void BundleZipExtractor::close()
+{
+    if (m_zip != nullptr)
+        unzClose(m_zip);
+    m_zip = nullptr;
+}
+
+int BundleZipExtractor::extractNext()
+{
+    if (m_refused)
+        return -1;
+    if (m_zip == nullptr)
+        return -1;
+    BundleMemberInfo member;
+    BundleMemberKind kind = BundleMemberKind::Other;
+    const int next =
+        advanceToBundleMember(m_zip, m_position, m_memberCount, kMaxBundleMemberName, member, kind, m_error);
+    if (next != 1)
+        return next;
+
+    const String target = extractionTarget(m_destination, member.name);
+    // Failures show in the create below, with the system's reason.
+    createParentDirectoriesLong(LongPathName(target.getValue(), LongPathName::kDirectoryLimit));
+    if (kind == BundleMemberKind::Folder) {
+        if (!createDirectoryTree(target.getValue())) {
+            m_error.set("member '%s': create failed (OS error %lu)", member.name, GetLastError());
+            return -1;
+        }
+    } else if (!extractFile(member.name, target, static_cast<int>(member.info.uncompressed_size))) {
+        return -1;
+    }
+    ++m_extracted;
+    return 1;
+}
+
+bool BundleZipExtractor::extractFile(const char* name, const String& target, int declared)
+{
+    const int opened = unzOpenCurrentFile(m_zip);
+    if (opened != UNZ_OK) {
+        m_error.set("member '%s': open in zip failed (zip error %d)", name, opened);
+        return false;
+    }
+    ScopedHandle file(
+        fileCreate(target.getValue(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        unzCloseCurrentFile(m_zip);
+        m_error.set("member '%s': create failed (OS error %lu)", name, error);
+        return false;
+    }
+    int64_t copied = 0;
+    for (;;) {
+        const int chunk = unzReadCurrentFile(m_zip, m_buffer.getMemory(), kCopyChunk);
+        if (chunk < 0) {
+            unzCloseCurrentFile(m_zip);
+            m_error.set("member '%s': read failed (zip error %d)", name, chunk);
+            return false;
+        }
+        if (chunk == 0)
+            break;
+        DWORD written = 0;
+        if (!WriteFile(file.get(), m_buffer.getMemory(), static_cast<DWORD>(chunk), &written, nullptr) ||
+            written != static_cast<DWORD>(chunk)) {
+            const DWORD error = GetLastError();
+            unzCloseCurrentFile(m_zip);
+            m_error.set("member '%s': write failed (OS error %lu)", name, error);
+            return false;
+        }
+        copied += chunk;
+    }
+    // minizip stops at the declared size and checks the CRC only when it got
+    // there; a stream that ends early shows only in the count.
+    const int closed = unzCloseCurrentFile(m_zip);
+    if (copied != declared || closed != UNZ_OK) {
+        m_error.set("member '%s': damaged", name);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,279 @@
+#include "BundleTestSupport.h"
+#include "RawZip.h"
+
+#include "fixtures/WideStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const char kGoodName[] = "CLIP-20240101-000000/MAIN.0.0.CF_UNICODETEXT";
+const char kBadName[] = "CLIP-20240101-000001/MAIN.0.0.CF_UNICODETEXT";
+
+RawZipMember goodMember()
+{
+    return {kGoodName, "fine"};
+}
+
+// A good member, then one with this name.
+std::string archiveWithName(const std::string& name)
+{
+    return rawZip({goodMember(), {name, "payload"}});
+}
+
+// A good member, then one changed by the fixture.
+std::string archiveWith(const std::function<void(RawZipMember&)>& change)
+{
+    RawZipMember bad{kBadName, "payload of the second member"};
+    change(bad);
+    return rawZip({goodMember(), bad});
+}
+
+// A good archive of two members whose bytes the fixture then changes.
+std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit)
+{
+    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}});
+    edit(archive, readRawZipDirectory(archive));
+    return archive;
+}
+
+std::string unsafe(const std::string& name)
+{
+    return "unsafe member path '" + name + "'";
+}
+
+std::string member(const char* name, const std::string& what)
+{
+    return std::string("member '") + name + "': " + what;
+}
+
+struct HostileCase
+{
+    const char* what;
+    std::string archive;
+    std::string readerText;
+    std::string extractorText;
+    // Found in the central directory: nothing at all is extracted.
+    bool refusedBeforeExtraction;
+};
+
+std::vector<HostileCase> hostileCases()
+{
+    const std::string longName = "CLIP-20240101-000000/" + std::string(1002, 'n');
+    const auto nameCase = [](const char* what, const std::string& name) {
+        return HostileCase{what, archiveWithName(name), unsafe(name), unsafe(name), true};
+    };
+    return {
+        nameCase("zip-slip", "../quibo-slip.txt"),
+        nameCase("zip-slip inside a folder", "CLIP-20240101-000000/../../quibo-slip.txt"),
+        nameCase("zip-slip with backslashes", "CLIP-20240101-000000\\..\\..\\quibo-slip.txt"),
+        nameCase("absolute with slash", "/quibo-slip.txt"),
+        nameCase("absolute with backslash", "\\quibo-slip.txt"),
+        nameCase("drive", "C:/quibo-slip.txt"),
+        nameCase("drive-relative", "C:quibo-slip.txt"),
+        nameCase("stream", "CLIP-x/MAIN:s"),
+        nameCase("device", "CLIP-x/CON"),
+        nameCase("device with extension as folder", "NUL.txt/MAIN"),
+        nameCase("numbered device", "CLIP-x/com1.dat"),
+        nameCase("superscript device", "CLIP-x/lpt\xC2\xB9"),
+        nameCase("wildcard", "CLIP-x/MAIN?"),
+        nameCase("redirection", "CLIP-x/a>b"),
+        nameCase("pipe", "CLIP-x/a|b"),
+        nameCase("quote", "CLIP-x/a\"b"),
+        nameCase("control character", "CLIP-x/a\x01b"),
+        nameCase("dot component", "CLIP-x/./MAIN"),
+        nameCase("three dots", "CLIP-x/..."),
+        nameCase("dots and a blank", "CLIP-x/.. "),
+        nameCase("empty", ""),
+        {"zero byte inside", archiveWithName(std::string("CLIP-x/MA\0IN", 12)), unsafe("CLIP-x/MA"),
+         unsafe("CLIP-x/MA"), true},
+        {"name longer than 1023 bytes, never cut", archiveWithName(longName + "x"),
+         unsafe(longName).substr(0, 511), unsafe(longName).substr(0, 511), true},
+        {"central directory declaring 3 GiB", archiveWith([](RawZipMember& m) { m.declaredSize = 0xC0000000u; }),
+         member(kBadName, "larger than 2GB"), member(kBadName, "larger than 2GB"), true},
+        {"encrypted member", archiveWith([](RawZipMember& m) { m.flags = 1; }), member(kBadName, "encrypted"),
+         member(kBadName, "encrypted"), true},
+        {"bzip2 member", archiveWith([](RawZipMember& m) { m.method = 12; }),
+         member(kBadName, "unsupported compression method 12"),
+         member(kBadName, "unsupported compression method 12"), true},
+        {"damaged central directory",
+         archiveEdited([](std::string& bytes, const RawZipDirectory&) {
+             bytes[bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 1) + 2] = 9;
+         }),
+         "advance to next member failed (zip error -103)", "advance to next member failed (zip error -103)", true},
+        {"flipped byte", archiveEdited([](std::string& bytes, const RawZipDirectory& directory) {
+             bytes[rawZipDataOffset(bytes, directory.entries[1]) + 3] ^= 0x20;
+         }),
+         member(kBadName, "damaged"), member(kBadName, "damaged"), false},
+        {"size that cuts the data", archiveWith([](RawZipMember& m) { m.declaredSize = 4; }),
+         member(kBadName, "damaged"), member(kBadName, "damaged"), false},
+        {"deflate stream shorter than declared", archiveWith([](RawZipMember& m) { m.declaredSize = 4000; }),
+         "short read (28 of 4000 bytes)", member(kBadName, "damaged"), false},
+        {"broken deflate stream", archiveWith([](RawZipMember& m) { m.data = std::string(40, '\xFF'); }),
+         "read failed (zip error -3)", member(kBadName, "read failed (zip error -3)"), false},
+        {"damaged local header", archiveEdited([](std::string& bytes, const RawZipDirectory& directory) {
+             bytes[directory.entries[1].localOffset + 3] = 9;
+         }),
+         "open in zip failed (zip error -103)", member(kBadName, "open in zip failed (zip error -103)"), false},
+    };
+}
+
+// Everything below the scratch folder that is not the archive or inside the
+// destination.
+std::vector<std::string> outsideDestination(const ScratchFolder& scratch)
+{
+    std::vector<std::string> outside;
+    for (const std::string& item : itemsBelow(scratch.path())) {
+        if (item != "archive.qbh" && item != "import\\" && item.rfind("import\\staging\\", 0) != 0)
+            outside.push_back(item);
+    }
+    return outside;
+}
+
+} // namespace
+
+TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
+{
+    for (const HostileCase& hostile : hostileCases()) {
+        SCOPED_TRACE(hostile.what);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("archive.qbh");
+        ASSERT_TRUE(writeLongFile(path, hostile.archive));
+
+        std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(readEveryMember(*reader, nullptr, 1100), hostile.readerText);
+        reader.reset();
+
+        const std::string destination = scratch.file("import\\staging");
+        std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str());
+        ASSERT_TRUE(extractor);
+        EXPECT_EQ(extractEveryMember(*extractor), hostile.extractorText);
+        extractor.reset();
+
+        EXPECT_EQ(outsideDestination(scratch), std::vector<std::string>{});
+        EXPECT_FALSE(testFileExists("C:\\quibo-slip.txt"));
+        if (hostile.refusedBeforeExtraction)
+            EXPECT_EQ(itemsBelow(destination), std::vector<std::string>{}) << "nothing extracted at all";
+        else
+            EXPECT_EQ(readLongFile(destination + "\\CLIP-20240101-000000\\MAIN.0.0.CF_UNICODETEXT"), "fine");
+    }
+}
+
+TEST(HostileArchives, ATruncatedArchiveDoesNotOpen)
+{
+    ScratchFolder scratch;
+    const std::string good = rawZip({goodMember(), {kBadName, std::string(5000, 'x')}});
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, good.substr(0, good.size() / 2)));
+    EXPECT_FALSE(BundleZipReader::open(path.c_str()));
+    const std::string destination = scratch.file("import\\staging");
+    EXPECT_FALSE(BundleZipExtractor::open(path.c_str(), destination.c_str()));
+    EXPECT_FALSE(longPathExists(destination));
+}
+
+TEST(HostileArchives, ComponentsThatOnlyBeginOrEndWithTwoDotsAreAccepted)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({{"..CLIP-a/MAIN", "one"}, {"CLIP-b/..MAIN", "two"},
+                                            {"CLIP-c/MAIN..", "three"}, {"CLIP-d/a..b", "four"}})));
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    BundleMembers read;
+    EXPECT_EQ(readEveryMember(*reader, &read), "");
+    EXPECT_EQ(read, (BundleMembers{{"..CLIP-a/MAIN", "one"}, {"CLIP-b/..MAIN", "two"}, {"CLIP-c/MAIN..", "three"},
+                                   {"CLIP-d/a..b", "four"}}));
+
+    const std::string destination = scratch.file("import\\staging");
+    std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str());
+    ASSERT_TRUE(extractor);
+    EXPECT_EQ(extractEveryMember(*extractor), "");
+    EXPECT_EQ(extractor->extractedCount(), 4);
+    EXPECT_EQ(readLongFile(destination + "\\..CLIP-a\\MAIN"), "one");
+    EXPECT_EQ(readLongFile(destination + "\\CLIP-b\\..MAIN"), "two");
+    EXPECT_EQ(readLongFile(destination + "\\CLIP-d\\a..b"), "four");
+    EXPECT_EQ(outsideDestination(scratch), std::vector<std::string>{});
+}
+
+TEST(HostileArchives, MembersOfOtherShapesArePassedOverByBoth)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({{"readme.txt", "skip"},
+                                            {"CLIP-a/", ""},
+                                            {"CLIP-a/MAIN", "kept"},
+                                            {"CLIP-a/nested/MAIN", "skip"},
+                                            {"CLIP-a\\MAIN2", "skip"},
+                                            {"CLIP-a//MAIN3", "skip"},
+                                            {"MANIFEST.INI", "skip"},
+                                            {"manifest.ini", "[quibo]"}})));
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->memberCount(), 8);
+    EXPECT_EQ(reader->declaredSize(), 11u) << "only what is handed out counts";
+    BundleMembers read;
+    EXPECT_EQ(readEveryMember(*reader, &read), "");
+    EXPECT_EQ(read, (BundleMembers{{"CLIP-a/", ""}, {"CLIP-a/MAIN", "kept"}, {"manifest.ini", "[quibo]"}}));
+
+    const std::string destination = scratch.file("import\\staging");
+    std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str());
+    ASSERT_TRUE(extractor);
+    EXPECT_EQ(extractEveryMember(*extractor), "");
+    EXPECT_EQ(extractor->extractedCount(), 3);
+    EXPECT_EQ(itemsBelow(destination), (std::vector<std::string>{"CLIP-a\\", "CLIP-a\\MAIN", "manifest.ini"}));
+}
+
+TEST(HostileArchives, TheEmptyArchiveDoesNotOpen)
+{
+    // minizip takes an end record at the very start of the file for none at
+    // all; the archive holds no bundle either way.
+    ScratchFolder scratch;
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, emptyRawZip()));
+    EXPECT_FALSE(BundleZipReader::open(path.c_str()));
+    const std::string destination = scratch.file("import\\staging");
+    EXPECT_FALSE(BundleZipExtractor::open(path.c_str(), destination.c_str()));
+    EXPECT_FALSE(longPathExists(destination));
+}
+
+TEST(HostileArchives, ALongNonAsciiFolderIsExtractedBelowTheDestination)
+{
+    ScratchFolder scratch;
+    std::string folder = "CLIP-";
+    for (int i = 0; i < 120; ++i)
+        folder += "\xD0\x96";  // 120 UTF-16 units of Cyrillic, 240 bytes
+    const std::string name = folder + "/MAIN.0.0.CF_UNICODETEXT";
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({{name, "far away", 8, 1u << 11}})));
+
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    BundleMembers read;
+    EXPECT_EQ(readEveryMember(*reader, &read), "");
+    EXPECT_EQ(read, (BundleMembers{{name, "far away"}}));
+
+    const std::string destination = scratch.file("import\\staging-" + std::string(100, 's'));
+    std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str());
+    ASSERT_TRUE(extractor);
+    EXPECT_EQ(extractEveryMember(*extractor), "");
+    const std::string file = destination + "\\" + folder + "\\MAIN.0.0.CF_UNICODETEXT";
+    EXPECT_GT(toWide(file).size(), 260u);
+    EXPECT_EQ(readLongFile(file), "far away");
+}
+
+TEST(HostileArchives, ANameLongerThanTheReadersBufferIsRefusedNotCut)
+{
+    ScratchFolder scratch;
+    const std::string name = "CLIP-20240101-000000/" + std::string(600, 'n');
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({{name, "x"}})));
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    std::vector<char> buffer(600);
+    EXPECT_EQ(reader->nextMember(buffer.data(), 600), -1);
+    EXPECT_EQ(std::string(reader->errorText()), unsafe(name).substr(0, 511));
+    EXPECT_STREQ(buffer.data(), "");
+}

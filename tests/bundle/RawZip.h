@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Zip archives written byte by byte, for the archives minizip would never
+// write: hostile names, lying sizes, encrypted members, odd methods. Every
+// field that a fixture does not set is what a plain archive holds.
+struct RawZipMember
+{
+    RawZipMember(std::string memberName, std::string memberContent, uint16_t memberMethod = 8,
+                 uint16_t memberFlags = 0)
+        : name(std::move(memberName)), content(std::move(memberContent)), method(memberMethod), flags(memberFlags)
+    {
+    }
+
+    std::string name;
+    std::string content;
+    // 0 stored, 8 deflated; any other method stores the content as it is.
+    uint16_t method = 8;
+    uint16_t flags = 0;
+    // Defaults: the CRC-32 and the size of content, in both headers.
+    std::optional<uint32_t> crc;
+    std::optional<uint32_t> declaredSize;
+    // The bytes after the local header, when not those of content.
+    std::optional<std::string> data;
+};
+
+std::string rawZip(const std::vector<RawZipMember>& members);
+// An archive of nothing but its end record.
+std::string emptyRawZip();
+
+// What the central directory of an archive says, for checking what the
+// writer wrote; empty when no end record is found.
+struct RawZipEntry
+{
+    std::string name;
+    uint16_t method = 0;
+    uint16_t flags = 0;
+    uint16_t centralExtra = 0;
+    uint16_t localExtra = 0;
+    uint16_t comment = 0;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t size = 0;
+    uint32_t localOffset = 0;
+};
+struct RawZipDirectory
+{
+    bool found = false;
+    uint16_t globalComment = 0;
+    std::vector<RawZipEntry> entries;
+};
+RawZipDirectory readRawZipDirectory(const std::string& archive);
+
+// The offset of the first byte of a member's data (after its local header).
+size_t rawZipDataOffset(const std::string& archive, const RawZipEntry& entry);
