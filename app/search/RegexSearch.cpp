@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,8 +27,11 @@ constexpr uint32_t kRegexDepthLimit = 100000;
 // about the budget at most.
 constexpr uint64_t kRegexStepsPerMs = 50000;
 constexpr uint64_t kRegexMinSteps = 100000;
-// Compiling recurses once per nested group.
+// Compiling recurses once per nested group, and its working memory grows
+// with the pattern: a pattern longer than any search box holds comes from a
+// plug-in's mistake and is refused like one that does not compile.
 constexpr uint32_t kRegexNestLimit = 250;
+constexpr size_t kRegexMaxPatternLength = 64 * 1024;
 
 // The ECMAScript reading of a pattern over bytes: \u and \x as in ECMAScript,
 // "[]" and "[^]", a back reference to an unset group matching empty, "$" only
@@ -146,6 +150,9 @@ int findWholeWordMatch(RegexRun& run, const char* text, size_t length)
 TextMatchResult searchRegex(const char* text, size_t length, const char* pattern, bool matchCase, bool wholeWord,
                             MatchBudget& budget, std::string& engineError)
 {
+    const std::string alone(pattern, strnlen(pattern, kRegexMaxPatternLength + 1));
+    if (alone.size() > kRegexMaxPatternLength)
+        return TextMatchResult::BadPattern;
     Pcre2Owned<pcre2_compile_context> compileContext(pcre2_compile_context_create(nullptr));
     Pcre2Owned<pcre2_match_context> matchContext(pcre2_match_context_create(nullptr));
     if (!compileContext || !matchContext) {
@@ -158,7 +165,6 @@ TextMatchResult searchRegex(const char* text, size_t length, const char* pattern
 
     // The pattern is compiled alone first: inside the wrapper a stray ")"
     // would close the group early and compile as something else.
-    const std::string alone(pattern);
     if (!compileRegex(alone, options, compileContext.get()))
         return TextMatchResult::BadPattern;
     Pcre2Owned<pcre2_code> code = compileRegex("(?C1)(?:" + alone + ")", options, compileContext.get());

@@ -185,3 +185,16 @@ TEST(TextMatchTest, WordCharactersAreAsciiLettersDigitsAndUnderscore)
     EXPECT_FALSE(isWholeWordAt(text.c_str(), text.size(), 6, 2)) << "a match past the end";
     EXPECT_FALSE(isWholeWordAt(text.c_str(), text.size(), 9, 1)) << "a position past the end";
 }
+
+TEST(TextMatchTest, OversizedRegularExpressionsAreRefusedLikeBadOnes)
+{
+    const std::string longPattern(100 * 1024, 'a');
+    EXPECT_EQ(matchText(longPattern.c_str(), longPattern.c_str(), kRegex, kShortTextBudget), kBad);
+    EXPECT_EQ(matchText(longPattern.c_str(), longPattern.c_str(), kPlain, kShortTextBudget), kYes)
+        << "plain text has no such limit";
+
+    const std::string deep = std::string(300, '(') + "a" + std::string(300, ')');
+    EXPECT_EQ(matchText("a", deep.c_str(), kRegex, kShortTextBudget), kBad);
+    const std::string nested = std::string(20, '(') + "a" + std::string(20, ')');
+    EXPECT_EQ(matchText("a", nested.c_str(), kRegex, kShortTextBudget), kYes);
+}
