@@ -1,9 +1,9 @@
 # Third-party libraries, built by scripts/build-deps.sh from Debian's source
 # packages into the build tree (or any prefix given as QUIBO_DEPS_PREFIX, for
 # example when building natively on Windows).
-set(QUIBO_DEPS_PREFIX ${CMAKE_BINARY_DIR}/deps/prefix CACHE PATH "Prefix holding minizip, libtomcrypt, libtommath and cJSON")
+set(QUIBO_DEPS_PREFIX ${CMAKE_BINARY_DIR}/deps/prefix CACHE PATH "Prefix holding minizip, libtomcrypt, libtommath, cJSON and PCRE2")
 
-foreach(lib tommath tomcrypt minizip cjson)
+foreach(lib tommath tomcrypt minizip cjson pcre2)
     if(NOT EXISTS ${QUIBO_DEPS_PREFIX}/lib/lib${lib}.a)
         message(FATAL_ERROR "lib${lib}.a is missing from ${QUIBO_DEPS_PREFIX}: run scripts/build-deps.sh ${CMAKE_BINARY_DIR} first")
     endif()
@@ -29,6 +29,7 @@ quibo_import_dependency(tommath)
 quibo_import_dependency(tomcrypt)
 quibo_import_dependency(minizip)
 quibo_import_dependency(cjson)
+quibo_import_dependency(pcre2)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LTM_DESC USE_LTM)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::tommath)
 # Both allocate through the framework allocator's hooks (src/base/CryptoAllocator.cpp);
@@ -36,3 +37,5 @@ set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps
 set_property(TARGET deps::tommath APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin_base)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES korrin_base)
 set_property(TARGET deps::minizip APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::zlib)
+# The 8-bit library, linked in statically.
+set_property(TARGET deps::pcre2 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS PCRE2_CODE_UNIT_WIDTH=8 PCRE2_STATIC)

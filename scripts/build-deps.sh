@@ -20,6 +20,13 @@ ar=${QUIBO_AR:-x86_64-w64-mingw32-ar}
 jobs=$(nproc 2>/dev/null || echo 2)
 cflags="-O2 -g0 -DNDEBUG -w"
 
+# Downloads and unpacks one source package (name or name=version) into a
+# fresh scratch folder; prints apt-get's output and fails when it fails.
+source_into() {  # package, what to ask apt-get for
+    rm -rf "$src/$1.tmp" && mkdir -p "$src/$1.tmp"
+    (cd "$src/$1.tmp" && apt-get source -qq "$2" 2>&1)
+}
+
 # Unpacks one Debian source package once and prints its folder.
 fetch() {
     local pkg=$1 dir
@@ -31,9 +38,22 @@ fetch() {
         dir=
     fi
     if [ -z "$dir" ]; then
-        rm -rf "$src/$pkg.tmp" && mkdir -p "$src/$pkg.tmp"
-        local log
-        if ! log=$(cd "$src/$pkg.tmp" && apt-get source -qq "$pkg" 2>&1); then
+        local log version fetched=
+        if log=$(source_into "$pkg" "$pkg"); then
+            fetched=1
+        else
+            # The archive may list a version whose files are gone from the
+            # mirror (a security update replaced by a later one): fall back
+            # to the newest listed version that still downloads.
+            for version in $(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -ruV); do
+                if source_into "$pkg" "$pkg=$version" >/dev/null; then
+                    echo "build-deps: the newest $pkg source did not download, using $version" >&2
+                    fetched=1
+                    break
+                fi
+            done
+        fi
+        if [ -z "$fetched" ]; then
             printf '%s\n' "$log" >&2
             echo "build-deps: 'apt-get source $pkg' failed (is there a deb-src entry?)" >&2
             exit 1
@@ -108,4 +128,36 @@ if ! up_to_date cjson "$cj"; then
     mkdir -p "$prefix/include/cjson"
     cp "$cj"/cJSON.h "$prefix/include/cjson/"
     basename "$cj" > "$deps/cjson.stamp"
+fi
+
+# PCRE2: the 8-bit library alone, without JIT and without Unicode support (the
+# matcher works on bytes), built by hand the way the package's notes for builds
+# without autotools describe: config.h and pcre2.h written from the .generic
+# files, the default character tables copied from their .dist file.
+pc=$(fetch pcre2)
+if ! up_to_date pcre2 "$pc"; then
+    echo "build-deps: PCRE2 from $(basename "$pc")"
+    gen=$deps/gen/pcre2
+    rm -rf "$gen"; mkdir -p "$gen"
+    config=$(cat "$pc/src/config.h.generic")
+    for macro in HAVE_INTTYPES_H HAVE_LIMITS_H HAVE_MEMMOVE HAVE_STDINT_H HAVE_STDLIB_H HAVE_STRING_H \
+                 STDC_HEADERS SUPPORT_PCRE2_8 PCRE2_STATIC; do
+        [[ $config == *"/* #undef $macro */"* ]] || { echo "build-deps: $macro is not in PCRE2's config.h.generic" >&2; exit 1; }
+        config=${config//"/* #undef $macro */"/"#define $macro 1"}
+    done
+    printf '%s\n' "$config" > "$gen/config.h"
+    cp "$pc/src/pcre2.h.generic" "$gen/pcre2.h"
+    cp "$pc/src/pcre2_chartables.c.dist" "$gen/pcre2_chartables.c"
+    files=("$gen/pcre2_chartables.c")
+    # The library's own source list; pcre2_jit_compile.c is needed without
+    # JIT too, for its stubs (pcre2_tables.c includes pcre2_ucptables.c).
+    for unit in auto_possess compile config context convert dfa_match error extuni find_bracket jit_compile \
+                maketables match match_data newline ord2utf pattern_info script_run serialize string_utils \
+                study substitute substring tables ucd valid_utf xclass; do
+        files+=("$pc/src/pcre2_$unit.c")
+    done
+    flags=("-I$gen" "-I$pc/src" -DHAVE_CONFIG_H -DPCRE2_CODE_UNIT_WIDTH=8)
+    compile_lib pcre2 flags "${files[@]}"
+    cp "$gen/pcre2.h" "$prefix/include/"
+    basename "$pc" > "$deps/pcre2.stamp"
 fi
