@@ -1,0 +1,128 @@
+#include "wnd/view/DisplayText.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kBinaryProbeBytes = 256;
+constexpr int kBinaryControlPercent = 10;
+constexpr int kEditControlUnits = 8192;
+// U+00B7 MIDDLE DOT stands for every byte that cannot be shown.
+constexpr unsigned char kDisplayDot[2] = {0xC2, 0xB7};
+
+bool isShownAsciiControl(unsigned char c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// Bytes of the well-formed sequence at src[i] (2 to 4), or 0.
+int displaySequenceLength(const unsigned char* src, int i, int n)
+{
+    const unsigned lead = src[i];
+    int length = 0;
+    uint32_t value = 0;
+    uint32_t smallest = 0;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n - i < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const unsigned next = src[i + k];
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+bool looksBinary(const unsigned char* bytes, int n)
+{
+    if (bytes == nullptr || n < 1)
+        return false;
+    const int examined = std::min(n, kBinaryProbeBytes);
+    int controls = 0;
+    for (int i = 0; i < examined; ++i) {
+        if (bytes[i] == 0)
+            return true;
+        if (bytes[i] < 32 && !isShownAsciiControl(bytes[i]))
+            ++controls;
+    }
+    return controls * 100 > examined * kBinaryControlPercent;
+}
+
+int sanitizeUtf8ForDisplay(const char* src, int n, char* dst, int size)
+{
+    if (dst == nullptr || size < 1)
+        return 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(src);
+    if (in == nullptr)
+        n = 0;
+    int written = 0;
+    auto put = [&](const unsigned char* piece, int length) {
+        if (written + length > size - 1)
+            return false;
+        std::copy(piece, piece + length, dst + written);
+        written += length;
+        return true;
+    };
+    for (int i = 0; i < n;) {
+        const unsigned char c = in[i];
+        bool fitted = true;
+        if (c < 0x80) {
+            fitted = (c >= 32 && c != 127) || isShownAsciiControl(c) ? put(&c, 1) : put(kDisplayDot, 2);
+            ++i;
+        } else if (const int length = displaySequenceLength(in, i, n); length > 0) {
+            fitted = put(in + i, length);
+            i += length;
+        } else {
+            fitted = put(kDisplayDot, 2);
+            ++i;
+        }
+        if (!fitted)
+            break;
+    }
+    dst[written] = '\0';
+    return written;
+}
+
+int countTextLines(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    int lines = 1;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\r' && p[1] == '\n')
+            ++p;
+        if ((*p == '\r' || *p == '\n') && p[1] != '\0')
+            ++lines;
+    }
+    return lines;
+}
+
+int clipUtf16Units(const wchar_t* text, int n)
+{
+    if (text == nullptr || n < 1)
+        return 0;
+    int k = std::min(n, kEditControlUnits);
+    if (k < n && text[k - 1] >= 0xD800 && text[k - 1] <= 0xDBFF && text[k] >= 0xDC00 && text[k] <= 0xDFFF)
+        --k;
+    return k;
+}
