@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 // The system's private-profile calls that read, write and remove one whole
 // section, as the INI write batch makes them. The program uses the system's;
 // a test installs its own to count the calls or to make one refuse. They
@@ -18,6 +20,11 @@ public:
     virtual bool writeSection(const wchar_t* section, const wchar_t* block, const wchar_t* file);
     // WritePrivateProfileStringW with a null key.
     virtual bool deleteSection(const wchar_t* section, const wchar_t* file);
+
+    // These calls were seen to write a block past the size the
+    // documentation gives in full: they do not stop there, and later large
+    // blocks need no check.
+    std::atomic<bool> writeLargeBlocksWhole{false};
 };
 
 // The calls the batch makes now.

@@ -49,14 +49,31 @@ bool isAsciiText(const std::wstring& text)
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
 }
 
-std::wstring asciiFolded(std::wstring text)
+wchar_t asciiFolded(wchar_t c)
 {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return text;
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
+
+// Equality and hash of ASCII names ignoring case, without folded copies.
+struct AsciiFoldedEqual
+{
+    bool operator()(const std::wstring& a, const std::wstring& b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return asciiFolded(x) == asciiFolded(y); });
+    }
+};
+
+struct AsciiFoldedHash
+{
+    size_t operator()(const std::wstring& text) const
+    {
+        size_t hash = 14695981039346656037ull;
+        for (wchar_t c : text)
+            hash = (hash ^ static_cast<size_t>(asciiFolded(c))) * 1099511628211ull;
+        return hash;
+    }
+};
 
 // The program's names and values in UTF-16. ASCII is the same in both, and
 // it is what nearly every key and value is: only other text goes through the
@@ -84,7 +101,7 @@ bool sameName(const std::wstring& a, const std::wstring& b)
     if (a == b)
         return true;
     if (isAsciiText(a) && isAsciiText(b))
-        return asciiFolded(a) == asciiFolded(b);
+        return AsciiFoldedEqual()(a, b);
     return lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
@@ -160,7 +177,7 @@ public:
     {
         const std::wstring& key = m_pairs[position].key;
         if (isAsciiText(key))
-            m_ascii[asciiFolded(key)].push_back(position);
+            m_ascii[key].push_back(position);
         else
             m_other.push_back(position);
     }
@@ -182,7 +199,7 @@ public:
             }
             return;
         }
-        const auto found = m_ascii.find(asciiFolded(key));
+        const auto found = m_ascii.find(key);
         if (found != m_ascii.end()) {
             for (size_t position : found->second)
                 m_pairs[position].removed = true;
@@ -196,7 +213,7 @@ public:
 
 private:
     std::vector<Pair>& m_pairs;
-    std::unordered_map<std::wstring, std::vector<size_t>> m_ascii;
+    std::unordered_map<std::wstring, std::vector<size_t>, AsciiFoldedHash, AsciiFoldedEqual> m_ascii;
     std::vector<size_t> m_other;
 };
 
@@ -232,11 +249,13 @@ std::wstring sectionBlock(const std::vector<Pair>& pairs)
     return block;
 }
 
-// After the system accepted a block larger than its documentation promises:
-// true when the section's last key is there, so the block was not cut.
-bool wholeBlockLanded(const LongPathName& file, const wchar_t* section, const std::vector<Pair>& pairs, size_t blockBytes)
+// After the system accepted a block larger than its documentation promises,
+// the first time: true when the section's last key is there, so the block
+// was not cut.
+bool wholeBlockLanded(IniSectionCalls& calls, const LongPathName& file, const wchar_t* section, const std::vector<Pair>& pairs,
+                      size_t blockBytes)
 {
-    if (blockBytes <= kDocumentedBlockBytes)
+    if (blockBytes <= kDocumentedBlockBytes || calls.writeLargeBlocksWhole)
         return true;
     const auto last = std::find_if(pairs.rbegin(), pairs.rend(), [](const Pair& pair) { return !pair.removed; });
     if (last == pairs.rend())
@@ -244,7 +263,10 @@ bool wholeBlockLanded(const LongPathName& file, const wchar_t* section, const st
     // No value holds a line break, so the default tells a missing key.
     wchar_t first[2] = {};
     GetPrivateProfileStringW(section, last->key.c_str(), L"\n", first, 2, file.wideForm());
-    return first[0] != L'\n';
+    if (first[0] == L'\n')
+        return false;
+    calls.writeLargeBlocksWhole = true;
+    return true;
 }
 
 bool toWideChanges(const std::vector<IniSectionChange>& changes, std::vector<WideChange>& out)
@@ -292,7 +314,7 @@ bool updateIniSection(const LongPathName& file, const char* section, const std::
         } else {
             prepareNewIniFile(file);
             if (calls.writeSection(wideSection.c_str(), block.c_str(), file.wideForm()) &&
-                wholeBlockLanded(file, wideSection.c_str(), pairs, block.size() * sizeof(wchar_t)))
+                wholeBlockLanded(calls, file, wideSection.c_str(), pairs, block.size() * sizeof(wchar_t)))
                 return true;
         }
         if (!text.load(file))
