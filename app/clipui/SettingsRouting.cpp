@@ -4,6 +4,7 @@
 #include "base/DebugOutput.h"
 #include "base/FileOperations.h"
 #include "base/IniFile.h"
+#include "base/ReplaceFileAtomically.h"
 #include "clipui/ConfigPageCalls.h"
 #include "clipui/MainSettings.h"
 #include "clipui/SettingsHistory.h"
@@ -11,7 +12,6 @@
 #include "clipui/SettingsNeighbours.h"
 #include "clipui/SettingsSession.h"
 #include "configsection/ConfigIniKeys.h"
-#include "configsection/ReplaceFileAtomically.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/SettingsFilePaths.h"
 

@@ -4,11 +4,11 @@
 #include "base/FileOperations.h"
 #include "base/IniFile.h"
 #include "base/PtrList.h"
+#include "base/ReplaceFileAtomically.h"
 #include "base/string/StringFunctions.h"
 #include "configsection/ConfigIniKeys.h"
 #include "configsection/ConfigStoreState.h"
 #include "configsection/LegacyPluginSettings.h"
-#include "configsection/ReplaceFileAtomically.h"
 
 #include <windows.h>
 

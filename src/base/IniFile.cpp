@@ -38,6 +38,16 @@ bool isAscii(const char* text)
     return true;
 }
 
+bool asciiEqualIgnoringCase(const char* a, const char* b)
+{
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (folded(static_cast<unsigned char>(*a)) != folded(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
 // Asks a listing function (section names, or the keys of a section) with a
 // buffer that doubles while the answer fills it, and appends each name.
 template <typename QueryFn>
@@ -200,8 +210,11 @@ bool iniNamesEqual(const char* a, const char* b)
         return false;
     if (std::strcmp(a, b) == 0)
         return true;
+    // The system's private-profile functions fold ASCII letters the same
+    // way. A batch compares names with every pending write, thousands for
+    // the history index, where lstrcmpiA costs many times as much.
     if (isAscii(a) && isAscii(b))
-        return lstrcmpiA(a, b) == 0;
+        return asciiEqualIgnoringCase(a, b);
     EncodedStr wideA(a);
     EncodedStr wideB(b);
     if (wideA.buffer() == nullptr || wideB.buffer() == nullptr)

@@ -279,7 +279,9 @@ TEST(IniBatch, NewFilesAndSectionsAreCreatedInUtf16)
     EXPECT_EQ(iniText(path), "[s]\nk=\xE4\xB8\xAD\nk2=v2\n");
 }
 
-TEST(IniBatch, SectionTooLargeForOneReadFallsBackToSingleWrites)
+// Past the 32,767 characters that the documentation gives as the largest
+// section read.
+TEST(IniBatch, SectionBeyondTheDocumentedSizeKeepsEveryKey)
 {
     ScratchFolder scratch;
     const std::string path = scratch.file("large.ini");

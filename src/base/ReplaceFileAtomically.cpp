@@ -1,4 +1,4 @@
-#include "configsection/ReplaceFileAtomically.h"
+#include "base/ReplaceFileAtomically.h"
 
 #include "base/FileOperations.h"
 #include "base/IniFile.h"

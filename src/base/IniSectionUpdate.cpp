@@ -1,0 +1,327 @@
+#include "base/IniSectionUpdate.h"
+
+#include "base/IniAccess.h"
+#include "base/IniFileText.h"
+#include "base/IniSectionCalls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr DWORD kFirstSectionChars = 4096;
+constexpr DWORD kMaxSectionChars = 1u << 24;
+// The documentation still gives these as the largest section the calls
+// handle, limits of the 16-bit and Windows 9x systems. Current systems read
+// and write larger sections; past these sizes the batch checks that the
+// whole section went through instead of trusting it.
+constexpr DWORD kDocumentedSectionChars = 32767;
+constexpr size_t kDocumentedBlockBytes = 65535;
+
+struct Pair
+{
+    std::wstring key;
+    std::wstring value;
+    bool removed = false;
+};
+
+struct WideChange
+{
+    bool removesSection = false;
+    bool hasValue = false;
+    std::wstring key;
+    std::wstring value;
+};
+
+enum class SectionRead
+{
+    Lines,
+    Empty,
+    Refused,
+};
+
+bool isAsciiText(const std::wstring& text)
+{
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+wchar_t asciiFolded(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// Equality and hash of ASCII names ignoring case, without folded copies.
+struct AsciiFoldedEqual
+{
+    bool operator()(const std::wstring& a, const std::wstring& b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return asciiFolded(x) == asciiFolded(y); });
+    }
+};
+
+struct AsciiFoldedHash
+{
+    size_t operator()(const std::wstring& text) const
+    {
+        size_t hash = 14695981039346656037ull;
+        for (wchar_t c : text)
+            hash = (hash ^ static_cast<size_t>(asciiFolded(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+// The program's names and values in UTF-16. ASCII is the same in both, and
+// it is what nearly every key and value is: only other text goes through the
+// converter.
+bool toWide(const char* utf8, std::wstring& out)
+{
+    out.clear();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    for (; *p != 0 && *p < 0x80; ++p)
+        out += static_cast<wchar_t>(*p);
+    if (*p == 0)
+        return true;
+    EncodedStr wide(static_cast<const wchar_t*>(nullptr));
+    if (!iniToWide(utf8, wide) || wide.buffer() == nullptr)
+        return false;
+    out = wide.wideOrDefault(L"");
+    return true;
+}
+
+// Name equality of IniFile (iniNamesEqual) on UTF-16 names: equal units;
+// two ASCII names equal ignoring case; others equal ignoring case as the
+// system compares them.
+bool sameName(const std::wstring& a, const std::wstring& b)
+{
+    if (a == b)
+        return true;
+    if (isAsciiText(a) && isAsciiText(b))
+        return AsciiFoldedEqual()(a, b);
+    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+void appendPairs(const wchar_t* block, std::vector<Pair>& pairs)
+{
+    for (const wchar_t* line = block; *line != L'\0'; line += std::wcslen(line) + 1) {
+        const wchar_t* equals = std::wcschr(line, L'=');
+        if (equals == nullptr)
+            continue;
+        Pair pair;
+        pair.key.assign(line, static_cast<size_t>(equals - line));
+        pair.value = equals + 1;
+        pairs.push_back(std::move(pair));
+    }
+}
+
+// Room for the whole section in the first read: it has no more characters
+// than the file has bytes.
+DWORD firstReadChars(const LongPathName& file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(file.wideForm(), GetFileExInfoStandard, &data))
+        return kFirstSectionChars;
+    const unsigned long long bytes = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return static_cast<DWORD>(std::clamp<unsigned long long>(bytes + 16, kFirstSectionChars, kMaxSectionChars));
+}
+
+SectionRead readSection(const LongPathName& file, const wchar_t* section, std::vector<Pair>& pairs)
+{
+    IniSectionCalls& calls = iniSectionCalls();
+    bool sawText = false;
+    for (DWORD chars = firstReadChars(file);; chars = std::min(chars * 2, kMaxSectionChars)) {
+        std::wstring buffer(chars, L'\0');
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = calls.readSection(section, buffer.data(), chars, file.wideForm());
+        if (length == 0) {
+            // Nothing read: the file or the section is missing or has no
+            // lines, which the system answers without an error, or the read
+            // failed. After a read that gave text, nothing means a refusal.
+            const DWORD error = GetLastError();
+            if (!sawText && (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND))
+                return SectionRead::Empty;
+            return SectionRead::Refused;
+        }
+        sawText = true;
+        // A system that stops at the documented size answers as if the
+        // buffer had been that large.
+        if (chars > kDocumentedSectionChars && length == kDocumentedSectionChars - 2)
+            return SectionRead::Refused;
+        if (length >= chars - 2) {
+            if (chars == kMaxSectionChars)
+                return SectionRead::Refused;
+            continue;
+        }
+        appendPairs(buffer.c_str(), pairs);
+        return SectionRead::Lines;
+    }
+}
+
+// Finds the pairs a change's key names: by the folded key for ASCII keys,
+// which nearly all are, and by comparing with each for other keys, so that a
+// section of n keys takes n changes in about n steps.
+class PairIndex
+{
+public:
+    explicit PairIndex(std::vector<Pair>& pairs) : m_pairs(pairs)
+    {
+        for (size_t i = 0; i < m_pairs.size(); ++i)
+            add(i);
+    }
+
+    void add(size_t position)
+    {
+        const std::wstring& key = m_pairs[position].key;
+        if (isAsciiText(key))
+            m_ascii[key].push_back(position);
+        else
+            m_other.push_back(position);
+    }
+
+    void removeAll()
+    {
+        for (Pair& pair : m_pairs)
+            pair.removed = true;
+        m_ascii.clear();
+        m_other.clear();
+    }
+
+    void remove(const std::wstring& key)
+    {
+        if (!isAsciiText(key)) {
+            for (Pair& pair : m_pairs) {
+                if (!pair.removed && sameName(pair.key, key))
+                    pair.removed = true;
+            }
+            return;
+        }
+        const auto found = m_ascii.find(key);
+        if (found != m_ascii.end()) {
+            for (size_t position : found->second)
+                m_pairs[position].removed = true;
+            m_ascii.erase(found);
+        }
+        for (size_t position : m_other) {
+            if (!m_pairs[position].removed && sameName(m_pairs[position].key, key))
+                m_pairs[position].removed = true;
+        }
+    }
+
+private:
+    std::vector<Pair>& m_pairs;
+    std::unordered_map<std::wstring, std::vector<size_t>, AsciiFoldedHash, AsciiFoldedEqual> m_ascii;
+    std::vector<size_t> m_other;
+};
+
+void merge(const std::vector<WideChange>& changes, std::vector<Pair>& pairs)
+{
+    PairIndex index(pairs);
+    for (const WideChange& change : changes) {
+        if (change.removesSection) {
+            index.removeAll();
+            continue;
+        }
+        index.remove(change.key);
+        if (change.hasValue) {
+            pairs.push_back(Pair{change.key, change.value});
+            index.add(pairs.size() - 1);
+        }
+    }
+}
+
+// "key=value" lines, each terminated, and an empty line to end the block.
+std::wstring sectionBlock(const std::vector<Pair>& pairs)
+{
+    std::wstring block;
+    for (const Pair& pair : pairs) {
+        if (pair.removed)
+            continue;
+        block += pair.key;
+        block += L'=';
+        block += pair.value;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+// After the system accepted a block larger than its documentation promises,
+// the first time: true when the section's last key is there, so the block
+// was not cut.
+bool wholeBlockLanded(IniSectionCalls& calls, const LongPathName& file, const wchar_t* section, const std::vector<Pair>& pairs,
+                      size_t blockBytes)
+{
+    if (blockBytes <= kDocumentedBlockBytes || calls.writeLargeBlocksWhole)
+        return true;
+    const auto last = std::find_if(pairs.rbegin(), pairs.rend(), [](const Pair& pair) { return !pair.removed; });
+    if (last == pairs.rend())
+        return true;
+    // No value holds a line break, so the default tells a missing key.
+    wchar_t first[2] = {};
+    GetPrivateProfileStringW(section, last->key.c_str(), L"\n", first, 2, file.wideForm());
+    if (first[0] == L'\n')
+        return false;
+    calls.writeLargeBlocksWhole = true;
+    return true;
+}
+
+bool toWideChanges(const std::vector<IniSectionChange>& changes, std::vector<WideChange>& out)
+{
+    out.resize(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        WideChange& change = out[i];
+        change.removesSection = changes[i].key == nullptr;
+        change.hasValue = changes[i].key != nullptr && changes[i].value != nullptr;
+        if ((!change.removesSection && !toWide(changes[i].key, change.key)) ||
+            (change.hasValue && !toWide(changes[i].value, change.value)))
+            return false;
+    }
+    return true;
+}
+
+}
+
+bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes)
+{
+    std::wstring wideSection;
+    std::vector<WideChange> wideChanges;
+    if (!file.isValid() || section == nullptr || !toWide(section, wideSection) || !toWideChanges(changes, wideChanges))
+        return false;
+
+    std::vector<Pair> pairs;
+    IniFileText text;
+    bool haveText = false;
+    if (readSection(file, wideSection.c_str(), pairs) == SectionRead::Refused) {
+        pairs.clear();
+        if (!text.load(file))
+            return false;
+        appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
+        haveText = true;
+    }
+    merge(wideChanges, pairs);
+    const std::wstring block = sectionBlock(pairs);
+    const bool noKeys = block.size() == 1;
+
+    if (!haveText) {
+        IniSectionCalls& calls = iniSectionCalls();
+        if (noKeys) {
+            if (calls.deleteSection(wideSection.c_str(), file.wideForm()))
+                return true;
+        } else {
+            prepareNewIniFile(file);
+            if (calls.writeSection(wideSection.c_str(), block.c_str(), file.wideForm()) &&
+                wholeBlockLanded(calls, file, wideSection.c_str(), pairs, block.size() * sizeof(wchar_t)))
+                return true;
+        }
+        if (!text.load(file))
+            return false;
+    }
+    // One write of the whole file, never one per key: each of those would
+    // rewrite the file again.
+    text.replaceSection(wideSection.c_str(), noKeys ? nullptr : block.c_str());
+    return text.save(file);
+}

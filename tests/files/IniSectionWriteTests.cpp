@@ -1,0 +1,355 @@
+#include "base/IniFile.h"
+#include "base/IniSectionCalls.h"
+#include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How the recording calls answer the batch.
+enum class SectionRefusal
+{
+    None,
+    // The read fails with an error of its own.
+    ReadFails,
+    // The read stops at the documented 32,767 characters, as if the buffer
+    // had been no larger.
+    ReadStopsAtDocumentedSize,
+    // The write fails.
+    WriteFails,
+    // The write keeps the first half of the block and reports success.
+    WriteCutsBlock,
+};
+
+// Counts the section calls of the write batch and passes them to the system,
+// or refuses them the way the case asks.
+class RecordingSectionCalls : public IniSectionCalls
+{
+public:
+    explicit RecordingSectionCalls(SectionRefusal refusal = SectionRefusal::None)
+        : m_refusal(refusal), m_previous(setIniSectionCalls(this))
+    {
+    }
+    ~RecordingSectionCalls() override { setIniSectionCalls(m_previous); }
+    RecordingSectionCalls(const RecordingSectionCalls&) = delete;
+    RecordingSectionCalls& operator=(const RecordingSectionCalls&) = delete;
+
+    DWORD readSection(const wchar_t* section, wchar_t* buffer, DWORD chars, const wchar_t* file) override
+    {
+        ++reads;
+        if (m_refusal == SectionRefusal::ReadFails) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        if (m_refusal == SectionRefusal::ReadStopsAtDocumentedSize)
+            chars = std::min<DWORD>(chars, 32767);
+        return IniSectionCalls::readSection(section, buffer, chars, file);
+    }
+
+    bool writeSection(const wchar_t* section, const wchar_t* block, const wchar_t* file) override
+    {
+        ++writes;
+        if (m_refusal == SectionRefusal::WriteFails)
+            return false;
+        if (m_refusal == SectionRefusal::WriteCutsBlock) {
+            std::vector<std::wstring> lines;
+            for (const wchar_t* line = block; *line != L'\0'; line += wcslen(line) + 1)
+                lines.emplace_back(line);
+            std::wstring half;
+            for (size_t i = 0; i < lines.size() / 2; ++i)
+                half += lines[i] + L'\0';
+            half += L'\0';
+            IniSectionCalls::writeSection(section, half.c_str(), file);
+            return true;
+        }
+        return IniSectionCalls::writeSection(section, block, file);
+    }
+
+    bool deleteSection(const wchar_t* section, const wchar_t* file) override
+    {
+        ++deletes;
+        return IniSectionCalls::deleteSection(section, file);
+    }
+
+    int reads = 0;
+    int writes = 0;
+    int deletes = 0;
+
+private:
+    SectionRefusal m_refusal;
+    IniSectionCalls* m_previous;
+};
+
+std::string utf16File(const std::string& utf8)
+{
+    const std::wstring wide = toWide(utf8);
+    return std::string("\xFF\xFE", 2) + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
+std::string folderName(int index)
+{
+    return "CLIP-20240101-120000-" + std::to_string(index);
+}
+
+// The history index as the program writes it: the count, the schema, one
+// folder key per entry, the older keys of each index removed, and the keys
+// of a longer earlier history removed.
+void writeHistoryIndexKeys(const IniFile& ini, int count, int previousCount)
+{
+    static const char* const legacyKeys[] = {"entry%d", "entry%d_type", "entry%d_typeguid", "entry%d_render", "entry%d_facets",
+                                             "entry%d_base"};
+    const auto key = [](const char* format, int index) {
+        char text[64];
+        std::snprintf(text, sizeof(text), format, index);
+        return std::string(text);
+    };
+    ini.setInt("quibo", "entries", count);
+    ini.setInt("quibo", "schemaversion", 3);
+    for (int i = 0; i < std::max(count, previousCount); ++i) {
+        if (i < count) {
+            ini.setString("quibo", key("entry%d_dir", i).c_str(), folderName(i).c_str());
+        } else {
+            ini.deleteKey("quibo", key("entry%d_dir", i).c_str());
+        }
+        for (const char* format : legacyKeys)
+            ini.deleteKey("quibo", key(format, i).c_str());
+    }
+}
+
+std::string oldIndexLines(int count)
+{
+    std::string lines = "entries=" + std::to_string(count) + "\r\n";
+    for (int i = 0; i < count; ++i)
+        lines += "entry" + std::to_string(i) + "_dir=CLIP-20230101-090000-" + std::to_string(i) + "\r\n";
+    return lines;
+}
+
+std::vector<std::string> keysOf(const IniFile& ini, const char* section)
+{
+    PtrList<String> list;
+    ini.listKeys(section, list);
+    std::vector<std::string> keys;
+    for (String* key : list) {
+        keys.emplace_back(key->getValueSafe());
+        delete key;
+    }
+    return keys;
+}
+
+std::vector<std::string> expectedIndexKeys(int count)
+{
+    std::vector<std::string> keys = {"historysize", "storagemode", "entries", "schemaversion"};
+    for (int i = 0; i < count; ++i)
+        keys.push_back("entry" + std::to_string(i) + "_dir");
+    return keys;
+}
+
+// Where two file contents first differ, with a few bytes of each around
+// it; empty when they are equal. Whole settings files make unreadable
+// failure messages.
+std::string firstDifference(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const size_t from = at > 16 ? at - 16 : 0;
+    const auto shown = [from](const std::string& text) {
+        std::string out;
+        for (char c : text.substr(from, 48))
+            out += c >= 0x20 && c < 0x7F ? std::string(1, c) : "\\x" + std::to_string(static_cast<unsigned char>(c));
+        return out;
+    };
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) + ", first difference at byte " +
+           std::to_string(at) + ":\n  actual   " + shown(actual) + "\n  expected " + shown(expected);
+}
+
+// The files the scratch folder holds besides the settings file: a rewrite
+// must leave no temporary file behind.
+std::vector<std::string> otherFiles(const ScratchFolder& scratch, const std::string& keep)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(toWide(scratch.file("*")).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = toUtf8(found.cFileName);
+        if (name != "." && name != ".." && name != keep)
+            names.push_back(name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
+}
+
+TEST(IniSectionWrite, IndexOf1024EntriesIsOneSectionReadAndOneWrite)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("quibo.ini");
+    const std::string before = "[hotkeys]\r\nquibo.1=65,3,0,0\r\n[quibo]\r\nhistorysize=1024\r\n";
+    const std::string after = "storagemode=0\r\n[debug]\r\nlevel=1\r\n";
+    ASSERT_TRUE(writeTestFile(path, utf16File(before + oldIndexLines(1100) + after)));
+
+    IniFile ini(path.c_str());
+    RecordingSectionCalls calls;
+    ASSERT_TRUE(ini.beginBatch());
+    writeHistoryIndexKeys(ini, 1024, 1100);
+    ASSERT_TRUE(ini.endBatch());
+
+    EXPECT_EQ(calls.reads, 1);
+    EXPECT_EQ(calls.writes, 1);
+    EXPECT_EQ(calls.deletes, 0);
+
+    // Untouched keys keep their place, written ones follow in write order.
+    EXPECT_EQ(keysOf(ini, "quibo"), expectedIndexKeys(1024));
+    EXPECT_EQ(ini.getInt("quibo", "entries", 0), 1024);
+    EXPECT_STREQ(ini.getString("quibo", "entry0_dir", "").getValueSafe(), folderName(0).c_str());
+    EXPECT_STREQ(ini.getString("quibo", "entry1023_dir", "").getValueSafe(), folderName(1023).c_str());
+    EXPECT_STREQ(ini.getString("quibo", "entry1024_dir", "gone").getValueSafe(), "gone");
+    EXPECT_STREQ(ini.getString("hotkeys", "quibo.1", "").getValueSafe(), "65,3,0,0");
+    EXPECT_EQ(ini.getInt("debug", "level", 0), 1);
+
+    // Past the 32,767 characters and 65,535 bytes the documentation gives.
+    std::string bytes;
+    ASSERT_TRUE(readTestFile(path, &bytes));
+    EXPECT_GT(bytes.size(), 2u * 32767u);
+}
+
+TEST(IniSectionWrite, NewOrEmptySectionIsWrittenOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool exists;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"no file", false, "", "[plugin]\r\nk0=v0\r\nk1=v1\r\nk2=v2\r\n"},
+        {"no section", true, "[quibo]\r\na=1\r\n", "[quibo]\r\na=1\r\n[plugin]\r\nk0=v0\r\nk1=v1\r\nk2=v2\r\n"},
+        {"empty section", true, "[plugin]\r\n[quibo]\r\na=1\r\n", "[plugin]\r\nk0=v0\r\nk1=v1\r\nk2=v2\r\n[quibo]\r\na=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("new.ini");
+        if (c.exists) {
+            ASSERT_TRUE(writeTestFile(path, utf16File(c.content)));
+        }
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls;
+        ASSERT_TRUE(ini.beginBatch());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(ini.setString("plugin", ("k" + std::to_string(i)).c_str(), ("v" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(ini.endBatch());
+        EXPECT_EQ(calls.reads, 1);
+        EXPECT_EQ(calls.writes, 1);
+        EXPECT_EQ(calls.deletes, 0);
+        std::string bytes;
+        ASSERT_TRUE(readTestFile(path, &bytes));
+        EXPECT_EQ(firstDifference(bytes, utf16File(c.expected)), "");
+    }
+}
+
+TEST(IniSectionWrite, RefusedSectionIsWrittenWholeWithEveryKeyAndByte)
+{
+    // Around the index: sections, a comment and spacing the rewrite must
+    // leave as they are, and a last line without a line break.
+    const std::string head = "; settings\r\n[hotkeys]\r\n  quibo.1 = 65,3,0,0\r\n\r\n[quibo]\r\n";
+    const std::string tail = "[debug]\r\nlevel=1";
+    std::string oldSection = "historysize=1024\r\nstoragemode=0\r\n" + oldIndexLines(1100);
+    std::string newSection = "historysize=1024\r\nstoragemode=0\r\nentries=1024\r\nschemaversion=3\r\n";
+    for (int i = 0; i < 1024; ++i)
+        newSection += "entry" + std::to_string(i) + "_dir=" + folderName(i) + "\r\n";
+
+    // A write that the system carried out in part has rewritten the file
+    // its own way before the batch notices: there only the keys are
+    // compared.
+    const struct
+    {
+        const char* name;
+        SectionRefusal refusal;
+        int writes;
+        bool bytesKept;
+    } refusals[] = {
+        {"read fails", SectionRefusal::ReadFails, 0, true},
+        {"read stops at the documented size", SectionRefusal::ReadStopsAtDocumentedSize, 0, true},
+        {"write fails", SectionRefusal::WriteFails, 1, true},
+        {"write cuts the block", SectionRefusal::WriteCutsBlock, 1, false},
+    };
+    for (const auto& r : refusals) {
+        for (bool utf16 : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (utf16 ? ", UTF-16 file" : ", ANSI file"));
+            ScratchFolder scratch;
+            const std::string path = scratch.file("quibo.ini");
+            const auto encoded = [utf16](const std::string& text) { return utf16 ? utf16File(text) : text; };
+            ASSERT_TRUE(writeTestFile(path, encoded(head + oldSection + tail)));
+
+            IniFile ini(path.c_str());
+            {
+                RecordingSectionCalls calls(r.refusal);
+                ASSERT_TRUE(ini.beginBatch());
+                writeHistoryIndexKeys(ini, 1024, 1100);
+                ASSERT_TRUE(ini.endBatch());
+                EXPECT_EQ(calls.writes, r.writes);
+                EXPECT_EQ(calls.deletes, 0);
+            }
+            std::string bytes;
+            ASSERT_TRUE(readTestFile(path, &bytes));
+            if (r.bytesKept) {
+                EXPECT_EQ(firstDifference(bytes, encoded(head + newSection + tail)), "");
+            }
+            EXPECT_EQ(bytes.compare(0, utf16 ? 2 : 0, "\xFF\xFE", utf16 ? 2 : 0), 0);
+            EXPECT_EQ(keysOf(ini, "quibo"), expectedIndexKeys(1024));
+            EXPECT_STREQ(ini.getString("quibo", "entry1023_dir", "").getValueSafe(), folderName(1023).c_str());
+            EXPECT_STREQ(ini.getString("hotkeys", "quibo.1", "").getValueSafe(), "65,3,0,0");
+            EXPECT_EQ(ini.getInt("debug", "level", 0), 1);
+            EXPECT_EQ(otherFiles(scratch, "quibo.ini"), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(IniSectionWrite, RefusedSectionRemovalRemovesOnlyThatSection)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("quibo.ini");
+    ASSERT_TRUE(writeTestFile(path, "[a]\r\nx=1\r\n[gone]\r\ny=2\r\n[b]\r\nz=3\r\n"));
+    IniFile ini(path.c_str());
+    RecordingSectionCalls calls(SectionRefusal::ReadFails);
+    ASSERT_TRUE(ini.beginBatch());
+    ASSERT_TRUE(ini.deleteKey("gone", "y"));
+    ASSERT_TRUE(ini.endBatch());
+    std::string bytes;
+    ASSERT_TRUE(readTestFile(path, &bytes));
+    EXPECT_EQ(bytes, "[a]\r\nx=1\r\n[b]\r\nz=3\r\n");
+}
+
+TEST(IniSectionWrite, LockedFileFailsTheBatchAndKeepsItsKeys)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("locked.ini");
+    const std::string content = utf16File("[quibo]\r\na=1\r\nb=2\r\n");
+    ASSERT_TRUE(writeTestFile(path, content));
+    IniFile ini(path.c_str());
+    ASSERT_TRUE(ini.beginBatch());
+    ASSERT_TRUE(ini.setString("quibo", "c", "3"));
+    {
+        // Another program holds the file without sharing it: the section
+        // cannot be read, which must not pass for an empty one.
+        HANDLE held = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(ini.endBatch());
+        CloseHandle(held);
+    }
+    std::string bytes;
+    ASSERT_TRUE(readTestFile(path, &bytes));
+    EXPECT_EQ(bytes, content);
+}
