@@ -5,7 +5,6 @@
 #include "base/FileOperations.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/MainWindowHandle.h"
-#include "datafolder/DataFolder.h"
 #include "startup/MessageBoxSink.h"
 
 void setMenuThemeWindow(HWND) {}
@@ -20,23 +19,6 @@ CaretMonitor* newCaretMonitor()
 }
 
 void deleteCaretMonitor(CaretMonitor*) {}
-
-QuiboHostI::QuiboHostI() = default;
-
-const char* QuiboHostI::path_getHistoryDir()
-{
-    if (m_historyDir.isEmpty()) {
-        String dataFolder;
-        getDataFolder(dataFolder);
-        m_historyDir = StringFromPieces(dataFolder.getValue(), "Current History\\");
-    }
-    if (!isDirectory(m_historyDir.getValue()))
-        createDirectoryTree(m_historyDir.getValue());
-    return m_historyDir.getValue();
-}
-
-void QuiboHostI::startHostedEntries() {}
-void QuiboHostI::shutdown() {}
 
 void closePluginMenus() {}
 void rebuildRendererRegistry() {}

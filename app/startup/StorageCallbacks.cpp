@@ -1,7 +1,7 @@
 #include "startup/StorageCallbacks.h"
 
+#include "cliphost/QuiboHostI.h"
 #include "clipui/MainSettings.h"
-#include "clipui/ShellNeighbours.h"
 #include "entries/ClipboardBitmapEntry.h"
 #include "entries/EntryFactory.h"
 #include "entries/GenericClipboardEntry.h"
@@ -24,7 +24,7 @@ ClipboardEntry* newGenericEntry()
 
 const char* historyRoot()
 {
-    return g_hostApi != nullptr ? g_hostApi->path_getHistoryDir() : nullptr;
+    return g_hostApi != nullptr ? g_hostApi->historyFolder() : nullptr;
 }
 
 int storageModeSetting()
