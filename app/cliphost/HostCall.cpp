@@ -12,7 +12,7 @@ int copyTextToBuffer(char* out, int length, const char* text)
         while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
             --count;
     }
-    std::memcpy(out, text, count);
+    std::memmove(out, text, count);
     out[count] = '\0';
     return static_cast<int>(count);
 }

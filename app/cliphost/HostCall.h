@@ -58,5 +58,6 @@ private:
 
 // Copies text (null as "") into a caller's buffer of length bytes: at most
 // length - 1 bytes, never ending inside a UTF-8 sequence, and a NUL. Nothing
-// for a null buffer or a length below 1. Returns the bytes copied.
+// for a null buffer or a length below 1. The text may lie in the buffer.
+// Returns the bytes copied.
 int copyTextToBuffer(char* out, int length, const char* text);

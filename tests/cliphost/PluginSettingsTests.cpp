@@ -107,6 +107,24 @@ TEST_F(PluginSettingsTest, AMissingSectionKeyOrValueIsRefused)
     EXPECT_EQ(settingsBytes(), kSettings);
 }
 
+// A default too long for the plug-in's buffer is cut between characters,
+// so the plug-in never gets half of one.
+TEST_F(PluginSettingsTest, ACopiedDefaultIsCutBetweenCharacters)
+{
+    struct Cut
+    {
+        int32_t length;
+        const char* expected;
+    };
+    const Cut cuts[] = {{1, ""}, {3, "Zo"}, {4, "Zo"}, {5, "Zo\xC3\xAB"}, {6, "Zo\xC3\xAB!"}};
+    for (const Cut& row : cuts) {
+        SCOPED_TRACE(row.length);
+        char buffer[8] = "xxxxxxx";
+        probe().host(630, int64_t(-1), "quibo", "menuwidth", static_cast<char*>(buffer), row.length, "Zo\xC3\xAB!");
+        EXPECT_STREQ(buffer, row.expected);
+    }
+}
+
 TEST_F(PluginSettingsTest, WritesLandInTheFileAtCommitWithTheRestIntact)
 {
     const int32_t token = begin();
