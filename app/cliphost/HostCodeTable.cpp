@@ -184,7 +184,11 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.registry().publishName(call.textArg(0), call.u64Arg(1)));
      }},
-    {QuiboHost::SNAPSHOT_OPEN, kOwnerThread, andStatus(refusePointer(), 2), nullptr},
+    {QuiboHost::SNAPSHOT_OPEN, kOwnerThread, andStatus(refusePointer(), 2),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setPointer(static_cast<Dispatchable*>(
+             host.openSnapshot(call.textArg(0), call.intArg(1), static_cast<int*>(call.pointerArg(2)))));
+     }},
     {QuiboHost::SNAPSHOT_RELEASE, kOwnerThread, refuseNothing(),
      [](QuiboHostI& host, HostCall& call) { host.registry().releaseSnapshot(call.pointerArg(0)); }},
     {QuiboHost::CONTENT_ACCESS_RELEASE, kOwnerThread, refuseNothing(),

@@ -2,6 +2,7 @@
 
 #include "base/string/String.h"
 #include "cliphost/HostObjectRegistry.h"
+#include "cliphost/QuiboHistorySnapshot.h"
 #include "cliphost/QuiboHost.h"
 
 // The host object: the one object plug-ins reach the program through. It is
@@ -15,6 +16,7 @@
 //   the table of the 101 codes                  HostCodeTable.cpp
 //   the settings codes                          PluginSettings.cpp
 //   the registry of handed-out objects          HostObjectRegistry.cpp
+//   opening history snapshots                   SnapshotOpen.cpp
 //   the service that publishes it               QuiboHostService.cpp
 class QuiboHostI : public QuiboHost
 {
@@ -34,6 +36,12 @@ public:
     static QuiboHostI* current();
 
     HostObjectRegistry& registry() { return m_registry; }
+
+    // Code 1340: a snapshot of the whole history for a plug-in of kind 1 to
+    // 9 under a name it published. Null with the status when the request is
+    // refused, there is no history or memory runs out; nothing at all for a
+    // null status.
+    QuiboHistorySnapshot* openSnapshot(const char* name, int kind, int* status);
 
     // The history folder, "Current History\" in the data folder (created when
     // missing), for the program's own users. Their copy is not the text

@@ -2,9 +2,10 @@
 
 #include "cliphost/HostObjectRegistry.h"
 
-int QuiboHistorySnapshotHost::dispatch(int, void*, void**, int)
+QuiboHistorySnapshotHost::~QuiboHistorySnapshotHost()
 {
-    return 0;
+    if (m_data.second != nullptr)
+        invalidate();
 }
 
 bool QuiboHistorySnapshotHost::isValid() const
@@ -19,11 +20,6 @@ void QuiboHistorySnapshotHost::invalidate()
     m_data = HistorySnapshotHandle(nullptr, nullptr);
     if (data.first != nullptr && data.second != nullptr)
         data.first->releaseSnapshot(data.second);
-}
-
-int QuiboContentAccessHost::dispatch(int, void*, void**, int)
-{
-    return 0;
 }
 
 bool QuiboContentAccessHost::isValid() const

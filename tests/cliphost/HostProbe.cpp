@@ -30,3 +30,8 @@ int HostProbe::callOnWorker(int code, void* result, void** params, int count)
 {
     return ask(PROBE_CALL_HOST_ON_WORKER, -1, code, result, params, count);
 }
+
+int HostProbe::callObject(void* object, int code, void* result, void** params, int count)
+{
+    return ask(PROBE_CALL_OBJECT, -1, static_cast<Dispatchable*>(object), code, result, params, count);
+}

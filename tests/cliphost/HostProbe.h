@@ -53,6 +53,17 @@ public:
         return preset;
     }
 
+    // Has the plug-in call an object the host handed it, in the manner of
+    // host(); answers the result.
+    int callObject(void* object, int code, void* result, void** params, int count);
+    template <class R, class... Args>
+    R object(void* target, int code, R preset, Args... args)
+    {
+        void* params[sizeof...(Args) + 1] = {static_cast<void*>(&args)...};
+        callObject(target, code, &preset, params, static_cast<int>(sizeof...(Args)));
+        return preset;
+    }
+
     // The plug-in publishes its object (0 to 2) under name with code 1330.
     int publish(const char* name, int object) { return ask(PROBE_PUBLISH, -1, name, object); }
     int closingNotices(int object) { return ask(PROBE_CLOSING_NOTICES, -1, object); }

@@ -36,6 +36,10 @@ enum HostProbeCode : int
     PROBE_CALL_HOST_ON_WORKER = 41,
     // Result int: the id of the last such thread.
     PROBE_WORKER_THREAD_ID = 42,
+    // Params: Dispatchable* object, int code, void* result, void** params,
+    // int count: calls an object the host handed out (a snapshot, a content
+    // accessor). Result int: what its dispatch returned.
+    PROBE_CALL_OBJECT = 43,
     // Params: const char* name, int object (0 to 2): publishes one of the
     // plug-in's objects with host code 1330. Result int: its status.
     PROBE_PUBLISH = 50,

@@ -144,6 +144,15 @@ public:
             dispatchResult(result, request.returned);
             return 1;
         }
+        case PROBE_CALL_OBJECT: {
+            Dispatchable* object = dispatchParam<Dispatchable*>(params, 0);
+            dispatchResult(result, object != nullptr ? object->dispatch(dispatchParam<int>(params, 1),
+                                                                        dispatchParam<void*>(params, 2),
+                                                                        dispatchParam<void**>(params, 3),
+                                                                        dispatchParam<int>(params, 4))
+                                                     : -1);
+            return 1;
+        }
         case PROBE_WORKER_THREAD_ID:
             dispatchResult(result, static_cast<int>(g_workerThreadId));
             return 1;
