@@ -35,3 +35,8 @@ int HostProbe::callObject(void* object, int code, void* result, void** params, i
 {
     return ask(PROBE_CALL_OBJECT, -1, static_cast<Dispatchable*>(object), code, result, params, count);
 }
+
+int HostProbe::callObjectOnWorker(void* object, int code, void* result, void** params, int count)
+{
+    return ask(PROBE_CALL_OBJECT_ON_WORKER, -1, static_cast<Dispatchable*>(object), code, result, params, count);
+}

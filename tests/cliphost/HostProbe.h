@@ -56,11 +56,19 @@ public:
     // Has the plug-in call an object the host handed it, in the manner of
     // host(); answers the result.
     int callObject(void* object, int code, void* result, void** params, int count);
+    int callObjectOnWorker(void* object, int code, void* result, void** params, int count);
     template <class R, class... Args>
     R object(void* target, int code, R preset, Args... args)
     {
         void* params[sizeof...(Args) + 1] = {static_cast<void*>(&args)...};
         callObject(target, code, &preset, params, static_cast<int>(sizeof...(Args)));
+        return preset;
+    }
+    template <class R, class... Args>
+    R objectOnWorker(void* target, int code, R preset, Args... args)
+    {
+        void* params[sizeof...(Args) + 1] = {static_cast<void*>(&args)...};
+        callObjectOnWorker(target, code, &preset, params, static_cast<int>(sizeof...(Args)));
         return preset;
     }
 

@@ -40,6 +40,8 @@ enum HostProbeCode : int
     // int count: calls an object the host handed out (a snapshot, a content
     // accessor). Result int: what its dispatch returned.
     PROBE_CALL_OBJECT = 43,
+    // The same from a thread of the plug-in, waited for.
+    PROBE_CALL_OBJECT_ON_WORKER = 44,
     // Params: const char* name, int object (0 to 2): publishes one of the
     // plug-in's objects with host code 1330. Result int: its status.
     PROBE_PUBLISH = 50,

@@ -421,3 +421,28 @@ TEST_F(SnapshotContentTest, ReleasesTouchOnlyWhatTheRegistryHandedOut)
     EXPECT_EQ(host().registry().accessorCount(), 0);
     EXPECT_EQ(m_monitor->openSnapshotCount(), 0);
 }
+
+TEST_F(SnapshotContentTest, CallsFromAnotherThreadAnswerDefaultsAndOpenNothing)
+{
+    addText("owned by the UI thread");
+    int status = -1;
+    void* snapshot = openSnapshot(&status);
+    void* accessor = openContent(snapshot, 0, &status);
+    ASSERT_NE(accessor, nullptr);
+
+    EXPECT_EQ(probe().objectOnWorker<int>(snapshot, QuiboHistorySnapshot::GET_COUNT, -1), 0);
+    EXPECT_EQ(probe().objectOnWorker<int>(snapshot, QuiboHistorySnapshot::GET_TYPE, 7, 0), -1);
+    EXPECT_EQ(probe().objectOnWorker<const char*>(snapshot, QuiboHistorySnapshot::GET_VIEW_TEXT, "x", 0), nullptr);
+    status = -1;
+    EXPECT_EQ(probe().objectOnWorker<void*>(snapshot, QuiboHistorySnapshot::OPEN_CONTENT, nullptr, 0, &status),
+              nullptr);
+    EXPECT_EQ(status, HostRefused);
+    EXPECT_EQ(probe().objectOnWorker<int>(accessor, QuiboContentAccess::GET_FORM, 7), -1);
+    EXPECT_EQ(probe().objectOnWorker<const char*>(accessor, QuiboContentAccess::GET_TEXT, "x"), nullptr);
+    EXPECT_EQ(host().registry().accessorCount(), 1);
+
+    // On the UI thread both still answer.
+    EXPECT_EQ(textOf(accessor, QuiboContentAccess::GET_TEXT), "owned by the UI thread");
+    releaseContent(accessor);
+    releaseSnapshot(snapshot);
+}

@@ -67,8 +67,10 @@ koServiceFactory* findHostFactoryByType(bool byGuid)
     }
 }
 
-struct HostCallRequest
+// One call of the host or of an object it handed out.
+struct CallRequest
 {
+    Dispatchable* target;
     int code;
     void* result;
     void** params;
@@ -76,17 +78,30 @@ struct HostCallRequest
     int returned;
 };
 
-int callHost(HostCallRequest& request)
+void callTarget(CallRequest& request)
 {
-    request.returned = g_host != nullptr ? g_host->dispatch(request.code, request.result, request.params, request.count) : -1;
-    return request.returned;
+    request.returned = request.target != nullptr
+                           ? request.target->dispatch(request.code, request.result, request.params, request.count)
+                           : -1;
 }
 
-DWORD WINAPI callHostOnWorker(void* context)
+DWORD WINAPI callOnWorker(void* context)
 {
     g_workerThreadId = GetCurrentThreadId();
-    callHost(*static_cast<HostCallRequest*>(context));
+    callTarget(*static_cast<CallRequest*>(context));
     return 0;
+}
+
+// The call on this thread, or on a thread of the plug-in's own, waited for.
+int runCall(CallRequest& request, bool onWorker)
+{
+    if (!onWorker) {
+        callTarget(request);
+    } else if (HANDLE thread = CreateThread(nullptr, 0, callOnWorker, &request, 0, nullptr)) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    return request.returned;
 }
 
 PublishedObject* objectAt(void** params)
@@ -133,24 +148,17 @@ public:
             return 1;
         case PROBE_CALL_HOST:
         case PROBE_CALL_HOST_ON_WORKER: {
-            HostCallRequest request = {dispatchParam<int>(params, 0), dispatchParam<void*>(params, 1),
-                                       dispatchParam<void**>(params, 2), dispatchParam<int>(params, 3), -1};
-            if (code == PROBE_CALL_HOST) {
-                callHost(request);
-            } else if (HANDLE thread = CreateThread(nullptr, 0, callHostOnWorker, &request, 0, nullptr)) {
-                WaitForSingleObject(thread, INFINITE);
-                CloseHandle(thread);
-            }
-            dispatchResult(result, request.returned);
+            CallRequest request = {g_host, dispatchParam<int>(params, 0), dispatchParam<void*>(params, 1),
+                                   dispatchParam<void**>(params, 2), dispatchParam<int>(params, 3), -1};
+            dispatchResult(result, runCall(request, code == PROBE_CALL_HOST_ON_WORKER));
             return 1;
         }
-        case PROBE_CALL_OBJECT: {
-            Dispatchable* object = dispatchParam<Dispatchable*>(params, 0);
-            dispatchResult(result, object != nullptr ? object->dispatch(dispatchParam<int>(params, 1),
-                                                                        dispatchParam<void*>(params, 2),
-                                                                        dispatchParam<void**>(params, 3),
-                                                                        dispatchParam<int>(params, 4))
-                                                     : -1);
+        case PROBE_CALL_OBJECT:
+        case PROBE_CALL_OBJECT_ON_WORKER: {
+            CallRequest request = {dispatchParam<Dispatchable*>(params, 0), dispatchParam<int>(params, 1),
+                                   dispatchParam<void*>(params, 2), dispatchParam<void**>(params, 3),
+                                   dispatchParam<int>(params, 4), -1};
+            dispatchResult(result, runCall(request, code == PROBE_CALL_OBJECT_ON_WORKER));
             return 1;
         }
         case PROBE_WORKER_THREAD_ID:
