@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kNoLoadReason = 6;
 
 void makeSnapshotItem(const std::shared_ptr<ClipboardEntry>& entry, uint64_t lastWrittenBackId,
-              const TIME_ZONE_INFORMATION* zone, HistorySnapshotItem& item)
+                      const TIME_ZONE_INFORMATION* zone, HistorySnapshotItem& item)
 {
     item.entry = entry;
     item.view = entry->viewState;

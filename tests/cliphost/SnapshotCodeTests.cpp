@@ -103,13 +103,14 @@ protected:
         ASSERT_EQ(m_monitor->entryCount(), 4);
     }
 
-    // What code row gives for item i, read through the plug-in into a
+    // What the row's code gives for item i, read through the plug-in into a
     // variable whose untouched bytes show the width the code wrote.
     std::string read(void* snapshot, const CodeRow& row, int i)
     {
-        const uint64_t value = row.code == QuiboHistorySnapshot::GET_FILE || row.code == QuiboHistorySnapshot::GET_FORMAT_NAME
-                                   ? probe().object<uint64_t>(snapshot, row.code, kUntouched, i, row.j)
-                                   : probe().object<uint64_t>(snapshot, row.code, kUntouched, i);
+        const bool twoArguments =
+            row.code == QuiboHistorySnapshot::GET_FILE || row.code == QuiboHistorySnapshot::GET_FORMAT_NAME;
+        const uint64_t value = twoArguments ? probe().object<uint64_t>(snapshot, row.code, kUntouched, i, row.j)
+                                            : probe().object<uint64_t>(snapshot, row.code, kUntouched, i);
         switch (row.result) {
         case Result::Int:
             if ((value >> 32) != (kUntouched >> 32))
