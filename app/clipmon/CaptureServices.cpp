@@ -10,14 +10,6 @@
 #include <cstring>
 #include <new>
 
-// The built-in snapshot: the entries as they were listed.
-class HistorySnapshotData
-{
-public:
-    std::vector<std::shared_ptr<ClipboardEntry>> entries;
-    uint64_t currentEntryId = 0;
-};
-
 namespace {
 
 class BuiltInCaptureServices : public CaptureServices
@@ -64,36 +56,6 @@ public:
         return MessageBoxW(owner, wideText.wideOrDefault(L""), wideCaption.wideOrDefault(L""), style);
     }
 
-    HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
-                                                const ContentRequest&, uint64_t currentEntryId) override
-    {
-        auto* snapshot = new (std::nothrow) HistorySnapshotData;
-        if (snapshot != nullptr) {
-            snapshot->entries = entries;
-            snapshot->currentEntryId = currentEntryId;
-        }
-        return snapshot;
-    }
-
-    void deleteHistorySnapshotData(HistorySnapshotData* snapshot) override { delete snapshot; }
-
-    std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) override
-    {
-        if (snapshot != nullptr) {
-            for (const auto& item : snapshot->entries) {
-                if (item.get() == entry)
-                    return item;
-            }
-        }
-        return {};
-    }
-
-    void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out) override
-    {
-        if (snapshot != nullptr)
-            out.insert(out.end(), snapshot->entries.begin(), snapshot->entries.end());
-    }
-
     // No plug-in host registry exists yet, so no session is opened.
     bool beginCaptureFacetSession(ClipboardEntry*) override { return false; }
     void endCaptureFacetSession() override {}
@@ -113,11 +75,6 @@ CaptureServices* g_installed = nullptr;
 void CaptureServices::showNotification(const char* title, const char* text, int severity)
 {
     g_builtIn.showNotification(title, text, severity);
-}
-
-void CaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)
-{
-    g_builtIn.snapshotEntries(snapshot, out);
 }
 
 bool CaptureServices::menuOpen()

@@ -9,16 +9,14 @@
 #include <vector>
 
 class ClipboardEntry;
-class HistorySnapshotData;
 
 // Everything the capture and the history call that other parts of the
 // program provide: the shell's notices, tray icon, sound, main window and
-// Search & Manage window, the plug-in host's history snapshots and facet
-// sessions, and the history index and folder clean-up. Until those parts
-// exist, the built-in implementation does the least a user can live with
-// (a notice goes to the debug output, there is no tray icon to refresh);
-// each part installs its own when it is built, and tests install a
-// recording one. UI thread only.
+// Search & Manage window, the plug-in host's facet sessions, and the history
+// index and folder clean-up. Until those parts exist, the built-in
+// implementation does the least a user can live with (a notice goes to the
+// debug output, there is no tray icon to refresh); each part installs its
+// own when it is built, and tests install a recording one. UI thread only.
 class CaptureServices
 {
 public:
@@ -50,18 +48,6 @@ public:
     virtual bool menuOpen();
     // A modal message box; the button chosen (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const char* text, const char* caption, unsigned style) = 0;
-
-    // History snapshots handed to plug-ins and views: an immutable copy of
-    // entries with the id of the entry on the clipboard.
-    virtual HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
-                                                        const ContentRequest& request, uint64_t currentEntryId) = 0;
-    virtual void deleteHistorySnapshotData(HistorySnapshotData* snapshot) = 0;
-    // The shared pointer of the entry among the items of the snapshot;
-    // empty when it holds no such entry.
-    virtual std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) = 0;
-    // Appends every entry the snapshot holds to out. Passed on to the
-    // built-in snapshots unless overridden.
-    virtual void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out);
 
     // A capture facet session, in which a monitor plug-in may add formats to
     // a listed entry; begin answers whether one was opened.

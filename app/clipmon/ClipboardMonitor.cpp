@@ -9,6 +9,7 @@
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipmon/HistorySnapshotData.h"
 #include "entries/classes/ClipboardEntry.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ void ClipboardMonitor::noteDeclined(const MonitorDecline& decline)
 
 HistorySnapshotHandle ClipboardMonitor::openHistorySnapshot(const ContentRequest& request)
 {
-    HistorySnapshotData* snapshot = captureServices().newHistorySnapshotData(m_history, request, m_currentEntryId);
+    HistorySnapshotData* snapshot = newHistorySnapshotData(m_history, request, m_currentEntryId);
     if (snapshot != nullptr)
         m_openSnapshots.addItem(snapshot);
     return {this, snapshot};
@@ -290,7 +291,7 @@ HistorySnapshotHandle ClipboardMonitor::openEntrySnapshot(ClipboardEntry* entry,
     const int index = indexOfEntry(entry);
     if (index >= 0)
         entries.push_back(m_history[static_cast<size_t>(index)]);
-    HistorySnapshotData* snapshot = captureServices().newHistorySnapshotData(entries, request, m_currentEntryId);
+    HistorySnapshotData* snapshot = newHistorySnapshotData(entries, request, m_currentEntryId);
     if (snapshot != nullptr)
         m_openSnapshots.addItem(snapshot);
     return {this, snapshot};
@@ -301,7 +302,7 @@ void ClipboardMonitor::releaseSnapshot(HistorySnapshotData* snapshot)
     if (snapshot == nullptr)
         return;
     m_openSnapshots.removeFirst(snapshot);
-    captureServices().deleteHistorySnapshotData(snapshot);
+    deleteHistorySnapshotData(snapshot);
 }
 
 std::shared_ptr<ClipboardEntry> ClipboardMonitor::sharedEntryFor(ClipboardEntry* entry) const
@@ -311,10 +312,5 @@ std::shared_ptr<ClipboardEntry> ClipboardMonitor::sharedEntryFor(ClipboardEntry*
     const int index = indexOfEntry(entry);
     if (index >= 0)
         return m_history[static_cast<size_t>(index)];
-    for (HistorySnapshotData* snapshot : m_openSnapshots) {
-        std::shared_ptr<ClipboardEntry> found = captureServices().snapshotEntryRef(snapshot, entry);
-        if (found)
-            return found;
-    }
-    return {};
+    return findEntryInOpenSnapshots(m_openSnapshots, entry);
 }

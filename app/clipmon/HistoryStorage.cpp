@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/HistoryIndex.h"
+#include "clipmon/HistorySnapshotData.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/storage/StorageProviders.h"
 
@@ -68,7 +69,9 @@ void ClipboardMonitor::changeStorageMode(int oldMode, int newMode)
 HistoryList ClipboardMonitor::openSnapshotEntries() const
 {
     HistoryList entries;
-    for (HistorySnapshotData* snapshot : m_openSnapshots)
-        captureServices().snapshotEntries(snapshot, entries);
+    for (HistorySnapshotData* snapshot : m_openSnapshots) {
+        for (int i = 0; i < HistorySnapshotData::count(snapshot); ++i)
+            entries.push_back(HistorySnapshotData::entryRefAt(snapshot, i));
+    }
     return entries;
 }

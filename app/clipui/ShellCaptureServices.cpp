@@ -64,27 +64,6 @@ int ShellCaptureServices::messageBox(HWND owner, const char* text, const char* c
     return showMessageBox(owner, text, caption, style);
 }
 
-HistorySnapshotData* ShellCaptureServices::newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
-                                                                  const ContentRequest& request, uint64_t currentEntryId)
-{
-    return builtIn().newHistorySnapshotData(entries, request, currentEntryId);
-}
-
-void ShellCaptureServices::deleteHistorySnapshotData(HistorySnapshotData* snapshot)
-{
-    builtIn().deleteHistorySnapshotData(snapshot);
-}
-
-std::shared_ptr<ClipboardEntry> ShellCaptureServices::snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry)
-{
-    return builtIn().snapshotEntryRef(snapshot, entry);
-}
-
-void ShellCaptureServices::snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out)
-{
-    builtIn().snapshotEntries(snapshot, out);
-}
-
 bool ShellCaptureServices::beginCaptureFacetSession(ClipboardEntry* entry)
 {
     return builtIn().beginCaptureFacetSession(entry);

@@ -8,8 +8,8 @@
 // ClipboardMonitor into the routed settings file, settings are read from the
 // configuration store, and the session-only folder is swept for real. What the
 // shell does not have yet (notices, the tray icon, the Search & Manage
-// window, the plug-in host's snapshots and facet sessions) is passed on to
-// the built-in services.
+// window, the plug-in host's facet sessions) is passed on to the built-in
+// services.
 class ShellCaptureServices : public CaptureServices
 {
 public:
@@ -22,11 +22,6 @@ public:
     HWND manageWindow() override;
     bool menuOpen() override;
     int messageBox(HWND owner, const char* text, const char* caption, unsigned style) override;
-    HistorySnapshotData* newHistorySnapshotData(const std::vector<std::shared_ptr<ClipboardEntry>>& entries,
-                                                const ContentRequest& request, uint64_t currentEntryId) override;
-    void deleteHistorySnapshotData(HistorySnapshotData* snapshot) override;
-    std::shared_ptr<ClipboardEntry> snapshotEntryRef(HistorySnapshotData* snapshot, ClipboardEntry* entry) override;
-    void snapshotEntries(HistorySnapshotData* snapshot, std::vector<std::shared_ptr<ClipboardEntry>>& out) override;
     bool beginCaptureFacetSession(ClipboardEntry* entry) override;
     void endCaptureFacetSession() override;
     void saveHistorySilently() override;

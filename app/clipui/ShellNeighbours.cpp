@@ -7,7 +7,6 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
-#include "datafolder/DataFolder.h"
 
 void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}
@@ -21,23 +20,6 @@ CaretMonitor* newCaretMonitor()
 }
 
 void deleteCaretMonitor(CaretMonitor*) {}
-
-QuiboHostI::QuiboHostI() = default;
-
-const char* QuiboHostI::path_getHistoryDir()
-{
-    if (m_historyDir.isEmpty()) {
-        String dataFolder;
-        getDataFolder(dataFolder);
-        m_historyDir = StringFromPieces(dataFolder.getValue(), "Current History\\");
-    }
-    if (!isDirectory(m_historyDir.getValue()))
-        createDirectoryTree(m_historyDir.getValue());
-    return m_historyDir.getValue();
-}
-
-void QuiboHostI::startHostedEntries() {}
-void QuiboHostI::shutdown() {}
 
 void closePluginMenus() {}
 void rebuildRendererRegistry() {}

@@ -28,21 +28,6 @@ class CaretMonitor;
 CaretMonitor* newCaretMonitor();
 void deleteCaretMonitor(CaretMonitor* monitor);
 
-// The plug-in host's API object. Of it the program needs the history
-// folder: "Current History\" inside the data folder, created on demand.
-class QuiboHostI
-{
-public:
-    QuiboHostI();
-    // The history storage root, ending in a backslash.
-    const char* path_getHistoryDir();
-    void startHostedEntries();
-    void shutdown();
-
-private:
-    String m_historyDir;
-};
-
 // Plug-in menu handlers and targets of the menus shown so far.
 void closePluginMenus();
 void rebuildRendererRegistry();

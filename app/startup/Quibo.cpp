@@ -5,6 +5,7 @@
 #include "api/service/ServiceLookup.h"
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
+#include "cliphost/QuiboHostI.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/InstallRequestQueue.h"

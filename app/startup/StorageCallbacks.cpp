@@ -1,8 +1,8 @@
 #include "startup/StorageCallbacks.h"
 
+#include "cliphost/QuiboHostI.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
-#include "clipui/ShellNeighbours.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/classes/GenericClipboardEntry.h"
@@ -24,7 +24,7 @@ ClipboardEntry* newGenericEntry()
 
 const char* historyRoot()
 {
-    return g_hostApi != nullptr ? g_hostApi->path_getHistoryDir() : nullptr;
+    return g_hostApi != nullptr ? g_hostApi->historyFolder() : nullptr;
 }
 
 int storageModeSetting()

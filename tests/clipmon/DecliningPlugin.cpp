@@ -2,40 +2,13 @@
 
 #include <windows.h>
 
-namespace {
+#include <string>
 
-std::wstring wide(const std::string& utf8)
+DecliningPlugin::DecliningPlugin() : m_folder({"declining_monitor.koc"})
 {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), n);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
-
-}
-
-DecliningPlugin::DecliningPlugin()
-{
-    wchar_t module[MAX_PATH];
-    GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring built = module;
-    built.resize(built.find_last_of(L'\\') + 1);
-    built += L"testplugins\\declining_monitor.koc";
-
-    const std::wstring base = wide(m_folder.path());
-    CreateDirectoryW((base + L"\\plugins64").c_str(), nullptr);
-    CopyFileW(built.c_str(), (base + L"\\plugins64\\declining_monitor.koc").c_str(), FALSE);
-    GetCurrentDirectoryW(MAX_PATH, m_previous);
-    SetCurrentDirectoryW(base.c_str());
+    // Loading asks the monitor nothing: what is logged so far is an earlier
+    // plug-in's.
     takeCodes();
-    m_loader = std::make_unique<KocLoader>("plugins64", "*.koc", PluginAcceptPredicate());
-}
-
-DecliningPlugin::~DecliningPlugin()
-{
-    m_loader.reset();
-    SetCurrentDirectoryW(m_previous);
 }
 
 std::vector<int> DecliningPlugin::takeCodes()

@@ -1,4 +1,5 @@
 #include "api/application/api_application.h"
+#include "clipmon/HistorySnapshotData.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/clipmon/MonitorFixture.h"
@@ -95,7 +96,7 @@ TEST_F(MonitorObjectTest, DestructionSavesStopsTheSoundAndReportsOpenSnapshots)
     EXPECT_EQ(m_services.soundStops, 1);
     // The snapshot still holds the entry the monitor let go of.
     EXPECT_FALSE(watched.expired());
-    builtInCaptureServices().deleteHistorySnapshotData(snapshot.second);
+    deleteHistorySnapshotData(snapshot.second);
     EXPECT_TRUE(watched.expired());
 }
 

@@ -1,6 +1,7 @@
 #include "api/application/api_application.h"
 #include "base/IniFile.h"
 #include "base/TimeFunctions.h"
+#include "cliphost/QuiboHostI.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ClipboardUI.h"

@@ -16,6 +16,8 @@
 #include "base/string/String.h"
 #include "entries/folder/FacetsActive.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +33,7 @@ bool writeViewCacheFiles(ClipboardEntry& entry);
 // Deletes every FACETV file of the folder that no record of the state names.
 void pruneFacetvFiles(ClipboardEntry& entry);
 // The folder name's time as UTC text (see parseEntryFolderTimeText).
-bool parseEntryFolderTime(const ClipboardEntry& entry, String& out);
+bool parseEntryFolderTime(const ClipboardEntry& entry, String& out, const TIME_ZONE_INFORMATION* zone = nullptr);
 
 // The recorded main format name, or the type's default name.
 String mainFormatNameOf(const ClipboardEntry& entry);

@@ -63,7 +63,7 @@ String numberedFolderName(const char* name, int number)
     return StringPrintf("%s-%d", safeCStr(name), number);
 }
 
-bool parseEntryFolderTimeText(const char* folder, String& out)
+bool parseEntryFolderTimeText(const char* folder, String& out, const TIME_ZONE_INFORMATION* zone)
 {
     out = "";
     if (!folder || !*folder)
@@ -81,7 +81,7 @@ bool parseEntryFolderTimeText(const char* folder, String& out)
     local.wMinute = static_cast<WORD>(minute);
     local.wSecond = static_cast<WORD>(second);
     SYSTEMTIME utc{};
-    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc))
+    if (!TzSpecificLocalTimeToSystemTime(zone, &local, &utc))
         return false;
     out = StringPrintf("%04d-%02d-%02dT%02d:%02d:%02dZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute,
                        utc.wSecond);

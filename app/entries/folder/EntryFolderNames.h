@@ -22,9 +22,9 @@ String entryFolderBaseName(const SYSTEMTIME& localTime);
 // The i-th alternative of a name (i >= 1): "%s-%d".
 String numberedFolderName(const char* name, int number);
 // The time of a folder named "CLIP-..." (the last component of the path),
-// taken as local time, as UTC text "%04d-%02d-%02dT%02d:%02d:%02dZ"; false
-// for a name that does not match.
-bool parseEntryFolderTimeText(const char* folder, String& out);
+// taken as local time of the zone (the current one when null), as UTC text
+// "%04d-%02d-%02dT%02d:%02d:%02dZ"; false for a name that does not match.
+bool parseEntryFolderTimeText(const char* folder, String& out, const TIME_ZONE_INFORMATION* zone = nullptr);
 
 // "MAIN.%d.%d.%s" with the name sanitized.
 String mainFileName(int slot, uint32_t type, const char* formatName);

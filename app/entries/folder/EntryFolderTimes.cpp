@@ -32,7 +32,7 @@ bool ClipboardEntry::setHostedTime(uint64_t time)
     return true;
 }
 
-bool parseEntryFolderTime(const ClipboardEntry& entry, String& out)
+bool parseEntryFolderTime(const ClipboardEntry& entry, String& out, const TIME_ZONE_INFORMATION* zone)
 {
-    return parseEntryFolderTimeText(entry.folderPath.getValue(), out);
+    return parseEntryFolderTimeText(entry.folderPath.getValue(), out, zone);
 }

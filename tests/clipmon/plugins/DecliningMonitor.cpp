@@ -4,9 +4,6 @@
 // codes it receives to the environment variable QUIBO_QB01_TEST_LOG as
 // "code;" (the test reads it back).
 
-#include "api/service/api_service.h"
-#include "api/service/koComponent.h"
-#include "api/service/koServiceFactory.h"
 #include "fixtures/PluginServiceFactory.h"
 
 #include <windows.h>
@@ -59,58 +56,8 @@ public:
 DecliningMonitor g_monitor;
 
 PluginServiceFactory g_factory(kClipboardMonitorType, "Declining Test Monitor", &g_monitor);
-api_service* g_services = nullptr;
-
-class Component : public koComponent
-{
-public:
-    virtual ~Component() = default;
-    int dispatch(int code, void* result, void** params, int count) override
-    {
-        switch (code) {
-        case COMPONENT_GUID:
-            dispatchResult(result, GUID{0x71623031, 0x7465, 0x7374, {0}});
-            return 1;
-        case PUBLISH_SERVICES:
-            if (params != nullptr && count >= 1) {
-                g_services = dispatchParam<api_service*>(params, 0);
-                if (g_services != nullptr)
-                    g_services->addFactory(&g_factory);
-            }
-            return 1;
-        case ALL_COMPONENTS_LOADED:
-        case COMPONENTS_SHUT_DOWN:
-            return 1;
-        case UNLOAD:
-            if (g_services != nullptr)
-                g_services->removeFactory(&g_factory);
-            g_services = nullptr;
-            return 1;
-        default:
-            return 0;
-        }
-    }
-};
-
-Component g_component;
+TestPluginComponent g_component(GUID{0x71623031, 0x7465, 0x7374, {0}}, {&g_factory});
 
 }
 
-extern "C" {
-
-__declspec(dllexport) int KOC_init(HINSTANCE)
-{
-    return 1;
-}
-
-__declspec(dllexport) koComponent* KOC_getKoComponent()
-{
-    return &g_component;
-}
-
-__declspec(dllexport) int KOC_getVersion()
-{
-    return 8;
-}
-
-}
+QUIBO_TEST_PLUGIN_EXPORTS(g_component)

@@ -1,0 +1,273 @@
+#include "cliphost/HostCodeTable.h"
+
+#include "cliphost/HostObjectRegistry.h"
+#include "cliphost/PluginSettings.h"
+#include "cliphost/QuiboHostI.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr bool kAnyThread = true;
+constexpr bool kOwnerThread = false;
+
+constexpr HostRefusal refuseNothing()
+{
+    return HostRefusal{};
+}
+
+constexpr HostRefusal refuseInt(int32_t value)
+{
+    HostRefusal refusal;
+    refusal.width = HostWidth::Int32;
+    refusal.value = value;
+    return refusal;
+}
+
+constexpr HostRefusal refuseWithWidth(HostWidth width)
+{
+    HostRefusal refusal;
+    refusal.width = width;
+    return refusal;
+}
+
+constexpr HostRefusal refusePointer()
+{
+    return refuseWithWidth(HostWidth::Pointer);
+}
+
+constexpr HostRefusal refuseWithCallerDefault(int arg)
+{
+    HostRefusal refusal = refuseInt(0);
+    refusal.defaultArg = static_cast<int8_t>(arg);
+    return refusal;
+}
+
+// The buffer argument out (of length argument length) receives the default
+// text argument, or "" without one.
+constexpr HostRefusal andText(HostRefusal refusal, int out, int length, int def = -1)
+{
+    refusal.textOut = static_cast<int8_t>(out);
+    refusal.textLength = static_cast<int8_t>(length);
+    refusal.textDefault = static_cast<int8_t>(def);
+    return refusal;
+}
+
+constexpr HostRefusal andStatus(HostRefusal refusal, int arg)
+{
+    refusal.statusOut = static_cast<int8_t>(arg);
+    return refusal;
+}
+
+constexpr HostRefusal andZeroOuts(HostRefusal refusal, uint8_t mask)
+{
+    refusal.zeroOuts = mask;
+    return refusal;
+}
+
+// Every code, in ascending order. A row without handler belongs to a family
+// that later work builds.
+constexpr HostCodeRow kHostCodes[] = {
+    {QuiboHost::APP_GET_VERSION, kAnyThread, refusePointer(), nullptr},
+    {QuiboHost::APP_REQUEST_SHUTDOWN, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_GET_TEXT, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_WIDTH, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_HEIGHT, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_BITS, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::ENTRY_DELETE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_MOVE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_GET_FILE_COUNT, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::HOTKEY_ATTACH_EDIT_CONTROL, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HOTKEY_PACK, kAnyThread, refuseWithWidth(HostWidth::U16), nullptr},
+    {QuiboHost::HOTKEY_UNPACK, kAnyThread, andZeroOuts(refuseNothing(), 0x3), nullptr},
+    {QuiboHost::MENU_MAKE_LABEL, kAnyThread, andText(refuseNothing(), 0, 1), nullptr},
+    {QuiboHost::APP_GET_RESERVED_FLAG, kAnyThread, refuseInt(0), nullptr},
+    {QuiboHost::APP_GET_PLATFORM, kAnyThread, refusePointer(), nullptr},
+    {QuiboHost::APP_GET_ARCHITECTURE, kAnyThread, refusePointer(), nullptr},
+    {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::PATH_GET_HISTORY_DIR, kOwnerThread, refusePointer(),
+     [](QuiboHostI& host, HostCall& call) { call.setPointer(host.historyFolderForPlugin()); }},
+    {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_BITMAP, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1), nullptr},
+    {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::NOTIFY_CLOSE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::UTIL_SANITIZE_UTF8, kAnyThread, andText(refuseInt(0), 0, 1), nullptr},
+    {QuiboHost::UTIL_HEX_DUMP, kAnyThread, andText(refuseInt(0), 0, 1), nullptr},
+    {QuiboHost::CONFIG_READ_INT, kOwnerThread, refuseWithCallerDefault(2),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(pluginConfigReadInt(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::CONFIG_READ_STRING, kOwnerThread, andText(refuseNothing(), 2, 3, 4),
+     [](QuiboHostI&, HostCall& call) {
+         pluginConfigReadString(call.textArg(0), call.textArg(1), call.bufferArg(2), call.intArg(3), call.textArg(4));
+     }},
+    {QuiboHost::CONFIG_WRITE_INT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(pluginConfigWriteInt(call.intArg(0), call.textArg(1), call.textArg(2), call.intArg(3)));
+     }},
+    {QuiboHost::CONFIG_WRITE_STRING, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(pluginConfigWriteString(call.intArg(0), call.textArg(1), call.textArg(2), call.textArg(3)));
+     }},
+    {QuiboHost::CONFIG_REMOVE_SECTION, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(pluginConfigRemoveSection(call.intArg(0), call.textArg(1))); }},
+    // Without a result variable the token would be lost, and the session
+    // with it: every later save of the program would find the store busy.
+    {QuiboHost::CONFIG_BEGIN_EDIT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         if (call.hasResult())
+             call.setInt(pluginConfigBeginEdit());
+     }},
+    {QuiboHost::CONFIG_COMMIT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(pluginConfigCommit(call.intArg(0))); }},
+    {QuiboHost::UTIL_TEXT_MATCHES, kAnyThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_SET_BITMAP, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::APP_RESTART, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::PATH_GET_PLUGIN_DATA_DIR, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::NOTIFY_SHOW_PROGRESS, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::NOTIFY_UPDATE_PROGRESS, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::MENU_DRAW_ITEM_BACKGROUND, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::MENU_GET_COLOR, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::MENU_IS_GRAPHICAL, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::APP_SET_WINDOW_ICONS, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::NOTIFY_CLEAR_ACTIONS, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::NOTIFY_ADD_ACTION, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::APP_BRING_TO_FRONT, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::MENU_GET_METRICS, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_BITMAP_FROM, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_FILE_LIST_FROM, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1), nullptr},
+    {QuiboHost::SETTINGS_GET_PREVIEW_OPTION, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(previewOptionForPlugin(call.intArg(0))); }},
+    {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::MENU_GET_COLOR_EX, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::THEME_IS_DARK, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::THEME_GET_CONTRAST_MODE, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::SETTINGS_GET_HOST_INT_BASIC, kOwnerThread, refuseWithCallerDefault(1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), 0)); }},
+    {QuiboHost::SETTINGS_GET_HOST_STRING, kOwnerThread, andText(refuseNothing(), 1, 2, 3),
+     [](QuiboHostI&, HostCall& call) {
+         hostSettingTextForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2), call.textArg(3));
+     }},
+    {QuiboHost::HOTKEY_REGISTER_WITH_CALLBACK, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::HOTKEY_QUERY, kOwnerThread, andZeroOuts(refuseInt(0), 0x1C), nullptr},
+    {QuiboHost::HOTKEY_SET, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::HOTKEY_REMOVE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::UTIL_HASH64, kAnyThread, refuseWithWidth(HostWidth::U64), nullptr},
+    {QuiboHost::MENU_DRAW_TEXT, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::MENU_MAKE_OPAQUE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::SNAPSHOT_PUBLISH_NAME, kOwnerThread, refuseInt(HostRefused),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.registry().publishName(call.textArg(0), call.u64Arg(1)));
+     }},
+    {QuiboHost::SNAPSHOT_OPEN, kOwnerThread, andStatus(refusePointer(), 2),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setPointer(static_cast<Dispatchable*>(
+             host.openSnapshot(call.textArg(0), call.intArg(1), static_cast<int*>(call.pointerArg(2)))));
+     }},
+    {QuiboHost::SNAPSHOT_RELEASE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI& host, HostCall& call) { host.registry().releaseSnapshot(call.pointerArg(0)); }},
+    {QuiboHost::CONTENT_ACCESS_RELEASE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI& host, HostCall& call) { host.registry().releaseContentAccess(call.pointerArg(0)); }},
+    {QuiboHost::THEME_GET_MENU_COLOR, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::THEME_GET_MENU_BACKGROUND, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::HOSTED_OPEN_COLLECTION, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::HOSTED_RELEASE_ENTRY, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HOSTED_RELEASE_GENERATION, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CONFIG_OPEN_PLUGINS_PAGE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::SETTINGS_GET_HOST_INT, kOwnerThread, refuseWithCallerDefault(1),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_TEXT, kAnyThread, andText(refuseInt(0), 1, 2), nullptr},
+    {QuiboHost::ENTRY_DESCRIBE_BITMAP, kAnyThread, andText(refuseInt(0), 2, 3), nullptr},
+    {QuiboHost::ENTRY_DESCRIBE_FILES, kOwnerThread, andText(refuseInt(0), 1, 2), nullptr},
+    {QuiboHost::ENTRY_DESCRIBE_GENERIC, kOwnerThread, andText(refuseInt(0), 3, 4), nullptr},
+    {QuiboHost::APP_EXCLUDE_FROM_CAPTURE, kOwnerThread, refuseNothing(), nullptr},
+};
+
+constexpr bool hostCodesAscending()
+{
+    for (size_t i = 1; i < std::size(kHostCodes); ++i) {
+        if (kHostCodes[i - 1].code >= kHostCodes[i].code)
+            return false;
+    }
+    return true;
+}
+
+static_assert(std::size(kHostCodes) == 101, "the host answers exactly 101 codes");
+static_assert(hostCodesAscending(), "findHostCode searches the codes in ascending order");
+
+}
+
+const HostCodeRow* findHostCode(int code)
+{
+    const HostCodeRow* end = std::end(kHostCodes);
+    const HostCodeRow* row = std::lower_bound(std::begin(kHostCodes), end, code,
+                                              [](const HostCodeRow& r, int c) { return r.code < c; });
+    return row != end && row->code == code ? row : nullptr;
+}
+
+int hostCodeCount()
+{
+    return static_cast<int>(std::size(kHostCodes));
+}
+
+const HostCodeRow& hostCodeAt(int i)
+{
+    return kHostCodes[i];
+}
+
+void applyHostRefusal(const HostRefusal& refusal, HostCall& call)
+{
+    switch (refusal.width) {
+    case HostWidth::None:
+        break;
+    case HostWidth::Int32:
+        call.setInt(refusal.defaultArg >= 0 ? call.intArg(refusal.defaultArg) : refusal.value);
+        break;
+    case HostWidth::U16:
+        call.setU16(0);
+        break;
+    case HostWidth::Pointer:
+        call.setPointer(nullptr);
+        break;
+    case HostWidth::U64:
+        call.setU64(0);
+        break;
+    }
+    if (refusal.textOut >= 0) {
+        copyTextToBuffer(call.bufferArg(refusal.textOut), call.intArg(refusal.textLength),
+                         refusal.textDefault >= 0 ? call.textArg(refusal.textDefault) : "");
+    }
+    if (refusal.statusOut >= 0)
+        call.setIntOut(refusal.statusOut, HostRefused);
+    for (int i = 0; i < 8; ++i) {
+        if ((refusal.zeroOuts & (1u << i)) != 0)
+            call.setIntOut(i, 0);
+    }
+}

@@ -1,0 +1,76 @@
+#include "cliphost/QuiboHostI.h"
+
+#include "base/Directories.h"
+#include "base/FileOperations.h"
+#include "cliphost/HostCodeTable.h"
+#include "cliphost/OwnerThreadRule.h"
+#include "cliphost/QuiboHostService.h"
+#include "datafolder/DataFolder.h"
+
+#include <atomic>
+
+namespace {
+
+// Defined here, beside the constructor that start-up calls: a static library
+// only links the object files something references, and a module alone in
+// its own file would silently drop out of the program.
+QuiboHostGUIDServiceSvc g_quiboHostGUIDServiceSvc;
+
+// Plug-ins may ask the factory for the host from any thread.
+std::atomic<QuiboHostI*> g_currentHost{nullptr};
+
+}
+
+QuiboHostI::QuiboHostI()
+{
+    g_currentHost.store(this);
+}
+
+QuiboHostI::~QuiboHostI()
+{
+    QuiboHostI* self = this;
+    g_currentHost.compare_exchange_strong(self, nullptr);
+}
+
+QuiboHostI* QuiboHostI::current()
+{
+    return g_currentHost.load();
+}
+
+int QuiboHostI::dispatch(int code, void* result, void** params, int)
+{
+    const HostCodeRow* row = findHostCode(code);
+    if (row == nullptr)
+        return 0;
+    HostCall call(result, params);
+    if ((!row->anyThread && refuseOffOwnerThread(m_registry, code)) || row->handler == nullptr)
+        applyHostRefusal(row->refusal, call);
+    else
+        row->handler(*this, call);
+    return 1;
+}
+
+const char* QuiboHostI::historyFolder()
+{
+    if (m_historyFolder.isEmpty()) {
+        String dataFolder;
+        getDataFolder(dataFolder);
+        m_historyFolder = StringFromPieces(dataFolder.getValue(), "Current History\\");
+    }
+    if (!isDirectory(m_historyFolder.getValue()))
+        createDirectoryTree(m_historyFolder.getValue());
+    return m_historyFolder.getValue();
+}
+
+const char* QuiboHostI::historyFolderForPlugin()
+{
+    m_scratchPath = historyFolder();
+    return m_scratchPath.getValue();
+}
+
+void QuiboHostI::startHostedEntries() {}
+
+void QuiboHostI::shutdown()
+{
+    m_registry.shutdown();
+}
