@@ -1,0 +1,369 @@
+#include "HotkeyTestSupport.h"
+
+#include "api/application/api_application.h"
+#include "base/DebugOutput.h"
+#include "clipui/ClipboardUI.h"
+#include "clipui/MainSettings.h"
+#include "clipui/MainWindow.h"
+#include "clipui/MainWindowHandle.h"
+#include "clipui/MainWindowTitle.h"
+#include "clipui/MessageBoxSink.h"
+#include "clipui/ProgramHotkeys.h"
+#include "configsection/ConfigStore.h"
+#include "datafolder/ProgramFolder.h"
+#include "datafolder/SettingsFilePaths.h"
+#include "fixtures/ScratchFolder.h"
+#include "hotkeys/HotkeySettings.h"
+#include "hotkeys/LowLevelHotkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kF14 = VK_F14;
+constexpr unsigned kF15 = VK_F15;
+constexpr unsigned kF16 = VK_F16;
+constexpr DWORD kTakenError = 1409;
+
+struct Definition
+{
+    int id;
+    unsigned modifiers;
+    unsigned key;
+    int lowLevel;
+    int acknowledged;
+    std::string name;
+
+    bool operator==(const Definition&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Definition& d)
+{
+    return out << "{" << d.id << ", " << d.modifiers << ", " << d.key << ", " << d.lowLevel << ", " << d.acknowledged
+               << ", " << d.name << "}";
+}
+
+std::vector<Definition> defined(int capacity = kMaxHotkeyDefinitions)
+{
+    HotkeyDefinition definitions[kMaxHotkeyDefinitions];
+    const int count = defineHotkeys(definitions, capacity);
+    std::vector<Definition> result;
+    for (int i = 0; i < count; ++i) {
+        const HotkeyDefinition& d = definitions[i];
+        result.push_back({d.id, d.modifiers, d.key, d.lowLevel, d.acknowledged, d.name});
+        EXPECT_EQ(d.changeHandler, onHotkeyChanged);
+        EXPECT_EQ(d.acknowledgeHandler, d.id >= kFirstNumberHotkey ? onNumberHotkeysAcknowledged : onHotkeyAcknowledged);
+    }
+    return result;
+}
+
+std::vector<Definition> numberDefinitions(unsigned modifiers, unsigned firstKey, int acknowledged)
+{
+    std::vector<Definition> result;
+    for (int n = 0; n < 9; ++n)
+        result.push_back({64 + n, modifiers, firstKey + n, 0, acknowledged, "Paste history item " + std::to_string(n + 1)});
+    return result;
+}
+
+const Definition kDefaultMenu = {0, MOD_WIN, VK_INSERT, 0, 0, "Open paste menu"};
+const Definition kDefaultSecond = {1, MOD_CONTROL | MOD_SHIFT, VK_INSERT, 0, 0, "Open paste menu (2nd binding)"};
+const Definition kDefaultSearch = {2, MOD_WIN, VK_F3, 0, 0, "Search clipboard"};
+
+std::vector<Definition> joined(std::vector<Definition> first, const std::vector<Definition>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct DefineCase
+{
+    const char* name;
+    std::function<void(MainSettings&)> change;
+    std::vector<Definition> expected;
+    int capacity = kMaxHotkeyDefinitions;
+};
+
+TEST(DefineHotkeys, TheSettingsDefineTheBindings)
+{
+    const DefineCase cases[] = {
+        {"defaults", [](MainSettings&) {}, {kDefaultMenu, kDefaultSecond, kDefaultSearch}},
+        {"key 0 is no binding", [](MainSettings& s) { s.hotkey_key[2] = 0; }, {kDefaultMenu, kDefaultSearch}},
+        {"flags as 0 or 1",
+         [](MainSettings& s) {
+             s.hotkey_lowlevel[1] = 5;
+             s.hotkey_conflict_acked[3] = 2;
+         },
+         {{0, MOD_WIN, VK_INSERT, 1, 0, "Open paste menu"}, kDefaultSecond, {2, MOD_WIN, VK_F3, 0, 1, "Search clipboard"}}},
+        {"the other slots, in id order",
+         [](MainSettings& s) {
+             for (int slot = 1; slot <= 12; ++slot) {
+                 s.hotkey_key[slot] = slot == 4 || slot == 5 ? 0 : 'A' + slot;
+                 s.hotkey_mod[slot] = MOD_CONTROL;
+             }
+             // Slots 4 and 5 are no settings of their own.
+             s.hotkey_key[4] = 'Z';
+         },
+         {{0, MOD_CONTROL, 'B', 0, 0, "Open paste menu"},
+          {1, MOD_CONTROL, 'C', 0, 0, "Open paste menu (2nd binding)"},
+          {2, MOD_CONTROL, 'D', 0, 0, "Search clipboard"},
+          {5, MOD_CONTROL, 'G', 0, 0, "Paste last & remove"},
+          {6, MOD_CONTROL, 'H', 0, 0, "Paste second-to-last"},
+          {7, MOD_CONTROL, 'I', 0, 0, "Manage history"},
+          {8, MOD_CONTROL, 'J', 0, 0, "Paste all & clear"},
+          {9, MOD_CONTROL, 'K', 0, 0, "Open paste menu (plaintext)"},
+          {10, MOD_CONTROL, 'L', 0, 0, "Clear history"},
+          {11, MOD_CONTROL, 'M', 0, 0, "Clear bitmap entries"}}},
+        {"number hotkeys off", [](MainSettings& s) { s.usehotkeynums = 0; }, {kDefaultMenu, kDefaultSecond, kDefaultSearch}},
+        {"number hotkeys without modifiers",
+         [](MainSettings& s) {
+             s.usehotkeynums = 1;
+             s.hotkeynums_mod = 0;
+         },
+         {kDefaultMenu, kDefaultSecond, kDefaultSearch}},
+        {"number hotkeys on the keypad, never low-level",
+         [](MainSettings& s) {
+             s.usehotkeynums = 1;
+             s.hotkeynums_conflict_acked = 1;
+         },
+         joined({kDefaultMenu, kDefaultSecond, kDefaultSearch}, numberDefinitions(MOD_WIN, VK_NUMPAD1, 1))},
+        {"number hotkeys on the digit keys",
+         [](MainSettings& s) {
+             s.usehotkeynums = 1;
+             s.hotkeynums_pad = 0;
+             s.hotkeynums_mod = MOD_ALT;
+             s.hotkey_key[1] = s.hotkey_key[2] = s.hotkey_key[3] = 0;
+         },
+         numberDefinitions(MOD_ALT, '1', 0)},
+        {"at most the capacity", [](MainSettings& s) { s.usehotkeynums = 1; }, {kDefaultMenu, kDefaultSecond}, 2},
+    };
+    for (const DefineCase& row : cases) {
+        g_settings = MainSettings();
+        row.change(g_settings);
+        EXPECT_EQ(defined(row.capacity), row.expected) << row.name;
+    }
+    g_settings = MainSettings();
+}
+
+TEST(DefineHotkeys, NamesComeFromTheTable)
+{
+    EXPECT_STREQ(hotkeyName(0), "Open paste menu");
+    EXPECT_STREQ(hotkeyName(10), "Clear history");
+    EXPECT_STREQ(hotkeyName(72), "Paste history item 9");
+    EXPECT_STREQ(hotkeyName(3), "Quibo hotkey");
+    EXPECT_STREQ(hotkeyName(73), "Quibo hotkey");
+}
+
+int mainWindowRecords()
+{
+    int count = 0;
+    for (const auto& record : hotkeyList().records)
+        count += record->window == g_hwnd ? 1 : 0;
+    return count;
+}
+
+int mainWindowHookEntries()
+{
+    int count = 0;
+    for (const HookEntry& entry : hookTableSnapshot())
+        count += entry.window == g_hwnd ? 1 : 0;
+    return count;
+}
+
+class AnswerNothing : public MessageBoxSink
+{
+public:
+    int show(HWND, const char* text, const char*, unsigned) override
+    {
+        ADD_FAILURE() << "message box: " << text;
+        return IDCANCEL;
+    }
+};
+
+// The main window and ClipboardUI of a portable program whose settings
+// bind the menu to Ctrl+Alt+Shift+F14 and search to the low-level
+// Ctrl+Alt+Shift+F15, and leave the second menu binding unset.
+class ProgramHotkeys : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_portable = 1;
+        g_baseFolder = scratch.path().c_str();
+        g_multiuser = 1;
+        g_settings = MainSettings();
+        setCanonicalConfigPath(getSettingsFilePath(-1));
+        previousBoxes = setMessageBoxSink(&boxes);
+        ASSERT_TRUE(writeTestFile(getSettingsFilePath(0), "[quibo]\r\nmultiuser=2\r\n"));
+        ASSERT_TRUE(writeTestFile(getSettingsFilePath(1),
+                                  "[quibo]\r\nuse_plugin_sections=1\r\nhotkeys_v2_migration=1\r\n"
+                                  "hotkey1_key=125\r\nhotkey1_mod=7\r\nhotkey2_key=0\r\n"
+                                  "hotkey3_key=126\r\nhotkey3_mod=7\r\nhotkey3_lowlevel=1\r\n"));
+        ASSERT_NE(createMainWindow(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        stopUi();
+        DestroyWindow(g_hwnd);
+        g_hwnd = nullptr;
+        UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP->instanceHandle());
+        shutdownHotkeys(hotkeyList());
+        freeHotkeySettings();
+        setMessageBoxSink(previousBoxes);
+        setCanonicalConfigPath(nullptr);
+        g_settings = MainSettings();
+        g_multiuser = 1;
+        g_portable = 0;
+        g_baseFolder = nullptr;
+    }
+
+    void startUi() { ui = new ClipboardUI(); }
+    void stopUi()
+    {
+        delete ui;
+        ui = nullptr;
+    }
+
+    // What another program finds when it tries the combination.
+    static DWORD tryCombination(unsigned modifiers, unsigned key)
+    {
+        HotkeyWindow other;
+        SetLastError(0);
+        if (RegisterHotKey(other.handle(), 1, modifiers, key) == FALSE)
+            return GetLastError();
+        UnregisterHotKey(other.handle(), 1);
+        return 0;
+    }
+
+    ScratchFolder scratch;
+    AnswerNothing boxes;
+    MessageBoxSink* previousBoxes = nullptr;
+    ClipboardUI* ui = nullptr;
+};
+
+TEST_F(ProgramHotkeys, TheMainWindowHoldsItsBindingsWhileClipboardUIRuns)
+{
+    startUi();
+
+    HotkeyRecord* menu = findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->registered, 1);
+    EXPECT_EQ(menu->modifiers, kCtrlAltShift);
+    EXPECT_EQ(menu->key, kF14);
+    EXPECT_STREQ(menu->name.getValue(), "Open paste menu");
+    EXPECT_EQ(menu->changeCallback, onHotkeyChanged);
+    EXPECT_EQ(menu->acknowledgeCallback, onHotkeyAcknowledged);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF14), kTakenError);
+
+    EXPECT_EQ(findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenuSecond), nullptr);
+
+    HotkeyRecord* search = findHotkey(hotkeyList(), g_hwnd, kHotkeySearch);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->lowLevel, 1);
+    EXPECT_EQ(search->registered, 1);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF15), 0u);
+    const std::vector<HookEntry> table = hookTableSnapshot();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].window, g_hwnd);
+    EXPECT_EQ(table[0].id, kHotkeySearch);
+    EXPECT_EQ(table[0].key, kF15);
+    EXPECT_FALSE(hotkeysPaused());
+
+    stopUi();
+    EXPECT_EQ(mainWindowRecords(), 0);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF14), 0u);
+    EXPECT_TRUE(hotkeysPaused());
+}
+
+TEST_F(ProgramHotkeys, AChangedBindingIsStoredUnacknowledgedAndRegisteredAgain)
+{
+    startUi();
+    g_settings.hotkey_conflict_acked[1] = 1;
+
+    onHotkeyChanged(nullptr, kHotkeyPasteMenu, MOD_CONTROL | MOD_ALT, kF16, 7);
+
+    EXPECT_EQ(g_settings.hotkey_key[1], static_cast<int>(kF16));
+    EXPECT_EQ(g_settings.hotkey_mod[1], MOD_CONTROL | MOD_ALT);
+    EXPECT_EQ(g_settings.hotkey_lowlevel[1], 1);
+    EXPECT_EQ(g_settings.hotkey_conflict_acked[1], 0);
+    HotkeyRecord* menu = findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->lowLevel, 1);
+    EXPECT_EQ(menu->key, kF16);
+    EXPECT_EQ(mainWindowHookEntries(), 2);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF14), 0u);
+    EXPECT_FALSE(hotkeysPaused());
+
+    onHotkeyChanged(nullptr, kHotkeyPasteMenu, kCtrlAltShift, kF14, 0);
+    EXPECT_EQ(mainWindowHookEntries(), 1);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF14), kTakenError);
+}
+
+TEST_F(ProgramHotkeys, AConflictIsNamedUntilAcknowledgedInTheSettings)
+{
+    HotkeyWindow other;
+    ASSERT_NE(RegisterHotKey(other.handle(), 1, kCtrlAltShift, kF14), FALSE);
+    startUi();
+
+    String names[kMaxHotkeyDefinitions];
+    ASSERT_EQ(failedHotkeyNames(names, kMaxHotkeyDefinitions), 1);
+    EXPECT_STREQ(names[0].getValue(), "Open paste menu");
+    EXPECT_TRUE(probeHotkey(kCtrlAltShift, kF14));
+    EXPECT_FALSE(probeHotkey(kCtrlAltShift, kF16));
+    // The probe leaves nothing behind.
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF16), 0u);
+
+    acknowledgeHotkeyConflict(hotkeyList(), g_hwnd, kHotkeyPasteMenu);
+    EXPECT_EQ(g_settings.hotkey_conflict_acked[1], 1);
+    EXPECT_EQ(failedHotkeyNames(names, kMaxHotkeyDefinitions), 0);
+    UnregisterHotKey(other.handle(), 1);
+}
+
+// Watches the debug output for the configuration dialog's stand-in, and
+// notes the hotkeys of the main window at that moment.
+class ConfigurationDialogWatch : public DebugOutputSink
+{
+public:
+    void write(const char* text) override
+    {
+        if (std::strstr(text, "configuration dialog") == nullptr)
+            return;
+        ++runs;
+        records = mainWindowRecords();
+        hookEntries = mainWindowHookEntries();
+        paused = hotkeysPaused();
+    }
+
+    int runs = 0;
+    int records = -1;
+    int hookEntries = -1;
+    bool paused = false;
+};
+
+TEST_F(ProgramHotkeys, NoBindingFiresWhileTheConfigurationDialogRuns)
+{
+    startUi();
+    ASSERT_EQ(mainWindowRecords(), 2);
+    ASSERT_EQ(mainWindowHookEntries(), 1);
+
+    ConfigurationDialogWatch watch;
+    DebugOutputSink* previous = setDebugOutputSink(&watch);
+    ui->showConfigurationDialog();
+    setDebugOutputSink(previous);
+
+    ASSERT_EQ(watch.runs, 1);
+    EXPECT_EQ(watch.records, 0);
+    EXPECT_EQ(watch.hookEntries, 0);
+    EXPECT_TRUE(watch.paused);
+    EXPECT_EQ(tryCombination(kCtrlAltShift, kF14), kTakenError);
+    EXPECT_EQ(mainWindowRecords(), 2);
+    EXPECT_EQ(mainWindowHookEntries(), 1);
+    EXPECT_FALSE(hotkeysPaused());
+}
+
+} // namespace
