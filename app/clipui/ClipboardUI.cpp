@@ -8,11 +8,13 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/PublishCaptureSettings.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
+#include "hotkeys/LowLevelHotkeys.h"
 
 #include <wtsapi32.h>
 
@@ -53,12 +55,17 @@ ClipboardUI::ClipboardUI()
         m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
 
     postHistoryLoadNotices();
+
+    setHookRestartListener(refreshHotkeyConflictNotice);
+    registerHotkeys();
 }
 
 ClipboardUI::~ClipboardUI()
 {
     saveSettingsSession(false);
     releaseMenuFonts();
+    unregisterHotkeys();
+    setHookRestartListener(nullptr);
     // The window outlives this object: later messages go to DefWindowProcA.
     if (g_hwnd != nullptr && GetWindowLongPtrA(g_hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, 0);
@@ -127,9 +134,18 @@ void ClipboardUI::showConfigurationDialog()
         bringWindowToFront(open);
         return;
     }
+    const std::vector<FailedHotkey> failedBefore = copyFailedHotkeys(hotkeyList(), kMaxHotkeyDefinitions);
+    // The dialog captures key combinations, so none of them may fire. A
+    // paused hook swallows what its table holds, so the program's low-level
+    // combinations leave the table too, or the dialog would never see them.
+    unregisterHotkeys();
+    rebuildLowLevelHotkeys(hotkeyList());
     runConfigurationDialog();
     publishCaptureSettings();
     commitSettings();
+    registerHotkeys();
+    if (hasNewHotkeyFailure(hotkeyList(), failedBefore))
+        rearmHotkeyConflictNotice();
     trimWorkingSet();
 }
 

@@ -12,6 +12,7 @@
 #include "datafolder/SettingsFilePaths.h"
 #include "entries/storage/StorageClass.h"
 #include "hotkeys/DefaultHotkeyMigration.h"
+#include "hotkeys/HotkeySettings.h"
 
 #include <iterator>
 

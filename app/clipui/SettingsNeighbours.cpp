@@ -9,9 +9,6 @@ String g_rendererDisabled;
 
 }
 
-void loadHotkeySettings(const char*) {}
-void saveHotkeySettings(const char*) {}
-
 const char* loadedPluginPath(const char*)
 {
     // No plug-in is loaded.

@@ -4,15 +4,11 @@
 
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
-// yet: the hotkey list of section "hotkeys", the text-action migration, the
-// menu backdrop, the Search & Manage window, the plug-in and update
-// management, and the renderer registry. Each does the least that keeps the
-// user's settings intact: where nothing holds a value, nothing is read or
-// written, and what is in the settings file stays there.
-
-// Section "hotkeys" of a settings file into the hotkey list, and back.
-void loadHotkeySettings(const char* settingsFile);
-void saveHotkeySettings(const char* settingsFile);
+// yet: the text-action migration, the menu backdrop, the Search & Manage
+// window, the plug-in and update management, and the renderer registry.
+// Each does the least that keeps the user's settings intact: where nothing
+// holds a value, nothing is read or written, and what is in the settings
+// file stays there.
 
 // The module of the loaded plug-in that declares formerName as one of its
 // former module names; null when none does.

@@ -67,8 +67,8 @@ bool writeRoutingFlag(const char* sharedFile)
 }
 
 // The shared file becomes the start of the per-user file, so that what
-// this version does not write itself (the hotkeys, the sections of plug-ins
-// that are not loaded, keys of other owners) moves with the settings instead
+// this version does not write itself (the sections of plug-ins that are not
+// loaded, keys of other owners) moves with the settings instead
 // of being left behind in a file that keeps only the routing flag. False
 // when the copy failed: the shared file must then keep those sections.
 bool seedPerUserFile(const char* sharedFile, const char* perUserFile)

@@ -7,6 +7,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
+#include "clipui/ProgramHotkeys.h"
 
 void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}
@@ -130,4 +131,32 @@ void serveInstallRequest(const char* identifier)
 void postNotice(int kind, const char* title, const char* text)
 {
     DebugString("Quibo: notice %d: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
+}
+
+namespace {
+
+String g_lastHotkeyConflictText;
+
+}
+
+void refreshHotkeyConflictNotice()
+{
+    String names[kMaxHotkeyDefinitions];
+    const int count = failedHotkeyNames(names, kMaxHotkeyDefinitions);
+    String text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text.cat(", ");
+        text.cat(names[i].isEmpty() ? "Quibo hotkey" : names[i].getValue());
+    }
+    if (text.equals(g_lastHotkeyConflictText.getValueSafe()))
+        return;
+    g_lastHotkeyConflictText = text;
+    if (count > 0)
+        DebugString("Quibo: hotkey conflict: %s couldn't be registered", text.getValue());
+}
+
+void rearmHotkeyConflictNotice()
+{
+    g_lastHotkeyConflictText = "";
 }

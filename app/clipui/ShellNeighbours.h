@@ -71,3 +71,8 @@ void serveInstallRequest(const char* identifier);
 
 // Notices: until the shell shows them, they go to the debug output.
 void postNotice(int kind, const char* title, const char* text);
+// Names the failed, unacknowledged hotkeys once per change of that list.
+void refreshHotkeyConflictNotice();
+// A hotkey failed anew while the configuration dialog ran: the conflict
+// notice may show again.
+void rearmHotkeyConflictNotice();

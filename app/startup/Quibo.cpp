@@ -21,6 +21,7 @@
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
+#include "hotkeys/HotkeyList.h"
 #include "installrequest/InstallRequest.h"
 #include "startup/ApplicationGuid.h"
 #include "startup/CommandLineOptions.h"
@@ -197,6 +198,8 @@ void Quibo::shutDown()
     g_caretMonitor = nullptr;
     delete m_ui;
     m_ui = nullptr;
+    // Plug-ins may still hold hotkeys, some of them on the hook thread.
+    shutdownHotkeys(hotkeyList());
     delete g_componentLoader;
     g_componentLoader = nullptr;
     delete g_hostApi;

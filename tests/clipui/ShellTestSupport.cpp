@@ -10,6 +10,7 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "hotkeys/HotkeySettings.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void resetShellState()
     g_legacySettingsMigration = LegacySettingsMigration();
     g_legacySettingsCopied = 0;
     applyRendererSettings("", "", 1);
+    freeHotkeySettings();
     setSettingsHistory(nullptr);
     resetMainSectionRouting();
     setConfigReadOverride(nullptr);

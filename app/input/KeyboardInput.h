@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+// Where the program reads the keyboard's state and sends keystrokes of its
+// own: the low-level hotkey hook asks which modifiers are physically down and
+// sends the masking key, the paste sends its keystroke. Tests install a
+// recording one, since synthetic input under test can neither stand for a
+// real key nor be sent without reaching the desktop.
+class KeyboardInput
+{
+public:
+    virtual ~KeyboardInput() = default;
+    // The key is down now (GetAsyncKeyState).
+    virtual bool isKeyDown(int virtualKey) = 0;
+    // Inserts the events into the input stream (SendInput); the number of
+    // events inserted.
+    virtual unsigned sendInput(const INPUT* events, unsigned count) = 0;
+};
+
+// The keyboard every caller uses; the system's unless a test installed
+// another. Any thread may call it.
+KeyboardInput& keyboardInput();
+// Installs the keyboard of every later call; null puts the system's back.
+// Returns the one installed before (null for the system's).
+KeyboardInput* setKeyboardInput(KeyboardInput* input);
+
+// A press and release of one key, sent as one insertion so that nothing
+// real comes between them; true when both were inserted.
+bool tapKey(int virtualKey);
