@@ -11,7 +11,6 @@
 void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}
 void releaseMenuFonts() {}
-void readAppsUseLightTheme() {}
 void closeActiveMenu() {}
 
 CaretMonitor* newCaretMonitor()

@@ -19,7 +19,6 @@ class ClipboardUI;
 void setMenuThemeWindow(HWND window);
 void setMenuWindowCreatedHook(void (*hook)(HWND window));
 void releaseMenuFonts();
-void readAppsUseLightTheme();
 // Closes the menu being tracked (main-window message 0x1400).
 void closeActiveMenu();
 
