@@ -12,6 +12,7 @@
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
 #include "startup/ProgramObjects.h"
+#include "wnd/menu/MenuMetrics.h"
 
 #include <wtsapi32.h>
 

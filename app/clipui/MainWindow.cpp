@@ -7,6 +7,7 @@
 #include "clipui/MainWindowTitle.h"
 #include "clipui/ShellNeighbours.h"
 #include "installrequest/InstallRequest.h"
+#include "wnd/menu/MenuAppearance.h"
 
 HWND createMainWindow()
 {

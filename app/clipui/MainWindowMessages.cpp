@@ -6,6 +6,7 @@
 #include "installrequest/InstallRequest.h"
 #include "liveclipboard/OpenClipboardForOwner.h"
 #include "startup/ProgramObjects.h"
+#include "wnd/menu/MenuMetrics.h"
 #include "wnd/theme/ThemeResolution.h"
 
 #include <wtsapi32.h>

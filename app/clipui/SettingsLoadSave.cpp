@@ -11,6 +11,7 @@
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "hotkeys/DefaultHotkeyMigration.h"
+#include "wnd/menu/MenuAppearance.h"
 
 #include <iterator>
 

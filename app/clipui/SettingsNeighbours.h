@@ -5,8 +5,8 @@
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
 // yet: the hotkey list of section "hotkeys", the text-action migration, the
-// menu backdrop, the Search & Manage window, the plug-in and update
-// management, and the renderer registry. Each does the least that keeps the
+// Search & Manage window, the plug-in and update management, and the
+// renderer registry. Each does the least that keeps the
 // user's settings intact: where nothing holds a value, nothing is read or
 // written, and what is in the settings file stays there.
 
@@ -19,8 +19,6 @@ void saveHotkeySettings(const char* settingsFile);
 const char* loadedPluginPath(const char* formerName);
 // Moves the text actions of older versions into targetSection.
 void MigrateLegacyActions(const char* settingsFile, const char* mainSection, const char* targetSection);
-
-void setMenuTranslucencyEnabled(bool enabled);
 
 void loadManageDialogSettings(const char* settingsFile, const char* section);
 void saveManageDialogSettings(const char* settingsFile, const char* section);

@@ -8,9 +8,7 @@
 #include "datafolder/DataFolder.h"
 #include "startup/MessageBoxSink.h"
 
-void setMenuThemeWindow(HWND) {}
 void setMenuWindowCreatedHook(void (*)(HWND)) {}
-void releaseMenuFonts() {}
 void closeActiveMenu() {}
 
 CaretMonitor* newCaretMonitor()

@@ -16,9 +16,7 @@ class ClipboardUI;
 // timers) it is done.
 
 // Popup presentation.
-void setMenuThemeWindow(HWND window);
 void setMenuWindowCreatedHook(void (*hook)(HWND window));
-void releaseMenuFonts();
 // Closes the menu being tracked (main-window message 0x1400).
 void closeActiveMenu();
 
