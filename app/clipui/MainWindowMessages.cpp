@@ -7,6 +7,7 @@
 #include "liveclipboard/OpenClipboardForOwner.h"
 #include "startup/ProgramObjects.h"
 #include "wnd/menu/MenuMetrics.h"
+#include "wnd/menu/MenuWnd.h"
 #include "wnd/theme/ThemeResolution.h"
 
 #include <wtsapi32.h>

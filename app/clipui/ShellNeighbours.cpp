@@ -8,9 +8,6 @@
 #include "datafolder/DataFolder.h"
 #include "startup/MessageBoxSink.h"
 
-void setMenuWindowCreatedHook(void (*)(HWND)) {}
-void closeActiveMenu() {}
-
 CaretMonitor* newCaretMonitor()
 {
     return nullptr;
