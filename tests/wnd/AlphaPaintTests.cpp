@@ -1,5 +1,7 @@
 #include "wnd/AlphaRepair.h"
 #include "wnd/DibSurface.h"
+#include "wnd/GdiplusDrawing.h"
+#include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuItemDrawing.h"
 #include "wnd/theme/PaintState.h"
@@ -87,6 +89,27 @@ TEST(AlphaPaint, HostTextIsDrawnWithAlphaOnATranslucentSurface)
         // GDI leaves the alpha at 0; GDI+ writes it.
         EXPECT_EQ(opaquePixels(surface, rect) > 0, c.opaqueInk);
     }
+}
+
+TEST(AlphaPaint, GdiplusMeasuresInTheDcsFont)
+{
+    DibSurface surface;
+    ASSERT_TRUE(surface.create(nullptr, 8, 8));
+    SIZE small = {};
+    SIZE large = {};
+    SelectObject(surface.dc(), getMenuFont(false, 96));
+    ASSERT_TRUE(measureStringGdiplus(surface.dc(), "Menu text", -1, &small));
+    SelectObject(surface.dc(), getMenuFont(false, 192));
+    ASSERT_TRUE(measureStringGdiplus(surface.dc(), "Menu text and more", 9, &large));
+    SelectObject(surface.dc(), GetStockObject(SYSTEM_FONT));
+    EXPECT_GT(small.cx, 0);
+    EXPECT_GT(small.cy, 0);
+    // The same nine bytes in a font of twice the size.
+    EXPECT_GT(large.cx, small.cx * 3 / 2);
+    EXPECT_GT(large.cy, small.cy * 3 / 2);
+    SIZE none = {5, 5};
+    EXPECT_FALSE(measureStringGdiplus(nullptr, "x", -1, &none));
+    EXPECT_EQ(none.cx, 0);
 }
 
 }
