@@ -15,6 +15,7 @@
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
 #include "hotkeys/LowLevelHotkeys.h"
+#include "wnd/menu/MenuMetrics.h"
 
 #include <wtsapi32.h>
 

@@ -8,6 +8,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowTitle.h"
 #include "clipui/ShellNeighbours.h"
+#include "wnd/menu/MenuAppearance.h"
 
 HWND createMainWindow()
 {

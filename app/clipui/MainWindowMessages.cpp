@@ -7,6 +7,9 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "wnd/menu/MenuMetrics.h"
+#include "wnd/menu/MenuWnd.h"
+#include "wnd/theme/ThemeResolution.h"
 
 #include <wtsapi32.h>
 

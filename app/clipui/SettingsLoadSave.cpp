@@ -13,6 +13,7 @@
 #include "entries/storage/StorageClass.h"
 #include "hotkeys/DefaultHotkeyMigration.h"
 #include "hotkeys/HotkeySettings.h"
+#include "wnd/menu/MenuAppearance.h"
 
 #include <iterator>
 

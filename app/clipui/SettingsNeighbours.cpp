@@ -17,8 +17,6 @@ const char* loadedPluginPath(const char*)
 
 void MigrateLegacyActions(const char*, const char*, const char*) {}
 
-void setMenuTranslucencyEnabled(bool) {}
-
 void loadManageDialogSettings(const char*, const char*) {}
 void saveManageDialogSettings(const char*, const char*) {}
 void readPluginBrowserPlacement(const char*, const char*) {}

@@ -4,19 +4,16 @@
 
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
-// yet: the text-action migration, the menu backdrop, the Search & Manage
-// window, the plug-in and update management, and the renderer registry.
-// Each does the least that keeps the user's settings intact: where nothing
-// holds a value, nothing is read or written, and what is in the settings
-// file stays there.
+// yet: the text-action migration, the Search & Manage window, the plug-in
+// and update management, and the renderer registry. Each does the least
+// that keeps the user's settings intact: where nothing holds a value,
+// nothing is read or written, and what is in the settings file stays there.
 
 // The module of the loaded plug-in that declares formerName as one of its
 // former module names; null when none does.
 const char* loadedPluginPath(const char* formerName);
 // Moves the text actions of older versions into targetSection.
 void MigrateLegacyActions(const char* settingsFile, const char* mainSection, const char* targetSection);
-
-void setMenuTranslucencyEnabled(bool enabled);
 
 void loadManageDialogSettings(const char* settingsFile, const char* section);
 void saveManageDialogSettings(const char* settingsFile, const char* section);

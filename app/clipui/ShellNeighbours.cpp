@@ -9,12 +9,6 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramHotkeys.h"
 
-void setMenuThemeWindow(HWND) {}
-void setMenuWindowCreatedHook(void (*)(HWND)) {}
-void releaseMenuFonts() {}
-void readAppsUseLightTheme() {}
-void closeActiveMenu() {}
-
 CaretMonitor* newCaretMonitor()
 {
     return nullptr;

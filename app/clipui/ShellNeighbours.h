@@ -10,18 +10,10 @@ class ClipboardUI;
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
 // program yet. Each does the least a user can live with: there are no
-// popup menus to close or fonts to release, no plug-in menus, no staged
-// plug-in changes, no update checks, and the dialogs are not there to open.
+// plug-in menus, no staged plug-in changes, no update checks, and the
+// dialogs are not there to open.
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
-
-// Popup presentation.
-void setMenuThemeWindow(HWND window);
-void setMenuWindowCreatedHook(void (*hook)(HWND window));
-void releaseMenuFonts();
-void readAppsUseLightTheme();
-// Closes the menu being tracked (the main window's MSG_CLOSE_MENU).
-void closeActiveMenu();
 
 // The caret-tracking singleton; null: the caret is not tracked.
 class CaretMonitor;

@@ -1,0 +1,46 @@
+#include "wnd/menu/MenuText.h"
+
+#include "base/string/EncodedStr.h"
+
+#include <cstring>
+
+MenuTextParts splitMenuText(const char* text)
+{
+    MenuTextParts parts;
+    const char* safe = safeCStr(text);
+    const char* tab = std::strchr(safe, '\t');
+    if (tab == nullptr) {
+        parts.left = safe;
+        return parts;
+    }
+    parts.left.setN(safe, static_cast<size_t>(tab - safe));
+    parts.right = tab + 1;
+    parts.hasRight = true;
+    return parts;
+}
+
+MenuWideText::MenuWideText(const char* utf8)
+{
+    const EncodedStr wide(safeCStr(utf8));
+    const wchar_t* source = wide.wideOrDefault(L"");
+    int length = wide.wideLength();
+    if (length > kMaxUnits) {
+        length = kMaxUnits;
+        // A high surrogate whose partner would be cut off goes too.
+        if (IS_HIGH_SURROGATE(source[length - 1]))
+            --length;
+    }
+    std::memcpy(m_text, source, static_cast<size_t>(length) * sizeof(wchar_t));
+    m_text[length] = L'\0';
+    m_length = length;
+}
+
+SIZE measureMenuTextPart(HDC hdc, const String& text)
+{
+    if (text.isEmpty())
+        return SIZE{0, 0};
+    const MenuWideText wide(text.getValue());
+    RECT rect = {0, 0, 0, 0};
+    DrawTextW(hdc, wide.get(), wide.length(), &rect, DT_CALCRECT | DT_SINGLELINE);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}

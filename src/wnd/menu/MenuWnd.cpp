@@ -1,0 +1,201 @@
+#include "wnd/menu/MenuWnd.h"
+
+#include "api/application/api_application.h"
+#include "wnd/Dpi.h"
+#include "wnd/menu/MenuAppearance.h"
+#include "wnd/menu/MenuMetrics.h"
+#include "wnd/menu/MenuModel.h"
+#include "wnd/menu/MenuWndInternal.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr wchar_t kMenuWindowClass[] = L"KorrinMenuWnd";
+
+void (*g_windowCreatedHook)(HWND) = nullptr;
+
+HINSTANCE menuModuleInstance()
+{
+    return KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : GetModuleHandleW(nullptr);
+}
+
+}
+
+void setMenuWindowCreatedHook(void (*hook)(HWND window))
+{
+    g_windowCreatedHook = hook;
+}
+
+void callMenuWindowCreatedHook(HWND window)
+{
+    if (g_windowCreatedHook != nullptr)
+        g_windowCreatedHook(window);
+}
+
+MenuWnd::MenuWnd() : m_lastCursor(unknownPosition()), m_previousCursor(unknownPosition())
+{
+}
+
+MenuWnd::~MenuWnd()
+{
+    destroyWindowState();
+}
+
+MenuWnd* MenuWnd::fromWindow(HWND window)
+{
+    wchar_t className[32] = {};
+    if (window == nullptr || GetClassNameW(window, className, 32) == 0 || lstrcmpW(className, kMenuWindowClass) != 0)
+        return nullptr;
+    return reinterpret_cast<MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK MenuWnd::staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* menu = static_cast<MenuWnd*>(create->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(menu));
+        menu->m_hwnd = window;
+    }
+    auto* menu = reinterpret_cast<MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (menu == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return menu->windowProc(message, wParam, lParam);
+}
+
+bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHost* host)
+{
+    m_host = host;
+    m_model = model;
+    m_scrollOffset = 0;
+
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        WNDCLASSW windowClass = {};
+        windowClass.style = CS_DROPSHADOW | CS_SAVEBITS;
+        windowClass.lpfnWndProc = staticWindowProc;
+        windowClass.hInstance = menuModuleInstance();
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kMenuWindowClass;
+        RegisterClassW(&windowClass);
+    });
+
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuWindowClass, L"",
+                                        WS_POPUP, x, y, 1, 1, owner, nullptr, menuModuleInstance(), this);
+    if (window == nullptr) {
+        destroyWindowState();
+        return false;
+    }
+    callMenuWindowCreatedHook(window);
+    // The hook may have destroyed the window.
+    if (m_hwnd == nullptr)
+        return false;
+    m_dpi = monitorDpi(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
+    layout(x, y);
+    return true;
+}
+
+void MenuWnd::showWindow()
+{
+    if (m_hwnd != nullptr)
+        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+}
+
+void MenuWnd::destroyWindowState()
+{
+    if (m_hwnd != nullptr) {
+        const HWND window = m_hwnd;
+        DestroyWindow(window);
+        // WM_NCDESTROY forgets the handle; a window of another thread (never
+        // ours) would not have sent it.
+        m_hwnd = nullptr;
+    }
+    m_itemRects.clear();
+}
+
+void MenuWnd::onTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kAutoScrollTimer:
+        onAutoScrollTick();
+        break;
+    case kTypedPrefixTimer:
+        KillTimer(m_hwnd, kTypedPrefixTimer);
+        m_nav.resetPrefix();
+        break;
+    case kForegroundWatchTimer: {
+        // A menu never activates, so the application that had the
+        // foreground keeps it: any other window taking it means the user
+        // went elsewhere.
+        const HWND foreground = GetForegroundWindow();
+        if (m_foregroundAtStart == nullptr)
+            m_foregroundAtStart = foreground;
+        else if (foreground != nullptr && foreground != m_foregroundAtStart)
+            close(0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND window = m_hwnd;
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(window, &ps);
+        if (hdc != nullptr)
+            paint(hdc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        releaseMenuFonts();
+        m_dpi = monitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+        if (m_tracking && !m_closed)
+            m_needsRelayout = true;
+        InvalidateRect(window, nullptr, FALSE);
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        if (wParam == FALSE && m_tracking)
+            close(0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CANCELMODE:
+        if (m_tracking)
+            close(0);
+        return 0;
+    case WM_CAPTURECHANGED: {
+        if (!m_tracking)
+            return 0;
+        // A capture moving between the windows of this menu is ours.
+        const HWND taker = reinterpret_cast<HWND>(lParam);
+        for (MenuWnd* menu = rootMenu(); menu != nullptr; menu = menu->m_child) {
+            if (menu->m_hwnd == taker)
+                return 0;
+        }
+        close(0);
+        return 0;
+    }
+    case WM_TIMER:
+        onTimer(wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (m_tracking)
+            onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_NCDESTROY:
+        if (m_tracking)
+            close(0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        m_hwnd = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,14 @@
+#include "wnd/menu/MenuWndHost.h"
+
+void MenuWndHost::onHighlight(MenuItem*, const RECT*)
+{
+}
+
+int MenuWndHost::commandForChar(int)
+{
+    return -1;
+}
+
+void MenuWndHost::onKey(int, bool)
+{
+}
