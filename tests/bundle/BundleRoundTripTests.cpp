@@ -5,9 +5,9 @@
 #include "clipmon/bundle/BundleFolderNames.h"
 #include "clipmon/bundle/BundleManifest.h"
 #include "clipmon/bundle/BundleManifestIni.h"
-#include "entries/folder/BundleMembers.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
+#include "entries/folder/BundleMembers.h"
 #include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
