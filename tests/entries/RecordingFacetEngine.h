@@ -3,7 +3,9 @@
 #include "entries/facets/FacetEngine.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A facet engine for tests: one renderer instance whose answers the test
@@ -25,11 +27,13 @@ public:
     const char* displayText = nullptr;    // message 20; null: unanswered
     COLORREF drawColour = RGB(10, 20, 30);
     int renderedViewSlot = -1;
+    std::set<FormatRenderer*> listedRenderers;  // still listed by a provider
 
     // What the entry model asked.
     std::vector<std::string> calls;
     int computeCount = 0;
     int invalidateCount = 0;
+    std::vector<std::pair<FormatRenderer*, RendererInstance*>> released;  // message 90
 
     RendererInstance* instance() { return reinterpret_cast<RendererInstance*>(&m_instanceTag); }
 
@@ -39,10 +43,17 @@ public:
         calls.push_back("computeEntryFacets");
         return 1;
     }
-    void invalidateEntryRenderers(ClipboardEntry*) override
+    void invalidateEntryRenderers(ClipboardEntry* entry) override
     {
         ++invalidateCount;
         calls.push_back("invalidateEntryRenderers");
+        FacetEngine::invalidateEntryRenderers(entry);
+    }
+    bool isRendererRegistered(FormatRenderer* renderer) override { return listedRenderers.count(renderer) > 0; }
+    void releaseInstance(FormatRenderer* renderer, RendererInstance* instance) override
+    {
+        calls.push_back("release");
+        released.emplace_back(renderer, instance);
     }
     FormatRenderer* firstRendererForFormat(const char*) override
     {

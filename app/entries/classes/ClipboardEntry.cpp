@@ -4,6 +4,7 @@
 #include "entries/classes/EntryId.h"
 #include "entries/facets/FacetEngine.h"
 #include "entries/storage/StorageProviders.h"
+#include "entries/view/MenuLabel.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ ClipboardEntry::ClipboardEntry(const char* utf8Text) : ClipboardEntry(BaseInitia
 
 ClipboardEntry::~ClipboardEntry()
 {
-    // The engine's bindings hold renderer instances made for this entry;
-    // they must go back to their renderers before the entry does.
+    // The renderer instances made for this entry must go back to their
+    // renderers before the entry goes; the engine releases them through the
+    // entry (and the bindings release whatever it left when they die).
     facetEngine().invalidateEntryRenderers(this);
     if (facetsContainer)
         facetsContainer->clear();
@@ -101,6 +103,23 @@ void ClipboardEntry::setRendererRowIdentity(const char* renderer, int sourceInde
     rendererRowSourceIndex = sourceIndex;
     rendererRowProbe = probe;
     rendererRowSourceName = sourceName ? sourceName : "";
+}
+
+void ClipboardEntry::setRendererRow(const char* renderer, int sourceIndex, int probe, const char* sourceName,
+                                    const char* label)
+{
+    setRendererRowIdentity(renderer, sourceIndex, probe, sourceName);
+    makeMenuLabel(label, rendererRowLabel, false);
+    rendererBindings.resetRow();
+}
+
+void ClipboardEntry::setRendererRowAndReset(const char* renderer, int sourceIndex, int probe, const char* sourceName,
+                                            const char* label)
+{
+    setRendererRow(renderer, sourceIndex, probe, sourceName, label);
+    viewCacheDirty = true;
+    metaDirty = true;
+    rebuildView();
 }
 
 std::shared_ptr<TypeViewRepairState> ClipboardEntry::makeTypeViewRepairState()

@@ -53,6 +53,7 @@
 #include "entries/facets/FacetState.h"
 #include "entries/storage/HeldFile.h"
 #include "entries/storage/StorageClass.h"
+#include "entries/view/RendererBindings.h"
 #include "entries/view/RendererRow.h"
 #include "entries/view/ResidentThumbnail.h"
 #include "entries/view/ResidentViewState.h"
@@ -220,6 +221,12 @@ public:
     bool hasRendererRow() const;
     void clearRendererRow();
     void setRendererRowIdentity(const char* renderer, int sourceIndex, int probe, const char* sourceName);
+    // The row with the menu label of the label text; the row binding is
+    // released and nothing is marked dirty.
+    void setRendererRow(const char* renderer, int sourceIndex, int probe, const char* sourceName, const char* label);
+    // The same, then the view and META are marked dirty and the view rebuilt.
+    void setRendererRowAndReset(const char* renderer, int sourceIndex, int probe, const char* sourceName,
+                                const char* label);
 
     // Matching (EntryMatching.cpp).
     int matchesFingerprint(const CaptureFingerprint& fingerprint);
@@ -322,6 +329,8 @@ public:
     int viewFormat = 0;
     std::shared_ptr<ResidentViewState> viewState;
     ViewSnapshot* snapshotSlot = nullptr;
+    // The renderer instances the facet engine made for the entry.
+    RendererBindings rendererBindings;
     bool removedFromHistory = false;
     bool unlisted = true;
     uint64_t id = 0;

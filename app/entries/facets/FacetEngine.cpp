@@ -1,5 +1,7 @@
 #include "entries/facets/FacetEngine.h"
 
+#include "entries/classes/ClipboardEntry.h"
+
 namespace {
 
 // No plug-in host: there are no renderers, and so no facet views.
@@ -9,7 +11,6 @@ public:
     // Without renderers the rows of an entry are made all the same; only a
     // missing entry has none.
     int computeEntryFacets(ClipboardEntry* entry) override { return entry ? 1 : 0; }
-    void invalidateEntryRenderers(ClipboardEntry*) override {}
     FormatRenderer* firstRendererForFormat(const char*) override { return nullptr; }
     RendererInstance* getMainFormatRenderer(ClipboardEntry*) override { return nullptr; }
     RendererInstance* getViewFormatRenderer(ClipboardEntry*) override { return nullptr; }
@@ -32,6 +33,12 @@ NoRenderers builtInEngine;
 FacetEngine* installedEngine = nullptr;
 
 } // namespace
+
+void FacetEngine::invalidateEntryRenderers(ClipboardEntry* entry)
+{
+    if (entry)
+        entry->rendererBindings.resetAll();
+}
 
 FacetEngine& facetEngine()
 {

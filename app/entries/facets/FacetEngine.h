@@ -19,8 +19,15 @@ public:
 
     // Rebuilds the entry's facet view rows after its content or facets changed.
     virtual int computeEntryFacets(ClipboardEntry* entry) = 0;
-    // Releases the entry's renderer bindings.
-    virtual void invalidateEntryRenderers(ClipboardEntry* entry) = 0;
+    // Releases the entry's renderer bindings (content, then row) through the
+    // entry; a null entry is ignored.
+    virtual void invalidateEntryRenderers(ClipboardEntry* entry);
+    // Whether some renderer provider still lists the renderer: only then may
+    // an instance go back to it. The built-in engine lists none.
+    virtual bool isRendererRegistered(FormatRenderer*) { return false; }
+    // Renderer message 90 (kRendererReleaseInstance): the renderer releases
+    // an instance it created.
+    virtual void releaseInstance(FormatRenderer*, RendererInstance*) {}
     // The first registered renderer that accepts the format name, or null.
     virtual FormatRenderer* firstRendererForFormat(const char* formatName) = 0;
     // The entry's renderer instance for its main format, or for its current
@@ -50,6 +57,9 @@ public:
     virtual bool askRendererText(RendererInstance* instance, const char** text) = 0;
     virtual bool drawRenderer(RendererInstance* instance, HDC dc, const RECT* rect) = 0;
 };
+
+// Format renderer message: release an instance it created.
+inline constexpr int kRendererReleaseInstance = 90;
 
 // Renderer capability flags (message 10).
 inline constexpr int kRendererHasText = 1;
