@@ -74,6 +74,18 @@ void ClipboardBitmapEntry::dropThumbnailCache()
     thumbPixelCache = MemBlock();
 }
 
+const MemBlock* ClipboardBitmapEntry::cachedThumbPixels()
+{
+    const ResidentThumbnail* thumbnail = viewState ? viewState->thumbnail.get() : nullptr;
+    if (thumbPixelCache.getSize() == 0 && viewState && viewState->typeCode == BitmapEntryType && thumbnail &&
+        thumbnail->isShown()) {
+        const uint64_t count = static_cast<uint64_t>(thumbnail->width) * static_cast<uint64_t>(thumbnail->height);
+        if (count <= 0x7FFFFFFF / 4 && count <= thumbnail->pixels.size())
+            thumbPixelCache = MemBlock(static_cast<int>(count * 4), thumbnail->pixels.data());
+    }
+    return thumbPixelCache.getSize() > 0 ? &thumbPixelCache : nullptr;
+}
+
 bool ClipboardBitmapEntry::hasDisplayableText()
 {
     return residentThumbnail && residentThumbnail->isShown();

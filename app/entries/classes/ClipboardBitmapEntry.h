@@ -42,6 +42,10 @@ public:
     // Installs a packed DIB (in global memory) as the new payload.
     bool setFromDib(HGLOBAL dib);
     int samePixels(const PixelCopy& copy) const;
+    // A copy of the view thumbnail's pixels (width × height × 4 bytes), made
+    // on the first request and kept until the next view; null when the view
+    // shows no bitmap thumbnail.
+    const MemBlock* cachedThumbPixels();
 
     String payloadPath;
     int width = 0;

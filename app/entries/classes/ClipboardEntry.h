@@ -6,6 +6,8 @@
 //   classes/ClipboardEntry.cpp     construction, identity, the renderer row,
 //                                  clear, the base answers of most virtual
 //                                  operations
+//   view/EntryThumbnails.cpp       the resident thumbnail's setters and
+//                                  rendererThumbnail
 //   classes/CaptureFinalize.cpp    finalizeCapture, finishFinalize,
 //                                  hasDisplayableText
 //   classes/EntryMatching.cpp      matches*, isSameContent, prefixMatches
@@ -227,6 +229,17 @@ public:
     // The same, then the view and META are marked dirty and the view rebuilt.
     void setRendererRowAndReset(const char* renderer, int sourceIndex, int probe, const char* sourceName,
                                 const char* label);
+
+    // The resident thumbnail, as the facet engine sets it (EntryThumbnails.cpp).
+    // Takes the thumbnail, marks the view and META dirty and rebuilds the view.
+    void setResidentThumbnail(const GraphicalThumbnail& thumbnail);
+    // The same, releasing the row binding first.
+    void setResidentThumbnailAndReset(const GraphicalThumbnail& thumbnail);
+    // A renderer-made thumbnail gives way to an empty one; the view is left
+    // for the caller to rebuild.
+    void dropRendererThumbnail();
+    // The resident thumbnail when a renderer made it, else null.
+    std::shared_ptr<ResidentThumbnail> rendererThumbnail() const;
 
     // Matching (EntryMatching.cpp).
     int matchesFingerprint(const CaptureFingerprint& fingerprint);

@@ -9,11 +9,11 @@ int rendererThumbnailAlphaMode(RendererInstance* instance)
     FacetEngine& engine = facetEngine();
     int capabilities = 0;
     if (!instance || !engine.askRenderer(instance, 10, &capabilities) || !(capabilities & kRendererAlphaQuery))
-        return 0;
+        return ThumbnailOpaque;
     int background = 0;
     if (!engine.askRenderer(instance, 70, &background) || (background & 0xFF) != 0)
-        return 1;
-    return 2;
+        return ThumbnailOverCheckerboard;
+    return ThumbnailBlended;
 }
 
 std::shared_ptr<ResidentThumbnail> drawRendererThumbnail(RendererInstance* instance, int viewWidth, int viewHeight)

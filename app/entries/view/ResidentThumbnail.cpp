@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-namespace {
-
-bool copyPixels(std::vector<uint32_t>& target, const void* pixels, int width, int height)
+bool copyThumbnailPixels(std::vector<uint32_t>& target, const void* pixels, int width, int height)
 {
+    target.clear();
     if (!pixels || width < 1 || height < 1)
         return false;
     const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -21,12 +20,10 @@ bool copyPixels(std::vector<uint32_t>& target, const void* pixels, int width, in
     return true;
 }
 
-} // namespace
-
 ResidentThumbnail::ResidentThumbnail(const void* source, int w, int h)
     : width(w), height(h), sourceWidth(w), sourceHeight(h)
 {
-    if (!copyPixels(pixels, source, w, h)) {
+    if (!copyThumbnailPixels(pixels, source, w, h)) {
         width = height = 0;
         sourceWidth = sourceHeight = 0;
     }
@@ -39,7 +36,7 @@ ResidentThumbnail::ResidentThumbnail(const GraphicalThumbnail& thumbnail)
 {
     const uint64_t needed = width > 0 && height > 0 ? static_cast<uint64_t>(width) * height * 4 : 0;
     if (needed > static_cast<uint64_t>(thumbnail.pixels.getSize()) ||
-        !copyPixels(pixels, thumbnail.pixels.getMemory(), width, height)) {
+        !copyThumbnailPixels(pixels, thumbnail.pixels.getMemory(), width, height)) {
         width = height = 0;
     }
 }

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+// How a thumbnail is painted (alphaMode).
+enum ThumbnailAlphaMode : int
+{
+    ThumbnailOpaque = 0,            // alpha ignored
+    ThumbnailOverCheckerboard = 1,  // blended over light and dark squares
+    ThumbnailBlended = 2,           // blended onto what is behind it
+};
+
 // A thumbnail as the thumbnail makers and the facet engine produce it.
 struct GraphicalThumbnail
 {
@@ -49,6 +57,11 @@ struct ResidentThumbnail
     String sourceName;
     std::vector<uint32_t> pixels;
 };
+
+// Copies width × height 32-bit pixels into target; false, with target
+// emptied, without pixels, for a side below 1, more than 0x7FFFFFFF pixels
+// or no memory.
+bool copyThumbnailPixels(std::vector<uint32_t>& target, const void* pixels, int width, int height);
 
 // Thumbnails fit a box of 1024 × 128 pixels.
 inline constexpr int kThumbnailBoxWidth = 1024;
