@@ -83,8 +83,7 @@ LRESULT CALLBACK ClipboardMonitor::windowProc(HWND window, UINT message, WPARAM 
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_CLIPBOARDUPDATE:
-        monitor->resetCaptureRetry();
-        monitor->captureClipboardChange();
+        monitor->onClipboardUpdate();
         return 0;
     case WM_DESTROY:
         // A listener window destroyed from outside leaves the program deaf
