@@ -116,7 +116,7 @@ bool readMeta(const char* folder, EntryMeta& meta)
 {
     MemBlock bytes;
     const String path = StringFromPieces(folder, "\\META");
-    if (readWholeFile(path.getValue(), bytes).status != ReadOk)
+    if (readWholeFileUpTo(path.getValue(), kMaxMetaBytes, bytes).status != ReadOk)
         return false;
     return parseEntryMeta(static_cast<const char*>(bytes.getMemory()), bytes.getSize(), meta);
 }
