@@ -2,6 +2,7 @@
 
 #include "base/TimeFunctions.h"
 #include "entries/classes/EntryId.h"
+#include "entries/facets/DiskFacetBacking.h"
 #include "entries/facets/FacetEngine.h"
 #include "entries/storage/StorageProviders.h"
 
@@ -34,6 +35,16 @@ ClipboardEntry::~ClipboardEntry()
     // The engine's bindings hold renderer instances made for this entry;
     // they must go back to their renderers before the entry does.
     facetEngine().invalidateEntryRenderers(this);
+    // The folder outlives the entry (a removed entry let go of it before):
+    // the files its index names stay with it, also those of facets the entry
+    // dropped after its last save, so that the next start loads the folder as
+    // its index says.
+    if (indexedFacetState) {
+        for (const FacetRecord& record : indexedFacetState->records()) {
+            if (DiskFacetBacking* disk = asDiskBacking(record.backing))
+                disk->unmarkForDeletion();
+        }
+    }
     if (facetsContainer)
         facetsContainer->clear();
     facetsContainer.reset();

@@ -159,6 +159,7 @@ void ClipboardEntry::restoreLegacyFacets(const char* nameList, const char* folde
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = false;
+    indexedFacetState.reset();
     mainFormatName = "";
     facetsContainer->setFolder("", false);
     if (!nameList || !*nameList) {
