@@ -6,6 +6,7 @@
 #include "base/HiddenWindow.h"
 #include "base/TimeFunctions.h"
 #include "clipboard/ClipboardText.h"
+#include "clipboard/PrivateFormatHandles.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
@@ -84,6 +85,10 @@ LRESULT CALLBACK ClipboardMonitor::windowProc(HWND window, UINT message, WPARAM 
     switch (message) {
     case WM_CLIPBOARDUPDATE:
         monitor->onClipboardUpdate();
+        return 0;
+    case WM_DESTROYCLIPBOARD:
+        // The listener window owns what the program writes to the clipboard.
+        releasePrivateFormatHandles();
         return 0;
     case WM_DESTROY:
         // A listener window destroyed from outside leaves the program deaf
