@@ -57,6 +57,34 @@ bool ClipboardMonitor::hasIgnoreMarker()
 
 void ClipboardMonitor::captureClipboardChange()
 {
+    // A plug-in, a notice or a dialog may run a message loop of its own while
+    // a capture runs; a change or a retry delivered there must not open the
+    // clipboard again (and close it under the capture). It is captured once
+    // the running capture has ended.
+    if (m_capturing) {
+        m_captureRequested = true;
+        return;
+    }
+    m_capturing = true;
+    captureOnce();
+    while (m_captureRequested) {
+        m_captureRequested = false;
+        resetCaptureRetry();
+        captureOnce();
+    }
+    m_capturing = false;
+}
+
+void ClipboardMonitor::onClipboardUpdate()
+{
+    // The retry state belongs to the capture that runs, if one does.
+    if (!m_capturing)
+        resetCaptureRetry();
+    captureClipboardChange();
+}
+
+void ClipboardMonitor::captureOnce()
+{
     rearmDeferredWork();
     if (m_jobBusy)
         return;
@@ -85,10 +113,8 @@ void ClipboardMonitor::captureClipboardChange()
         return;
     }
 
-    m_capturing = true;
     if (!m_clipboard.open()) {
         m_captureTracker.reset();
-        m_capturing = false;
         scheduleCaptureRetry(m_retryPending);
         return;
     }
@@ -185,7 +211,6 @@ void ClipboardMonitor::captureClipboardChange()
     m_sourceTitle = "";
     m_pluginSourceName = "";
     m_pluginSourceSequence = 0;
-    m_capturing = false;
 }
 
 void ClipboardMonitor::noteCaptureSource(bool sourceUnknown)

@@ -28,6 +28,12 @@ void ClipboardMonitor::scheduleCaptureRetry(bool pending)
 
 void ClipboardMonitor::retryCapture()
 {
+    // The probe below opens the clipboard: never under a running capture,
+    // which looks at the clipboard again once it has ended.
+    if (m_capturing) {
+        m_captureRequested = true;
+        return;
+    }
     HWND owner = GetClipboardOwner();
     if (m_jobBusy || captureSettings().enabled == 0 || m_writing ||
         GetClipboardSequenceNumber() != m_retrySequence || owner == nullptr || owner == m_window) {

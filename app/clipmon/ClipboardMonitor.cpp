@@ -6,6 +6,7 @@
 #include "base/HiddenWindow.h"
 #include "base/TimeFunctions.h"
 #include "clipboard/ClipboardText.h"
+#include "clipboard/PrivateFormatHandles.h"
 #include "clipboard/PrivacyMarkerFormats.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
@@ -84,8 +85,11 @@ LRESULT CALLBACK ClipboardMonitor::windowProc(HWND window, UINT message, WPARAM 
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_CLIPBOARDUPDATE:
-        monitor->resetCaptureRetry();
-        monitor->captureClipboardChange();
+        monitor->onClipboardUpdate();
+        return 0;
+    case WM_DESTROYCLIPBOARD:
+        // The listener window owns what the program writes to the clipboard.
+        releasePrivateFormatHandles();
         return 0;
     case WM_DESTROY:
         // A listener window destroyed from outside leaves the program deaf

@@ -121,7 +121,11 @@ public:
     std::shared_ptr<ClipboardEntry> sharedEntryFor(ClipboardEntry* entry) const;
 
     // The capture (CapturePipeline.cpp; the adders in CaptureAdders.cpp).
+    // Never runs inside itself: asked while it runs, it runs again once the
+    // running capture has ended.
     void captureClipboardChange();
+    // WM_CLIPBOARDUPDATE of the listener window.
+    void onClipboardUpdate();
     ClipboardEntry* captureText(const char* text, const ClipboardFormatList& formats, int length, uint64_t hash,
                                 bool force);
     void addBitmapCapture(HBITMAP bitmap, const PixelCopy& pixels, const ClipboardFormatList& formats);
@@ -281,6 +285,7 @@ private:
     void releaseSnapshot(HistorySnapshotData* snapshot) override;
 
     // The steps of the capture.
+    void captureOnce();
     void noteCaptureSource(bool sourceUnknown);
     struct CaptureState;
     void takeText(CaptureState& state, HANDLE text);
@@ -319,6 +324,8 @@ private:
     HWND m_window = nullptr;
     HINSTANCE m_instance = nullptr;
     bool m_capturing = false;
+    // A change or retry arrived while a capture ran.
+    bool m_captureRequested = false;
     bool m_jobBusy = false;
     int m_jobNoticeId = 0;
     bool m_writing = false;

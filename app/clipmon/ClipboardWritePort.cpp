@@ -1,11 +1,17 @@
 #include "clipmon/ClipboardWritePort.h"
 
 #include "clipboard/ClipboardOpener.h"
+#include "clipboard/PrivateFormatHandles.h"
 #include "clipmon/ClipboardMonitor.h"
 
 bool setSystemClipboardHandle(void*, uint32_t format, HANDLE handle)
 {
-    return SetClipboardData(format, handle) != nullptr;
+    if (SetClipboardData(format, handle) == nullptr)
+        return false;
+    // The clipboard never frees a handle of a private format: the owner's
+    // window does when the clipboard is emptied.
+    notePrivateFormatHandle(format, handle);
+    return true;
 }
 
 namespace {

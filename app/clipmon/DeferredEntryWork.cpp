@@ -16,7 +16,8 @@ constexpr int kDeferredWorkStepMs = 1000;
 void ClipboardMonitor::runDeferredEntryWork()
 {
     killClientTimer(TIMER_DEFERRED_WORK);
-    if (m_jobBusy || captureServices().menuOpen() || captureServices().manageWindow() != nullptr) {
+    // A capture that runs a plug-in's message loop may be using the entry.
+    if (m_jobBusy || m_capturing || captureServices().menuOpen() || captureServices().manageWindow() != nullptr) {
         setClientTimer(TIMER_DEFERRED_WORK, kDeferredWorkPauseMs);
         return;
     }

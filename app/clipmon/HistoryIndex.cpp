@@ -5,10 +5,12 @@
 #include "base/string/EncodedStr.h"
 #include "base/string/StringFunctions.h"
 #include "clipmon/CaptureServices.h"
+#include "clipmon/HistorySize.h"
 #include "entries/classes/ClipboardEntry.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -98,10 +100,14 @@ bool writeHistoryIndex(const HistoryList& history, const char* section, const ch
     return result;
 }
 
+int readIndexEntryCount(const char* section, const char* iniPath)
+{
+    return std::clamp(IniFile(iniPath).getInt(section, "entries", 0), 0, kMaxHistorySize);
+}
+
 void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names)
 {
-    const IniFile ini(iniPath);
-    const int count = ini.getInt(section, "entries", 0);
+    const int count = readIndexEntryCount(section, iniPath);
     for (int i = 0; i < count; ++i) {
         String name = readIndexFolderName(section, i, iniPath);
         if (!name.isEmpty())

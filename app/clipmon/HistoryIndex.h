@@ -36,6 +36,12 @@ void clearLegacyEntryKeys(const char* section, int index, const char* iniPath);
 // the first index that holds neither "entry%d_dir" nor "entry%d".
 void clearIndexKeysFrom(const char* section, int from, const char* iniPath);
 
+// "entries" of the index. The history never holds more than its largest
+// size, so a count beyond that (a damaged or hand-edited file) is read as
+// that size, and a negative one as 0: the loader then reads no more than
+// 1024 numbers, and a folder listed beyond them is taken over at start-up
+// like any folder the index does not list.
+int readIndexEntryCount(const char* section, const char* iniPath);
 // "entry%d_dir" of one index, cut to the reader's buffer of 299 bytes.
 String readIndexFolderName(const char* section, int index, const char* iniPath);
 // The folder names an index lists, in index order, without empty values.

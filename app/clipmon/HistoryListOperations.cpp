@@ -129,9 +129,12 @@ ClipboardEntry* ClipboardMonitor::insertEntryShared(const std::shared_ptr<Clipbo
 
 ClipboardEntry* ClipboardMonitor::insertEntryOwned(ClipboardEntry* entry, int position, bool noTrim)
 {
-    if (entry != nullptr && entry->hasPrivateStorage())
+    // The entry is the history's from here on: one it refuses goes with its
+    // wrapper.
+    const std::shared_ptr<ClipboardEntry> owned = wrapEntry(entry);
+    if (owned && owned->hasPrivateStorage())
         return nullptr;
-    return insertEntryShared(wrapEntry(entry), position, noTrim);
+    return insertEntryShared(owned, position, noTrim);
 }
 
 void ClipboardMonitor::trimHistory(bool reserve)

@@ -92,9 +92,8 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
     m_captureTracker.reset();
     m_currentEntryId = 0;
 
-    const IniFile ini(iniPath);
-    const int count = ini.getInt(section, "entries", 0);
-    if (ini.getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
+    const int count = readIndexEntryCount(section, iniPath);
+    if (IniFile(iniPath).getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
         migrateLegacyIndex(section, iniPath, count, kind);
         return;
     }

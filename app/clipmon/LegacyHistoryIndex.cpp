@@ -93,8 +93,18 @@ ClipboardEntry* typedEntry(const IniFile& ini, const char* section, int index, c
     return new (std::nothrow) PersistedGenericClipboardEntry(formatName, bytes.data(), static_cast<int>(bytes.size()));
 }
 
+// A number of the older index that names nothing: neither its persist
+// string nor its type is there (a count larger than the entries written).
+bool namesNoEntry(const IniFile& ini, const char* section, int index)
+{
+    return !ini.hasValue(section, StringPrintf("entry%d", index).getValue()) &&
+           !ini.hasValue(section, StringPrintf("entry%d_type", index).getValue());
+}
+
 ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index)
 {
+    if (namesNoEntry(ini, section, index))
+        return nullptr;
     const String persist = readKey(ini, section, "entry%d", index, kPersistBuffer);
     const int type = ini.getInt(section, StringPrintf("entry%d_type", index).getValue(), 0);
     if (type == 3)

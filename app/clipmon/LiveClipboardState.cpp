@@ -77,7 +77,10 @@ void ClipboardMonitor::recheckSensitiveClipboard()
         tracker.begin(GetClipboardSequenceNumber());
         String text;
         ClipboardFormatList formats;
-        const bool read = readUnicodeTextHandle(GetClipboardData(CF_UNICODETEXT), text) && !text.isEmpty();
+        // As at capture, text its source marked private is never judged: the
+        // verdict would offer it for saving against the source's wish.
+        const bool read = !hasIgnoreMarker() && readUnicodeTextHandle(GetClipboardData(CF_UNICODETEXT), text) &&
+                          !text.isEmpty();
         if (read)
             listLiveClipboardFormats(CF_UNICODETEXT, privacyMarkerFormats().viewerIgnore, false, formats);
         tracker.end(GetClipboardSequenceNumber());

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/MemBlock.h"
 #include "base/OsVersion.h"
+#include "clipmon/HistorySize.h"
 #include "clipui/ConfigPageCalls.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramVersion.h"
@@ -26,6 +27,7 @@ enum class KeyKind
     Bool,                // any non-zero value loads as 1
     SchemeChoice,        // outside 0 to 2 loads as 0
     AgeMinutes,          // outside 1 to 527040 (366 days) loads as 1440
+    HistorySize,         // 4 to 1024 as the user can choose it; 0 or less loads as 20
     RemindInterval,      // only 0, 15, 60, 240, 480, 720 and 1440 minutes
     Icon,                // 0 to 29; 0 means 29 until "icon_v2_migration" was written
     Marker,              // every save writes 1
@@ -54,7 +56,7 @@ MainSettings& s = g_settings;
 // The keys of the main section in the order the loader reads them.
 const SettingKey kKeys[] = {
     {"enabled", KeyKind::Plain, &s.enabled},
-    {"historysize", KeyKind::Plain, &s.historysize},
+    {"historysize", KeyKind::HistorySize, &s.historysize},
     {"memoryhistorymb", KeyKind::Plain, &s.memoryhistorymb},
     {"selectsec", KeyKind::Plain, &s.selectsec},
     {"hotkey1_key", KeyKind::Plain, &s.hotkey_key[1]},
@@ -210,6 +212,9 @@ void loadKey(const IniFile& ini, const char* section, const SettingKey& row, Leg
         *row.value = value >= 1 && value <= kMaxAgeMinutes ? value : 1440;
         break;
     }
+    case KeyKind::HistorySize:
+        *row.value = clampHistorySize(read(*row.value));
+        break;
     case KeyKind::RemindInterval: {
         const int value = read(*row.value);
         *row.value = isRemindInterval(value) ? value : 60;

@@ -66,14 +66,27 @@ bool writeRoutingFlag(const char* sharedFile)
     return replaceFileAtomically(temporary.getValue(), sharedFile) == 1;
 }
 
+bool holdsAnyKey(const char* file)
+{
+    AutoDeletePtrList<String> sections;
+    listIniSections(file, sections);
+    for (String* section : sections) {
+        if (iniSectionHasKeys(file, section->getValue()))
+            return true;
+    }
+    return false;
+}
+
 // The shared file becomes the start of the per-user file, so that what
 // this version does not write itself (the sections of plug-ins that are not
 // loaded, keys of other owners) moves with the settings instead
-// of being left behind in a file that keeps only the routing flag. False
-// when the copy failed: the shared file must then keep those sections.
+// of being left behind in a file that keeps only the routing flag. Only a
+// per-user file that holds nothing yet is started so: one with sections of
+// its own (but no settings) keeps them. False when nothing was copied: the
+// shared file must then keep those sections.
 bool seedPerUserFile(const char* sharedFile, const char* perUserFile)
 {
-    if (fileCopyMakingFolders(sharedFile, perUserFile) == 0)
+    if (holdsAnyKey(perUserFile) || fileCopyMakingFolders(sharedFile, perUserFile) == 0)
         return false;
     IniFile(perUserFile).deleteKey("quibo", "multiuser");
     return true;

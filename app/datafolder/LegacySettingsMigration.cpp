@@ -6,8 +6,11 @@
 #include "base/MemBlock.h"
 #include "base/PathText.h"
 #include "base/SystemFolders.h"
+#include "clipmon/HistorySize.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+
+#include <algorithm>
 
 LegacySettingsMigration g_legacySettingsMigration;
 int g_legacySettingsCopied = 0;
@@ -76,7 +79,8 @@ void deleteOldStorageBitmaps(const String& perUserFile, const String& storageFol
     char* path = static_cast<char*>(buffer.getMemory());
     if (path == nullptr)
         return;
-    const int entries = old.getInt("quibo", "entries", 0);
+    // No history ever held more entries; a damaged count reads no further.
+    const int entries = std::min(old.getInt("quibo", "entries", 0), kMaxHistorySize);
     for (int i = 0; i < entries; ++i) {
         if (old.getInt("quibo", StringPrintf("entry%d_type", i).getValue(), -1) != 1)
             continue;

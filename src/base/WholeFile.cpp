@@ -32,6 +32,11 @@ WholeFileRead failed(uint32_t status)
 
 WholeFileRead readWholeFile(const char* path, MemBlock& out)
 {
+    return readWholeFileUpTo(path, 0x7FFFFFFFUL, out);
+}
+
+WholeFileRead readWholeFileUpTo(const char* path, uint32_t limit, MemBlock& out)
+{
     out = MemBlock();
     if (!path || !*path)
         return failed(ReadNotFound);
@@ -43,7 +48,7 @@ WholeFileRead readWholeFile(const char* path, MemBlock& out)
     const DWORD size = GetFileSize(file.get(), &high);
     if (size == INVALID_FILE_SIZE)
         return failed(readStatusFromError(GetLastError()));
-    if (high != 0 || size == 0 || size >= 0x80000000UL)
+    if (high != 0 || size == 0 || size >= 0x80000000UL || size > limit)
         return failed(ReadBadSize);
     MemBlock bytes;
     if (!bytes.resize(static_cast<int>(size), true))

@@ -24,6 +24,9 @@ struct WholeFileRead
 // The whole file into out (emptied first), for every payload read of the
 // entry model. The file is shared for reading, writing and deleting.
 WholeFileRead readWholeFile(const char* path, MemBlock& out);
+// The same for a file that may hold at most limit bytes: a larger one is
+// refused by its size (ReadBadSize) before any memory is taken for it.
+WholeFileRead readWholeFileUpTo(const char* path, uint32_t limit, MemBlock& out);
 // True exactly when readWholeFile succeeds; the bytes are left in scratch.
 bool isFileReadable(const char* path, MemBlock& scratch);
 // Creates or truncates the file and writes every byte in one write; true

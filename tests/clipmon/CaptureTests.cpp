@@ -278,6 +278,33 @@ TEST_F(CaptureTest, TextItsSourceMarkedPrivateIsNeverOfferedForAForcedSave)
     EXPECT_EQ(m_monitor->entryCount(), 0);
 }
 
+// The same rule when monitoring is switched back on and the clipboard is
+// looked at again: marked text is never judged, however it looks.
+TEST_F(CaptureTest, TheCheckAfterAPauseLeavesMarkedTextUnjudgedToo)
+{
+    const struct
+    {
+        const char* what;
+        ClipItem marker;
+    } cases[] = {
+        {"viewer ignore", bytesItem(registeredFormat("Clipboard Viewer Ignore"), {0})},
+        {"exclude from monitors", bytesItem(registeredFormat("ExcludeClipboardContentFromMonitorProcessing"), {0})},
+        {"history not allowed", dwordItem(registeredFormat("CanIncludeInClipboardHistory"), 0)},
+    };
+    for (const auto& c : cases) {
+        captureSettings().enabled = 0;
+        copy({textItem("password=hunter2hunter2"), c.marker});
+        captureSettings().enabled = 1;
+        const size_t before = m_services.sensitivePresent.size();
+        m_monitor->refreshLiveClipboardState();
+        EXPECT_FALSE(m_monitor->sensitiveClipboardMark().valid) << c.what;
+        ASSERT_GT(m_services.sensitivePresent.size(), before) << c.what;
+        EXPECT_FALSE(m_services.sensitivePresent.back()) << c.what;
+        EXPECT_FALSE(m_monitor->forceSaveClipboardText(m_monitor->sensitiveClipboardMark())) << c.what;
+    }
+    EXPECT_EQ(m_monitor->entryCount(), 0);
+}
+
 TEST_F(CaptureTest, ADecliningPluginKeepsTheChangeOutAndIsRemembered)
 {
     {

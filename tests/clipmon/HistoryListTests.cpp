@@ -1,6 +1,7 @@
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/facets/FacetUpdate.h"
+#include "entries/storage/WithPrivateStorage.h"
 #include "entries/storage/StorageProviders.h"
 #include "fixtures/StorageSetting.h"
 #include "fixtures/clipmon/MonitorFixture.h"
@@ -18,6 +19,20 @@ bool fileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+// An entry of a plug-in's own collection that says when it is destroyed.
+class WatchedHostedEntry : public WithPrivateStorage<ClipboardEntry>
+{
+public:
+    explicit WatchedHostedEntry(bool& destroyed)
+        : WithPrivateStorage<ClipboardEntry>("", nullptr, "hosted"), m_destroyed(destroyed)
+    {
+    }
+    ~WatchedHostedEntry() override { m_destroyed = true; }
+
+private:
+    bool& m_destroyed;
+};
 
 }
 
@@ -176,6 +191,15 @@ TEST_F(HistoryListTest, RemovalDeletesFilesOnlyOfEntriesThatLeftTheHistory)
     // Entries still listed when the monitor goes keep their files.
     m_monitor.reset();
     EXPECT_TRUE(fileExists(paths[2]));
+}
+
+// The owned insert takes the entry over whatever the history makes of it.
+TEST_F(HistoryListTest, AnOwnedEntryTheHistoryRefusesIsDestroyed)
+{
+    bool destroyed = false;
+    EXPECT_EQ(m_monitor->insertEntryOwned(new WatchedHostedEntry(destroyed), 0, false), nullptr);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(m_monitor->entryCount(), 0);
 }
 
 TEST_F(HistoryListTest, ASnapshotKeepsARemovedEntryAliveUntilItIsReleased)

@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardFormatNames.h"
+#include "clipboard/PrivateFormatHandles.h"
 #include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/ClipboardWritePort.h"
@@ -9,6 +10,7 @@
 #include "entries/storage/StorageProviders.h"
 #include "fixtures/PixelPattern.h"
 #include "fixtures/StorageSetting.h"
+#include "fixtures/Wine.h"
 #include "fixtures/clipboard/PayloadTestSupport.h"
 #include "fixtures/clipmon/MonitorFixture.h"
 #include "fixtures/clipmon/TestMonitors.h"
@@ -394,6 +396,74 @@ TEST_F(WriteBackTest, PluginBitmapGoesOnAsABitmap)
     EXPECT_EQ(back.pixels, colours(pixelPattern(3, 2)));
     ASSERT_NE(m_monitor->entryAt(0), nullptr);
     EXPECT_EQ(m_monitor->entryAt(0)->typeCode(), static_cast<uint32_t>(BitmapEntryType));
+}
+
+namespace {
+
+// Records the handles of private formats the program lets go of, and frees
+// none itself (on Wine the clipboard frees them anyway).
+class RecordingPrivateRelease : public PrivateFormatRelease
+{
+public:
+    RecordingPrivateRelease() : m_previous(setPrivateFormatRelease(this)) {}
+    ~RecordingPrivateRelease() override { setPrivateFormatRelease(m_previous); }
+    bool freedBySystem() override { return bySystem; }
+    void freeHandle(HANDLE handle) override { freed.push_back(handle); }
+
+    bool bySystem = false;
+    std::vector<HANDLE> freed;
+
+private:
+    PrivateFormatRelease* m_previous;
+};
+
+// The handle the clipboard holds for a format, as the program's own thread
+// sees it.
+HANDLE clipboardHandle(UINT format)
+{
+    TestWindow window;
+    if (!openClipboardPatiently(window.get()))
+        return nullptr;
+    HANDLE handle = GetClipboardData(format);
+    CloseClipboard();
+    return handle;
+}
+
+}
+
+// A facet recorded from a private format goes back under its number. The
+// clipboard never frees such a handle: the program frees it when the
+// clipboard is emptied, unless the system does (Wine).
+TEST_F(WriteBackTest, HandlesOfPrivateFormatsAreFreedWhenTheClipboardIsEmptied)
+{
+    RecordingPrivateRelease release;
+    copyAndCover({textItem("with private data"), bytesItem(kPrivateFormat, {7, 8, 9})});
+    ASSERT_STREQ(m_monitor->entryAt(1)->facetName(1), "CF_0x0200");
+    for (const bool bySystem : {false, true}) {
+        release.bySystem = bySystem;
+        release.freed.clear();
+        ASSERT_TRUE(restore(1)) << bySystem;
+        const HANDLE written = clipboardHandle(kPrivateFormat);
+        ASSERT_NE(written, nullptr) << bySystem;
+        EXPECT_TRUE(release.freed.empty()) << bySystem << ": not while the clipboard holds it";
+
+        ASSERT_NE(m_writer.empty(), 0u);
+        EXPECT_EQ(release.freed, bySystem ? std::vector<HANDLE>{} : std::vector<HANDLE>{written}) << bySystem;
+        copyText("covering text " + std::to_string(bySystem));
+        EXPECT_EQ(release.freed.size(), bySystem ? 0u : 1u) << bySystem << ": each handle once";
+    }
+}
+
+TEST_F(WriteBackTest, HandlesOfPrivateFormatsAreFreedOnWindows)
+{
+    SKIP_UNDER_WINE("Wine frees the handles of private formats with the clipboard");
+    copyAndCover({textItem("with private data"), bytesItem(kPrivateFormat, {7, 8, 9})});
+    ASSERT_TRUE(restore(1));
+    const HANDLE written = clipboardHandle(kPrivateFormat);
+    ASSERT_NE(written, nullptr);
+    ASSERT_NE(GlobalFlags(written), GMEM_INVALID_HANDLE);
+    ASSERT_NE(m_writer.empty(), 0u);
+    EXPECT_EQ(GlobalFlags(written), GMEM_INVALID_HANDLE);
 }
 
 TEST_F(WriteBackTest, EmptyingIsTheProgramsOwnWrite)

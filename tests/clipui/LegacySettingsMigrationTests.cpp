@@ -181,6 +181,26 @@ TEST_F(LegacySettings, ConfirmedCleanupRemovesOnlyWhatTheOldHistoryKeptInItsStor
     EXPECT_TRUE(testFileExists(path(places.roamingSharedFile)));
 }
 
+// The old history never held more than 1024 entries: a damaged count reads
+// no further.
+TEST_F(LegacySettings, CleanupReadsNoMoreOfTheOldHistoryThanItCouldHold)
+{
+    const std::string storage = scratch.file("Roaming\\Quibo\\Storage");
+    ASSERT_TRUE(createDirectoryTree(storage.c_str()));
+    ASSERT_TRUE(writeTestFile(storage + "\\first.bmp", "F"));
+    ASSERT_TRUE(writeTestFile(storage + "\\beyond.bmp", "B"));
+    ASSERT_TRUE(put(places.roamingSharedFile, "[quibo]\r\nmultiuser=2\r\n"));
+    ASSERT_TRUE(put(places.roamingPerUserFile, "[quibo]\r\nentries=2000\r\n"
+                                               "entry0_type=1\r\nentry0=" + storage + "\\first.bmp\r\n"
+                                               "entry1500_type=1\r\nentry1500=" + storage + "\\beyond.bmp\r\n"));
+    migrateLegacySettingsFrom(places);
+
+    cleanupLegacySettingsCopies(true);
+
+    EXPECT_FALSE(testFileExists(storage + "\\first.bmp"));
+    EXPECT_TRUE(testFileExists(storage + "\\beyond.bmp"));
+}
+
 TEST_F(LegacySettings, CleanupRemovesTheEmptiedOldFolders)
 {
     ASSERT_TRUE(createDirectoryTree(scratch.file("Roaming\\Quibo\\Storage").c_str()));

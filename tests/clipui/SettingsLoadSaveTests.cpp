@@ -102,7 +102,18 @@ const ClampCase kClampCases[] = {
     {"purgetypesmask=0\r\n", [] { return s.purgetypesmask; }, 0},
     {"winnerviewmigration=2\r\n", [] { return s.winnerviewmigration; }, 0},
     {"winnerviewmigration=1\r\n", [] { return s.winnerviewmigration; }, 1},
-    {"historysize=-4\r\n", [] { return s.historysize; }, -4},
+    // As the configuration dialog keeps it: 4 to 1024, and the default for a
+    // value that means no history at all.
+    {"historysize=-4\r\n", [] { return s.historysize; }, 20},
+    {"historysize=0\r\n", [] { return s.historysize; }, 20},
+    {"historysize=many\r\n", [] { return s.historysize; }, 20},
+    {"historysize=1\r\n", [] { return s.historysize; }, 4},
+    {"historysize=3\r\n", [] { return s.historysize; }, 4},
+    {"historysize=4\r\n", [] { return s.historysize; }, 4},
+    {"historysize=15\r\n", [] { return s.historysize; }, 15},
+    {"historysize=1024\r\n", [] { return s.historysize; }, 1024},
+    {"historysize=1025\r\n", [] { return s.historysize; }, 1024},
+    {"historysize=2147483647\r\n", [] { return s.historysize; }, 1024},
     {"hotkey7_key=65\r\nhotkey7_mod=3\r\n", [] { return s.hotkey_key[7] * 100 + s.hotkey_mod[7]; }, 6503},
     {"hotkey12_conflict_acked=1\r\n", [] { return s.hotkey_conflict_acked[12]; }, 1},
 };
@@ -166,6 +177,16 @@ TEST_F(SettingsKeys, ValuesAreClampedOnLoad)
         loadFrom(c.stored);
         EXPECT_EQ(c.value(), c.expected) << c.stored;
     }
+}
+
+TEST_F(SettingsKeys, AClampedValueIsSavedClamped)
+{
+    loadFrom("historysize=2\r\n");
+    saveSettings("quibo", file().c_str());
+    EXPECT_EQ(saved("historysize"), "4");
+    loadFrom("historysize=0\r\n");
+    saveSettings("quibo", file().c_str());
+    EXPECT_EQ(saved("historysize"), "20");
 }
 
 TEST_F(SettingsKeys, StoredValuesRoundTrip)

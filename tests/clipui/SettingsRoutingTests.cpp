@@ -156,6 +156,33 @@ TEST_F(SettingsRouting, SharedSettingsMoveIntoThePerUserFile)
     EXPECT_EQ(iniValue(perUserFile(), "quibo", "multiuser"), "<absent>");
 }
 
+// The shared file starts the per-user file only where that file holds
+// nothing yet; sections the per-user file already holds (with no settings
+// of its own) stay, and what the shared file keeps for others stays there.
+TEST_F(SettingsRouting, SharedSettingsMoveInBesideWhatAPerUserFileHolds)
+{
+    const std::string shared = "[quibo]\r\nmultiuser=0\r\nhistorysize=15\r\nuse_plugin_sections=1\r\n"
+                               "[hotkeys]\r\nTovik.1=65,2,0,0\r\n[Shared Plugin]\r\nkey=shared\r\n";
+    ASSERT_TRUE(putShared(shared));
+    ASSERT_TRUE(putPerUser("[Own Plugin]\r\nsetting=kept\r\n"));
+
+    loadSettingsRouted();
+
+    EXPECT_EQ(g_multiuser, 2);
+    EXPECT_EQ(iniValue(perUserFile(), "Own Plugin", "setting"), "kept");
+    EXPECT_EQ(iniValue(perUserFile(), "quibo", "historysize"), "15");
+    EXPECT_EQ(iniValue(sharedFile(), "Shared Plugin", "key"), "shared");
+    EXPECT_EQ(iniKeys(sharedFile(), "quibo"), std::vector<std::string>{"multiuser"});
+
+    // An empty per-user file is started from the shared one.
+    ASSERT_TRUE(putShared(shared));
+    ASSERT_TRUE(putPerUser(""));
+    loadSettingsRouted();
+    EXPECT_EQ(iniValue(perUserFile(), "Shared Plugin", "key"), "shared");
+    EXPECT_EQ(iniValue(perUserFile(), "hotkeys", "Tovik.1"), "65,2,0,0");
+    EXPECT_EQ(iniSections(sharedFile()), std::vector<std::string>{"quibo"});
+}
+
 TEST_F(SettingsRouting, PerUserKeysWinOverTheSharedFileOfAnUnfinishedConversion)
 {
     ASSERT_TRUE(putShared("[quibo]\r\nmultiuser=0\r\nhistorysize=10\r\n"));

@@ -1,6 +1,7 @@
 #include "program/HistoryTestSupport.h"
 
 #include "base/FileOperations.h"
+#include "base/IniFile.h"
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryIndex.h"
@@ -113,6 +114,52 @@ TEST_F(HistoryTest, IndexListingMoreEntriesThanFoldersAndOneFolderTwiceLoadsEach
 
     startAndLoad();
     EXPECT_EQ(texts(), (Texts{"only"}));
+}
+
+// An "entries" count the program never wrote reads at most the largest
+// history; a folder listed beyond that is not lost but taken over at the
+// next start like any folder the index does not list.
+TEST_F(HistoryTest, ADamagedEntryCountReadsAtMostTheLargestHistory)
+{
+    addText("far down");
+    m_monitor->saveHistory(false);
+    stopMonitor();
+    const std::string name = ini("entry0_dir");
+    IniFile(settingsFile().c_str()).deleteKey("quibo", "entry0_dir");
+    setIni("entry1500_dir", name);
+
+    startMonitor();
+    for (const char* count : {"2000", "2147483647", "-7"}) {
+        setIni("entries", count);
+        m_monitor->loadHistory(false, "quibo", settingsFile().c_str());
+        ASSERT_EQ(m_monitor->entryCount(), 0) << count;
+    }
+    stopMonitor();
+
+    setIni("entries", "2147483647");
+    startAndLoad();
+    EXPECT_EQ(texts(), (Texts{"far down"}));
+    EXPECT_EQ(m_monitor->adoptedFolderCount, 1);
+    EXPECT_EQ(ini("entries"), "1");
+}
+
+// An older index whose count names more entries than it holds makes no
+// empty entry, and no folder, for the numbers between.
+TEST_F(HistoryTest, LegacyNumbersThatNameNothingAreSkipped)
+{
+    stopMonitor();
+    DeleteFileW(toWide(settingsFile()).c_str());
+    setIni("entries", "5");
+    setIni("entry0", "first");
+    setIni("entry0_type", "0");
+    setIni("entry2", "third");
+    setIni("entry3_type", "0");
+    setIni("entry3", "fourth");
+
+    startAndLoad();
+    EXPECT_EQ(texts(), (Texts{"first", "third", "fourth"}));
+    EXPECT_EQ(rootFolders().size(), 3u);
+    EXPECT_EQ(ini("entries"), "3");
 }
 
 // The settings file names folders by their name under the storage root; a

@@ -2,6 +2,7 @@
 
 #include "base/TimeFunctions.h"
 #include "entries/classes/EntryId.h"
+#include "entries/facets/DiskFacetBacking.h"
 #include "entries/facets/FacetEngine.h"
 #include "entries/storage/StorageProviders.h"
 #include "entries/view/MenuLabel.h"
@@ -36,6 +37,16 @@ ClipboardEntry::~ClipboardEntry()
     // renderers before the entry goes; the engine releases them through the
     // entry (and the bindings release whatever it left when they die).
     facetEngine().invalidateEntryRenderers(this);
+    // The folder outlives the entry (a removed entry let go of it before):
+    // the files its index names stay with it, also those of facets the entry
+    // dropped after its last save, so that the next start loads the folder as
+    // its index says.
+    if (indexedFacetState) {
+        for (const FacetRecord& record : indexedFacetState->records()) {
+            if (DiskFacetBacking* disk = asDiskBacking(record.backing))
+                disk->unmarkForDeletion();
+        }
+    }
     if (facetsContainer)
         facetsContainer->clear();
     facetsContainer.reset();

@@ -24,8 +24,8 @@
 //                                  viewNeedsRepair, reloadKeepingView
 //   view/CacheRepair.cpp           repairCache
 //   view/ViewSourceDims.cpp        fillViewSourceDims
-//   folder/EntryFolderSave.cpp     saveEntryFolder, publishPendingFacets,
-//                                  commitToHistory
+//   folder/EntryFolderSave.cpp     saveEntryFolder, commitToHistory
+//   folder/MainAndIndexSave.cpp    publishPendingFacets
 //   folder/EntryFolderLoad.cpp     loadEntryFolder, detachFromFolder
 //   folder/EntryFolderDelete.cpp   deleteFolderFiles
 //   folder/EntryFolderTimes.cpp    touch, setHostedTime, stampFolderTime,
@@ -360,6 +360,11 @@ public:
     std::shared_ptr<FacetState> facetState;
     std::shared_ptr<FacetState> pendingFacetState;
     uint64_t pendingFacetToken = 0;
+    // The state FACETS.ACTIVE of a permanent folder names, held until a new
+    // index replaces it: the file of a facet the entry drops (marked for
+    // deletion) goes only then, so a crash before the next save leaves an
+    // index whose FACETV files are all there (noteIndexedFacetState).
+    std::shared_ptr<FacetState> indexedFacetState;
     String folderPath;
     String mainFormatName;
     String title;

@@ -30,6 +30,8 @@ public:
     bool isMemory() const override { return false; }
     const char* fileName() const override { return m_name.getValueSafe(); }
     void markForDeletion() override { m_deleteOnDestroy.store(true); }
+    // The file stays after all (an index on disk still names it).
+    void unmarkForDeletion() { m_deleteOnDestroy.store(false); }
     bool keepFile() override;
     bool read(uint32_t* status, uint64_t* size, MemBlock& out) override;
 

@@ -1,6 +1,7 @@
 #include "entries/classes/ClipboardEntry.h"
 
 #include "base/FileOperations.h"
+#include "entries/classes/EntryStateBackup.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/facets/DiskFacetBacking.h"
 #include "entries/facets/FacetEngine.h"
@@ -85,8 +86,12 @@ void ClipboardEntry::dropPendingFacets()
 
 // The summary of a facet change is computed from the payload: one that left
 // memory is brought back first, or the change would describe an empty one.
+// The summary, view fields, renderer row and dirty flags are recomputed
+// before the new facets can fail to reach the folder; a failure puts them
+// back, with the payload's residence, so the entry stays as its view shows.
 bool ClipboardEntry::finalizeFacetChange()
 {
+    EntryStateBackup backup(*this);
     if (typeCode() != FileListEntryType && !currentContent && !pendingContent && contentRevision != 0) {
         ContentResult content;
         resolveContent(content, kFacetChangeRequest, false);
@@ -101,7 +106,9 @@ bool ClipboardEntry::finalizeFacetChange()
     } catch (...) {
         finalized = false;
     }
-    if (!finalized)
+    if (finalized)
+        backup.disarm();
+    else
         dropPendingFacets();
     return finalized;
 }
@@ -152,6 +159,7 @@ void ClipboardEntry::restoreLegacyFacets(const char* nameList, const char* folde
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = false;
+    indexedFacetState.reset();
     mainFormatName = "";
     facetsContainer->setFolder("", false);
     if (!nameList || !*nameList) {

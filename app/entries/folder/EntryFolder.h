@@ -3,10 +3,11 @@
 // The entry folder's helpers beside ClipboardEntry's own folder members.
 // Where they live (app/entries/):
 //
-//   folder/EntryFolderSave.cpp     ensureEntryFolder, ensureFacetsActive,
-//                                  writeViewCacheFiles, the MAIN file's name
-//                                  (mainFormatNameOf, findMainFileInfo,
-//                                  wantedMainFileName)
+//   folder/EntryFolderSave.cpp     ensureEntryFolder, writeViewCacheFiles,
+//                                  the MAIN file's name (mainFormatNameOf,
+//                                  findMainFileInfo, wantedMainFileName)
+//   folder/MainAndIndexSave.cpp    saveMainAndFacetsActive (and the member
+//                                  publishPendingFacets)
 //   folder/EntryFolderLoad.cpp     pruneFacetvFiles, the MAIN type of a folder
 //                                  (findMainFileType*, findMainTypeInList),
 //                                  classifyFolderLoad
@@ -26,8 +27,11 @@ class ClipboardEntry;
 // Makes sure a permanent or session-only entry has its folder (deciding an
 // undecided class first); true also for a memory-only one, which has none.
 bool ensureEntryFolder(ClipboardEntry& entry);
-// Brings FACETS.ACTIVE in line with the entry's current FacetState.
-bool ensureFacetsActive(ClipboardEntry& entry);
+// Brings MAIN (its payload and name) and FACETS.ACTIVE in line with the
+// entry's payload and current FacetState. Every new file is written whole
+// before the first one moves into place, so a failure keeps the old pair,
+// and a cut-off save leaves a folder that loads (see MainAndIndexSave.cpp).
+bool saveMainAndFacetsActive(ClipboardEntry& entry);
 // Writes or deletes PREFIX, SNIPPET and THUMB when the view cache is dirty.
 bool writeViewCacheFiles(ClipboardEntry& entry);
 // Deletes every FACETV file of the folder that no record of the state names.
@@ -53,6 +57,12 @@ void releaseHeldFolderFile(ClipboardEntry& entry, const char* name);
 // first and held again under its new name: a handle does not follow its
 // file through a rename everywhere (Wine deletes by the old name).
 bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to);
+// Moves a whole temporary file of the folder over the file of that name in
+// one step (replace, write through). A held file cannot be replaced while
+// its handle is open: the handle goes first (and the old file with it, which
+// a session-only folder does not keep anyway); the new file is held in its
+// place. The temporary file stays where it is when the move fails.
+bool replaceFolderFile(ClipboardEntry& entry, const char* temporaryPath, const char* name);
 
 // The type code of the first MAIN name of the folder (skipping folders), or
 // -1; scanError tells a listing that failed for another reason than a

@@ -8,6 +8,8 @@
 
 void ClipboardEntry::deleteFolderFiles()
 {
+    // Its backings let go of their files first, so that the folder can go.
+    indexedFacetState.reset();
     if (!folderPath.isEmpty()) {
         std::vector<String> files;
         {

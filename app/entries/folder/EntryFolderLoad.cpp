@@ -9,6 +9,7 @@
 #include "entries/folder/EntryFolder.h"
 #include "entries/folder/EntryFolderNames.h"
 #include "entries/folder/EntryMeta.h"
+#include "entries/folder/FolderTemporaries.h"
 #include "entries/folder/FolderTimes.h"
 #include "entries/folder/MainFile.h"
 
@@ -37,6 +38,8 @@ struct FolderListing
     String mainName;
     uint64_t mainSize = 0;
     std::vector<String> extraMains;
+    // Temporary files of a save that was cut off.
+    std::vector<String> leftovers;
     std::map<int, FacetFile> facets;   // by slot, below 40
 };
 
@@ -69,6 +72,8 @@ bool listFolder(const char* folder, FolderListing& listing)
         } else if (parseFacetFileName(name, &slot, &formatName) && slot < kMaxFacetSlots &&
                    listing.facets.find(slot) == listing.facets.end()) {
             listing.facets[slot] = FacetFile{formatName, String(name), size};
+        } else if (isInterruptedSaveLeftover(name)) {
+            listing.leftovers.emplace_back(name);
         }
     }
     return scan.endError() == ERROR_NO_MORE_FILES;
@@ -116,7 +121,7 @@ bool readMeta(const char* folder, EntryMeta& meta)
 {
     MemBlock bytes;
     const String path = StringFromPieces(folder, "\\META");
-    if (readWholeFile(path.getValue(), bytes).status != ReadOk)
+    if (readWholeFileUpTo(path.getValue(), kMaxMetaBytes, bytes).status != ReadOk)
         return false;
     return parseEntryMeta(static_cast<const char*>(bytes.getMemory()), bytes.getSize(), meta);
 }
@@ -175,6 +180,8 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
         return false;
     for (const String& extra : listing.extraMains)
         fileDelete(StringFromPieces(path.getValue(), "\\", extra.getValue()).getValue());
+    for (const String& leftover : listing.leftovers)
+        fileDelete(StringFromPieces(path.getValue(), "\\", leftover.getValue()).getValue());
     if (!listing.hasMain)
         return false;
     if (listing.mainSlot >= kMaxFacetSlots || listing.mainType != typeCode() || listing.mainSize == kUnknownSize) {
@@ -305,6 +312,7 @@ void ClipboardEntry::detachFromFolder()
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = false;
+    indexedFacetState.reset();
     facetsContainer->setFolder("", false);
     rebuildView();
 }

@@ -9,18 +9,16 @@
 #include "entries/facets/DiskFacetBacking.h"
 #include "entries/folder/EntryFolder.h"
 #include "entries/folder/EntryFolderNames.h"
+#include "entries/folder/FolderTemporaries.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxNameAttempts = 65536;
-
-std::atomic<uint64_t> nextTemporaryNumber{1};
 
 String folderFile(const char* folder, const char* name)
 {
@@ -102,12 +100,27 @@ String buildText(const FacetState& state, const MainFileInfo& main, uint32_t typ
 
 } // namespace
 
-bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>& state, const MainFileInfo& main,
-                       std::shared_ptr<FacetState>& written)
+void noteIndexedFacetState(ClipboardEntry& entry, const std::shared_ptr<FacetState>& state)
 {
-    written.reset();
+    entry.indexedFacetState = entry.storageClass == StorageClass::Permanent ? state : nullptr;
+}
+
+PendingFacetsActive::~PendingFacetsActive()
+{
+    if (m_committed)
+        return;
+    if (!m_temporary.isEmpty())
+        fileDelete(m_temporary.getValue());
+    // The new FACETV files go when their backings are released.
+    for (const std::shared_ptr<FacetBacking>& backing : m_created)
+        backing->markForDeletion();
+}
+
+bool PendingFacetsActive::prepare(ClipboardEntry& entry, const std::shared_ptr<FacetState>& state,
+                                  const MainFileInfo& main)
+{
     if (!state || entry.folderPath.isEmpty() || !StorageClass::hasFolder(entry.storageClass) ||
-        state->count() > kMaxFacetSlots)
+        state->count() > kMaxFacetSlots || !m_temporary.isEmpty() || m_written)
         return false;
     const char* folder = entry.folderPath.getValue();
     uint64_t mainBytes = 0;
@@ -117,42 +130,31 @@ bool writeFacetsActive(ClipboardEntry& entry, const std::shared_ptr<FacetState>&
 
     const bool hold = entry.storageClass == StorageClass::SessionOnly;
     std::vector<FacetRecord> records = state->records();
-    std::vector<std::shared_ptr<FacetBacking>> created;
-    bool ok = true;
-    for (int slot = 0; ok && slot < static_cast<int>(records.size()); ++slot) {
+    for (int slot = 0; slot < static_cast<int>(records.size()); ++slot) {
         FacetRecord& record = records[static_cast<size_t>(slot)];
         if (slot == state->winner() || record.type != FacetPayload || facetvFileCurrent(record, folder))
             continue;
-        ok = moveIntoFacetvFile(record, slot, folder, hold, created);
+        if (!moveIntoFacetvFile(record, slot, folder, hold, m_created))
+            return false;
     }
     // A state whose facets all have their files already is written as it
     // is (the shared empty state stays the shared one).
-    std::shared_ptr<FacetState> next;
-    if (ok)
-        next = created.empty() ? state : rebuildFacetStateKeepingId(*state, std::move(records));
-    if (next) {
-        const String text = buildText(*next, main, entry.typeCode(), mainBytes, mainHash);
-        const String temporary =
-            StringPrintf("%s\\FACETS.ACTIVE.tmp.%lu.%llu", folder, GetCurrentProcessId(),
-                         static_cast<unsigned long long>(nextTemporaryNumber++));
-        const String target = folderFile(folder, kFacetsActiveName);
-        bool moved = writeWholeFile(temporary.getValue(), text.getValue(), text.len(), true);
-        if (moved) {
-            // A held index cannot be replaced while its handle is open; the
-            // handle goes first (and the old index with it).
-            releaseHeldFolderFile(entry, kFacetsActiveName);
-            moved = fileMoveEx(temporary.getValue(), target.getValue(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        }
-        if (moved) {
-            holdFolderFile(entry, kFacetsActiveName);
-            written = std::move(next);
-            return true;
-        }
-        fileDelete(temporary.getValue());
-    }
-    // The new FACETV files go when their backings are released.
-    for (const std::shared_ptr<FacetBacking>& backing : created)
-        backing->markForDeletion();
-    return false;
+    std::shared_ptr<FacetState> next = m_created.empty() ? state : rebuildFacetStateKeepingId(*state, std::move(records));
+    if (!next)
+        return false;
+    const String text = buildText(*next, main, entry.typeCode(), mainBytes, mainHash);
+    const String temporary = folderTemporaryPath(folder, kFacetsActiveName);
+    if (!writeWholeFile(temporary.getValue(), text.getValue(), text.len(), true))
+        return false;
+    m_temporary = temporary;
+    m_written = std::move(next);
+    return true;
+}
+
+bool PendingFacetsActive::commit(ClipboardEntry& entry)
+{
+    if (m_committed || !m_written || !replaceFolderFile(entry, m_temporary.getValue(), kFacetsActiveName))
+        return false;
+    m_committed = true;
+    return true;
 }

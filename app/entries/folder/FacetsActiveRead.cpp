@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr int kNoIndex = 0;
 constexpr int kInvalid = -1;
 constexpr int kUnreadable = -2;
 
@@ -148,7 +149,7 @@ int readFacetsActive(ClipboardEntry& entry, const char* folder, const MainFileIn
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     if (!fileGetAttributesEx(path.getValue(), GetFileExInfoStandard, &attributes)) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : kUnreadable;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kNoIndex : kUnreadable;
     }
     if ((attributes.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) ||
         attributes.nFileSizeHigh != 0 || attributes.nFileSizeLow > static_cast<DWORD>(kMaxFacetsActiveBytes))
@@ -158,7 +159,7 @@ int readFacetsActive(ClipboardEntry& entry, const char* folder, const MainFileIn
     if (read.status == ReadBadSize)
         return kInvalid;
     if (read.status != ReadOk)
-        return read.status == ReadNotFound ? 0 : kUnreadable;
+        return read.status == ReadNotFound ? kNoIndex : kUnreadable;
     const std::string text(static_cast<const char*>(bytes.getMemory()), static_cast<size_t>(bytes.getSize()));
     if (text.compare(0, sizeof(kFacetsActiveFirstLine) - 1, kFacetsActiveFirstLine) != 0)
         return kInvalid;
@@ -167,19 +168,24 @@ int readFacetsActive(ClipboardEntry& entry, const char* folder, const MainFileIn
     if (!readHeader(text, header) || header.state == 0 || header.state == UINT64_MAX || header.count < 0 ||
         header.count > kMaxFacetSlots)
         return kInvalid;
-    if (header.count == 0 ? (header.winner != -1 || main.slot != 0)
-                          : (header.winner < 0 || header.winner >= header.count || header.winner != main.slot))
+    if (header.count == 0 ? (header.winner != -1 || header.mainSlot != 0)
+                          : (header.winner < 0 || header.winner >= header.count || header.winner != header.mainSlot))
         return kInvalid;
-    if (header.mainSlot != main.slot || header.mainType != static_cast<int>(entry.typeCode()) ||
-        !header.mainName.equals(main.formatName.getValueSafe()))
+    // An entry never changes its type, so no save leaves an index of another.
+    if (header.mainType != static_cast<int>(entry.typeCode()))
         return kInvalid;
+    // A whole index of another MAIN file is what a save cut off between
+    // moving the new payload (or its new name) and the new index leaves. The
+    // folder loads from MAIN alone then, and the next save writes the index.
+    if (header.mainSlot != main.slot || !header.mainName.equals(main.formatName.getValueSafe()))
+        return kNoIndex;
     uint64_t mainBytes = 0;
     uint64_t mainHash = 0;
     const FileHashResult hashed = hashFile(main.path.getValue(), &mainBytes, &mainHash);
     if (hashed != FileHashOk)
         return hashResultCode(hashed);
     if (mainBytes != header.mainBytes || mainHash != header.mainHash)
-        return kInvalid;
+        return kNoIndex;
 
     std::vector<FacetRecord> records;
     size_t start = 0;
@@ -211,6 +217,7 @@ int readFacetsActive(ClipboardEntry& entry, const char* folder, const MainFileIn
         return kUnreadable;
     const std::shared_ptr<FacetState> old = entry.facetState;
     entry.facetState = state;
+    noteIndexedFacetState(entry, state);
     releaseDroppedBackings(old.get(), state.get());
     return 1;
 }

@@ -26,6 +26,18 @@ void rememberPayloadPath(ClipboardEntry& entry, const String& path)
         *remembered = path;
 }
 
+String rememberedPayloadPath(ClipboardEntry& entry)
+{
+    String* remembered = rememberedPath(entry);
+    return remembered != nullptr ? *remembered : String();
+}
+
+void setRememberedPayloadPath(ClipboardEntry& entry, const String& path)
+{
+    if (String* remembered = rememberedPath(entry))
+        *remembered = path;
+}
+
 void followFolderMove(ClipboardEntry& entry, const String& oldFolder, const String& newFolder)
 {
     String* remembered = rememberedPath(entry);

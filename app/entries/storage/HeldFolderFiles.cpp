@@ -69,6 +69,16 @@ bool renameFolderFile(ClipboardEntry& entry, const char* from, const char* to)
     return moved;
 }
 
+bool replaceFolderFile(ClipboardEntry& entry, const char* temporaryPath, const char* name)
+{
+    const String target = folderFile(entry, name);
+    releaseHeldFolderFile(entry, name);
+    const bool moved =
+        fileMoveEx(temporaryPath, target.getValue(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    holdFolderFile(entry, name);
+    return moved;
+}
+
 void ClipboardEntry::holdFolderFiles()
 {
     if (storageClass != StorageClass::SessionOnly || folderPath.isEmpty())

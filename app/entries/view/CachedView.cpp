@@ -15,17 +15,15 @@ namespace {
 
 constexpr int kSnippetHeadBytes = 4096;
 
+// A file larger than its limit is refused by its size, unread: a damaged
+// folder must not cost its size in memory at every start.
 bool readSmallFile(const String& folder, const char* name, int limit, MemBlock& out)
 {
     out = MemBlock();
     if (folder.isEmpty())
         return false;
-    const WholeFileRead read = readWholeFile(StringFromPieces(folder.getValue(), "\\", name).getValue(), out);
-    if (read.status != ReadOk || out.getSize() > limit) {
-        out = MemBlock();
-        return false;
-    }
-    return true;
+    const String path = StringFromPieces(folder.getValue(), "\\", name);
+    return readWholeFileUpTo(path.getValue(), static_cast<uint32_t>(limit), out).status == ReadOk;
 }
 
 // THUMB of the folder when it parses and fits a source of the given size.

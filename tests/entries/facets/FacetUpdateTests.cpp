@@ -361,3 +361,35 @@ TEST(FacetMerge, FacetChangeOfAPayloadOnDiskKeepsItsSummary)
     EXPECT_EQ(loaded.winnerBytes, 80000);
     EXPECT_EQ(loaded.facetCount(), 2);
 }
+
+// A facet change that cannot be written to the folder leaves the entry as it
+// was: its summary, view and renderer row, and nothing marked for rewriting.
+TEST(FacetChangeFailure, AChangeThatCannotBeWrittenLeavesTheEntryAsItWas)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("<b>rich</b>");
+    entry.facetState = stateOf({payloadRecord("HTML Format", "<b>rich</b>"), nameRecord("CF_UNICODETEXT")}, 1);
+    entry.mainFormatName = "CF_UNICODETEXT";
+    entry.commitToHistory();
+    entry.setRendererRowIdentity("Html Renderer", 0, 1, "HTML Format");
+    entry.metaDirty = true;
+    ASSERT_TRUE(entry.saveFolder());
+    ASSERT_FALSE(entry.metaDirty);
+    ASSERT_FALSE(entry.viewCacheDirty);
+    const std::shared_ptr<ResidentViewState> view = entry.viewState;
+    const std::shared_ptr<FacetState> state = entry.facetState;
+    const uint64_t revision = entry.contentRevision;
+    // Without its MAIN file the folder cannot take the new facets.
+    ASSERT_TRUE(DeleteFileW(toWide(inFolder(entry, "MAIN.1.0.CF_UNICODETEXT")).c_str()));
+
+    entry.removeFacet(0);
+
+    EXPECT_EQ(entry.facetState, state);
+    EXPECT_FALSE(entry.pendingFacetState);
+    EXPECT_EQ(entry.contentRevision, revision);
+    EXPECT_EQ(entry.viewState, view);
+    EXPECT_TRUE(entry.hasRendererRow());
+    EXPECT_STREQ(entry.rendererRowRenderer.getValueSafe(), "Html Renderer");
+    EXPECT_FALSE(entry.metaDirty);
+    EXPECT_FALSE(entry.viewCacheDirty);
+}

@@ -90,8 +90,7 @@ TEST_F(SavedFacets, IndexThatBreaksARuleIsInvalid)
         {"wrong first line", replaced("QUIBO-FACETS-1", "QUIBO-FACETS-2")},
         {"state 0", replaced("state=4242", "state=0")},
         {"state 2^64-1", replaced("state=4242", "state=18446744073709551615")},
-        {"main hash of other bytes", replaced("main-hash=", "main-hash=1")},
-        {"main bytes differ", replaced("main-bytes=11", "main-bytes=12")},
+        {"main hash of 17 digits", replaced("main-hash=", "main-hash=1")},
         {"count above the records", replaced("count=4", "count=5")},
         {"count below the records", replaced("count=4", "count=3")},
         {"records out of slot order", swapped},
@@ -99,7 +98,6 @@ TEST_F(SavedFacets, IndexThatBreaksARuleIsInvalid)
         {"winner other than the MAIN slot", replaced("winner=1", "winner=0")},
         {"main-slot other than the MAIN file's", replaced("main-slot=1", "main-slot=2")},
         {"main-type other than the entry's", replaced("main-type=0", "main-type=4")},
-        {"main-name other than the MAIN file's", replaced("main-name=CF_UNICODETEXT", "main-name=CF_TEXT")},
         {"main record with bytes", replaced("record=1|1|0|", "record=1|1|5|")},
         {"main record with another name", replaced("|0|CF_UNICODETEXT|-", "|0|CF_TEXT|-")},
         {"name-only record with a file", replaced("Rich%20Text%20Format|-", "Rich%20Text%20Format|FACETV.2.x")},
@@ -122,6 +120,48 @@ TEST_F(SavedFacets, IndexThatBreaksARuleIsInvalid)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(readWith(crlf), 1) << "a value may end at a carriage return";
     EXPECT_EQ(readWith("QUIBO-FACETS-1\r\n" + original.substr(15)), -1) << "but not the first line";
+}
+
+// A whole index that names another MAIN file (its size, hash, slot or
+// name) is what a save cut off between moving MAIN and moving the index
+// leaves: it counts as no index, and the folder loads from MAIN alone.
+TEST_F(SavedFacets, WholeIndexOfAnotherMainFileCountsAsNone)
+{
+    const std::string otherSlot = replaced("winner=1", "winner=0");
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"main bytes differ", replaced("main-bytes=11", "main-bytes=12")},
+        {"main hash of other bytes", [&] {
+             std::string text = original;
+             const size_t at = text.find("main-hash=") + 10;
+             text.replace(at, 16, text.substr(at, 16) == "0123456789abcdef" ? "fedcba9876543210" : "0123456789abcdef");
+             return text;
+         }()},
+        {"main-name other than the MAIN file's", replaced("main-name=CF_UNICODETEXT", "main-name=CF_TEXT")},
+        {"MAIN at another slot", [&] {
+             std::string text = otherSlot;
+             text.replace(text.find("main-slot=1"), 11, "main-slot=0");
+             return text;
+         }()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readWith(c.text), 0) << c.what;
+
+    writeTestFile(index(), replaced("main-bytes=11", "main-bytes=12"));
+    ClipboardEntry fresh;
+    int invalid = 0;
+    ASSERT_TRUE(fresh.loadEntryFolder(entry.folderPath.getValue(), &invalid));
+    EXPECT_EQ(contentText(fresh), "<b>bold</b>");
+    EXPECT_EQ(filesIn(folderOf(fresh)), (std::vector<std::string>{"FACETS.ACTIVE", "MAIN.1.0.CF_UNICODETEXT", "META"}))
+        << "the FACETV files no index names are gone";
+    fresh.commitToHistory();
+    MainFileInfo saved;
+    ASSERT_TRUE(findMainFileInfo(fresh, saved));
+    ClipboardEntry again;
+    EXPECT_EQ(readFacetsActive(again, fresh.folderPath.getValue(), saved), 1) << "the next save writes the index";
 }
 
 TEST_F(SavedFacets, MissingIndexIsTheOlderLayoutAndAnUnreadableOneIsNotInvalid)

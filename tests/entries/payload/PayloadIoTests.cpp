@@ -139,6 +139,12 @@ TEST(WholeFileRead, StatusTable)
     }
     CloseHandle(locked);
 
+    // A limit refuses a larger file by its size; one at the limit is read.
+    MemBlock bounded(3);
+    EXPECT_EQ(readWholeFileUpTo(folder.file("data").c_str(), 6, bounded).status, ReadBadSize);
+    EXPECT_EQ(bounded.getSize(), 0);
+    EXPECT_EQ(readWholeFileUpTo(folder.file("data").c_str(), 7, bounded).bytesRead, 7u);
+
     MemBlock block;
     int64_t size = -1;
     uint32_t loadStatus = LoadOtherError;
