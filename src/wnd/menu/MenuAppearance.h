@@ -79,7 +79,12 @@ private:
 // The force flag, else the keyboard cues setting (shown when unreadable).
 bool menuUnderlinesVisible();
 // SPI_GETMENUSHOWDELAY kept within 1..4000 ms, 400 ms when unreadable.
+// Wine answers 0, which would open submenus at once: tests of the delay
+// install their own answer (null goes back to the system's setting) and run
+// the delay's timer themselves.
 unsigned submenuShowDelay();
+using MenuShowDelayQuery = unsigned (*)();
+void setSubmenuShowDelayQuery(MenuShowDelayQuery query);
 unsigned clampMenuShowDelay(bool queried, unsigned value);
 bool highContrastActive();
 // The primary display adapter cannot render (asked once): the DWM draws no

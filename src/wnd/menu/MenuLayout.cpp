@@ -121,6 +121,25 @@ void MenuWnd::placeAtAnchor()
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
+void MenuWnd::placeBesideOpener()
+{
+    if (m_hwnd == nullptr || m_parent == nullptr || m_parent->m_hwnd == nullptr)
+        return;
+    RECT parent;
+    GetWindowRect(m_parent->m_hwnd, &parent);
+    const int openerIndex = m_parent->m_model != nullptr ? m_parent->m_model->indexOfUid(m_parent->m_childOpenerUid) : -1;
+    RECT opener;
+    if (!m_parent->isItemVisible(openerIndex) || !m_parent->itemScreenRect(openerIndex, &opener))
+        opener = parent;
+    RECT window;
+    GetWindowRect(m_hwnd, &window);
+    const SIZE size = {window.right - window.left, window.bottom - window.top};
+    const POINT centre = {(parent.left + parent.right) / 2, (parent.top + parent.bottom) / 2};
+    const POINT at = placeSubmenu(opener, parent, m_parent->m_padX, size, m_padY, workAreaNearest(centre));
+    if (at.x != window.left || at.y != window.top)
+        SetWindowPos(m_hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 int MenuWnd::hitTest(POINT client) const
 {
     if (m_model == nullptr || client.y < itemsTop() || client.y >= itemsBottom())

@@ -7,6 +7,8 @@
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWndInternal.h"
 
+#include <windowsx.h>
+
 #include <mutex>
 
 namespace {
@@ -61,7 +63,12 @@ LRESULT CALLBACK MenuWnd::staticWindowProc(HWND window, UINT message, WPARAM wPa
     auto* menu = reinterpret_cast<MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (menu == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
-    return menu->windowProc(message, wParam, lParam);
+    // While a menu's procedure runs, the menu is not freed (a closed submenu
+    // waits for the end of the message).
+    ++menu->m_windowProcDepth;
+    const LRESULT result = menu->windowProc(message, wParam, lParam);
+    --menu->m_windowProcDepth;
+    return result;
 }
 
 bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHost* host)
@@ -104,6 +111,14 @@ void MenuWnd::showWindow()
 
 void MenuWnd::destroyWindowState()
 {
+    closeSubmenu(false);
+    if (MenuWnd* child = m_child) {
+        m_child = nullptr;
+        delete child;
+    }
+    for (MenuWnd* waiting : m_deferredFree)
+        delete waiting;
+    m_deferredFree.clear();
     if (m_hwnd != nullptr) {
         const HWND window = m_hwnd;
         DestroyWindow(window);
@@ -135,6 +150,11 @@ void MenuWnd::onTimer(UINT_PTR id)
             close(0);
         break;
     }
+    case kSubmenuDelayTimer:
+        KillTimer(m_hwnd, kSubmenuDelayTimer);
+        if (m_tracking && !m_closed)
+            onSubmenuDelay();
+        break;
     default:
         break;
     }
@@ -144,6 +164,18 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND window = m_hwnd;
     switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        if (!m_tracking)
+            return DefWindowProcW(window, message, wParam, lParam);
+        POINT screen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window, &screen);
+        onMouse(message, screen);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(window, &ps);
@@ -171,7 +203,7 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
             close(0);
         return 0;
     case WM_CAPTURECHANGED: {
-        if (!m_tracking)
+        if (!m_tracking || m_suppressCapture || rootMenu()->m_suppressCapture)
             return 0;
         // A capture moving between the windows of this menu is ours.
         const HWND taker = reinterpret_cast<HWND>(lParam);
