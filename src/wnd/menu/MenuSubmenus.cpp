@@ -105,6 +105,7 @@ void MenuWnd::closeSubmenu(bool detachModel)
         // A closed menu is never drawn or asked again: it keeps no pointer
         // into a model that may go before the menu is freed.
         child->m_model = nullptr;
+        child->releaseAccessible();
         m_childOpenerUid = 0;
         if (child->m_hwnd != nullptr) {
             KillTimer(child->m_hwnd, kAutoScrollTimer);

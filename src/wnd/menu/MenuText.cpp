@@ -73,3 +73,34 @@ bool menuTextStartsWith(const char* text, const char* prefix)
     }
     return true;
 }
+
+String menuSpokenText(const char* text)
+{
+    const char* safe = safeCStr(text);
+    String spoken;
+    const char* run = safe;
+    for (const char* p = safe; *p != '\0'; ++p) {
+        if (*p != '&' && *p != '\t')
+            continue;
+        spoken.catn(run, static_cast<size_t>(p - run));
+        if (*p == '\t') {
+            spoken.cat(", ");
+        } else if (p[1] == '&') {
+            spoken.cat("&");
+            ++p;
+        }
+        run = p + 1;
+    }
+    spoken.cat(run);
+    return spoken;
+}
+
+int utf8SequenceLength(const char* text, int offset)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[offset]);
+    const int wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    int length = 1;
+    while (length < wanted && text[offset + length] != '\0')
+        ++length;
+    return length;
+}

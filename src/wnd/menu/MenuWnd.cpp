@@ -5,11 +5,13 @@
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
+#include "wnd/menu/MenuWndAccessible.h"
 #include "wnd/menu/MenuWndInternal.h"
 
 #include <windowsx.h>
 
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -129,6 +131,36 @@ void MenuWnd::destroyWindowState()
     m_itemRects.clear();
 }
 
+IAccessible* MenuWnd::accessibleObject() const
+{
+    return m_accessible;
+}
+
+LRESULT MenuWnd::onGetObject(WPARAM wParam, LPARAM lParam)
+{
+    // The object id travels as a DWORD in a wider LPARAM.
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || m_closed)
+        return DefWindowProcW(m_hwnd, WM_GETOBJECT, wParam, lParam);
+    if (m_accessible == nullptr)
+        m_accessible = new (std::nothrow) MenuWndAccessible(this);
+    if (m_accessible == nullptr)
+        return DefWindowProcW(m_hwnd, WM_GETOBJECT, wParam, lParam);
+    // LresultFromObject takes the reference the client will get; when it
+    // fails it takes none, and the window's own is all that stays. (The
+    // interface id comes from __uuidof: MinGW's uuid and oleacc libraries
+    // both define IID_IAccessible, which would link twice.)
+    return LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(m_accessible));
+}
+
+void MenuWnd::releaseAccessible()
+{
+    if (MenuWndAccessible* accessible = m_accessible) {
+        m_accessible = nullptr;
+        accessible->disconnect();
+        accessible->Release();
+    }
+}
+
 void MenuWnd::onTimer(UINT_PTR id)
 {
     switch (id) {
@@ -221,9 +253,12 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_tracking)
             onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    case WM_GETOBJECT:
+        return onGetObject(wParam, lParam);
     case WM_NCDESTROY:
         if (m_tracking)
             close(0);
+        releaseAccessible();
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         m_hwnd = nullptr;
         return DefWindowProcW(window, message, wParam, lParam);

@@ -3,6 +3,7 @@
 #include "base/string/String.h"
 #include "wnd/menu/MenuNav.h"
 
+#include <oleacc.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class MenuItem;
 class MenuModel;
+class MenuWndAccessible;
 class MenuWndHost;
 
 // What the caller of MenuWnd::trackPopup asks for; read once.
@@ -102,6 +104,9 @@ public:
     MenuWnd* openChild() const;
     MenuWnd* parentMenu() const { return m_parent; }
     const String& typedPrefix() const { return m_nav.typedPrefix(); }
+    // The accessible object WM_GETOBJECT hands out; null before the first
+    // request and after the menu closed. The window holds the reference.
+    IAccessible* accessibleObject() const;
 
 private:
     class ModelWatch;
@@ -113,6 +118,8 @@ private:
     void showWindow();
     void destroyWindowState();
     void onTimer(UINT_PTR id);
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+    void releaseAccessible();
 
     // MenuTracking.cpp
     void runLoop();
@@ -210,6 +217,8 @@ private:
     POINT m_lastCursor = {};
     POINT m_previousCursor = {};
     HWND m_foregroundAtStart = nullptr;
+
+    MenuWndAccessible* m_accessible = nullptr;
 
     // Submenus chain to their parent; the root has none. A closed child
     // stays allocated until it is freed outside its own messages.
