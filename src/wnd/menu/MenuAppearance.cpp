@@ -170,7 +170,18 @@ void setSubmenuShowDelayQuery(MenuShowDelayQuery query)
     g_showDelayQuery = query != nullptr ? query : systemShowDelay;
 }
 
+namespace {
+
+MenuSystemQuery g_highContrastQuery = isHighContrastOn;
+
+}
+
 bool highContrastActive()
 {
-    return isHighContrastOn();
+    return g_highContrastQuery();
+}
+
+void setHighContrastQuery(MenuSystemQuery query)
+{
+    g_highContrastQuery = query != nullptr ? query : isHighContrastOn;
 }

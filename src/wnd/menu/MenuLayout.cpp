@@ -2,6 +2,8 @@
 
 #include "base/ScopedHandles.h"
 #include "wnd/Dpi.h"
+#include "wnd/backdrop/CompositionBackdrop.h"
+#include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr int kModernBottomMarginPx = 16;
-constexpr int kRoundCornerPx = 14;
 constexpr int kWheelNotch = WHEEL_DELTA;
 constexpr int kItemsPerNotch = 3;
 
@@ -83,12 +84,9 @@ void MenuWnd::layout(int x, int y)
     SetWindowPos(m_hwnd, nullptr, x, y, windowWidth, windowHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 
     // The DWM rounds modern windows only where the adapter renders.
-    if (isModernLook() && isRenderlessAdapter()) {
-        const int diameter = scaleForDpi(kRoundCornerPx, m_dpi);
-        HRGN region = CreateRoundRectRgn(0, 0, windowWidth + 1, windowHeight + 1, diameter, diameter);
-        if (region != nullptr && !SetWindowRgn(m_hwnd, region, FALSE))
-            DeleteObject(region);
-    }
+    if (isModernLook())
+        setMenuWindowRoundRegion(m_hwnd, m_dpi, false);
+    resizeBackdrop(m_backdrop, windowWidth, windowHeight);
 }
 
 void MenuWnd::placeAtAnchor()

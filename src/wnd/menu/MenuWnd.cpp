@@ -2,6 +2,8 @@
 
 #include "api/application/api_application.h"
 #include "wnd/Dpi.h"
+#include "wnd/backdrop/CompositionBackdrop.h"
+#include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
@@ -102,13 +104,32 @@ bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHo
         return false;
     m_dpi = monitorDpi(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
     layout(x, y);
+    applyMenuDwmAttributes(m_hwnd, menuThemeMode(), currentMenuVariant(), false);
+    if (isBackdropAllowed()) {
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        m_backdrop = createBackdrop(m_hwnd, client.right, client.bottom, isDarkMenu());
+        // Made once, failed for good: later menus do not try again.
+        if (m_backdrop == nullptr)
+            rememberBackdropFailure();
+    }
+    if (m_backdrop != nullptr) {
+        setWindowCloaked(m_hwnd, true);
+        m_cloaked = true;
+    }
     return true;
 }
 
 void MenuWnd::showWindow()
 {
-    if (m_hwnd != nullptr)
-        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    if (m_hwnd == nullptr)
+        return;
+    ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    if (m_cloaked) {
+        m_cloaked = false;
+        UpdateWindow(m_hwnd);
+        uncloakAfterFlush(m_hwnd);
+    }
 }
 
 void MenuWnd::destroyWindowState()
@@ -121,6 +142,10 @@ void MenuWnd::destroyWindowState()
     for (MenuWnd* waiting : m_deferredFree)
         delete waiting;
     m_deferredFree.clear();
+    // The backdrop goes before the window it is attached to.
+    destroyBackdrop(m_backdrop);
+    m_backdrop = nullptr;
+    m_cloaked = false;
     if (m_hwnd != nullptr) {
         const HWND window = m_hwnd;
         DestroyWindow(window);

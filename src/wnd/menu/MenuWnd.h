@@ -11,6 +11,7 @@
 
 class MenuItem;
 class MenuModel;
+class CompositionBackdrop;
 class MenuWndAccessible;
 class MenuWndHost;
 
@@ -175,6 +176,7 @@ private:
 
     // MenuWndPaint.cpp
     void paint(HDC hdc);
+    bool paintThroughBackdrop(HDC hdc, const RECT& client);
     void paintContent(HDC hdc, const RECT& client);
 
     HWND m_hwnd = nullptr;
@@ -190,6 +192,10 @@ private:
     uint32_t m_result = 0;
     bool m_needsRelayout = false;
     bool m_closed = false;
+    // A window with a backdrop stays cloaked until its first paint reached
+    // the backdrop, so that both appear together.
+    bool m_cloaked = false;
+    CompositionBackdrop* m_backdrop = nullptr;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
 
     // The root's anchor, alignment and exclusion band.
