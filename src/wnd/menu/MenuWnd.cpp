@@ -142,6 +142,13 @@ void MenuWnd::destroyWindowState()
     for (MenuWnd* waiting : m_deferredFree)
         delete waiting;
     m_deferredFree.clear();
+    // A submenu destroyed while still open lets go of its model.
+    if (m_watch != nullptr) {
+        if (m_model != nullptr && m_model->listener() == m_watch)
+            m_model->setListener(nullptr);
+        delete m_watch;
+        m_watch = nullptr;
+    }
     // The backdrop goes before the window it is attached to.
     destroyBackdrop(m_backdrop);
     m_backdrop = nullptr;

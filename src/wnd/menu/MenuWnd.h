@@ -56,7 +56,9 @@ struct MenuTrackParams
 // time (starting another closes the first with 0).
 //
 // Where the members live:
-//   MenuWnd.cpp         window class, creation, showing, the window procedure
+//   MenuWnd.cpp         window class, creation with its window attributes and
+//                       backdrop, showing, the window procedure, the
+//                       accessible object it serves
 //   MenuTracking.cpp    trackPopup and its loop, closing, model changes,
 //                       highlight reports, the active menu
 //   MenuKeys.cpp        the keys and characters the loop hands over
