@@ -1,12 +1,9 @@
 #include "MenuDriver.h"
+#include "RecordingComposition.h"
 #include "Windows11Look.h"
 
 #include "fixtures/Wine.h"
-#include "wnd/DibSurface.h"
-#include "wnd/DwmAttributes.h"
 #include "wnd/backdrop/CompositionBackdrop.h"
-#include "wnd/backdrop/DwmWindowCalls.h"
-#include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"
@@ -16,144 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Named: the suite builds in unity batches.
 namespace menu_backdrop_tests {
-
-// Stands in for Windows.UI.Composition and the DWM: it answers as told and
-// writes every call into one log, in order, with the pixels of the last
-// paint kept for a look.
-class RecordingComposition : public CompositionBackend, public DwmWindowCalls
-{
-public:
-    bool startSucceeds = true;
-    bool createSucceeds = true;
-    std::vector<std::string> log;
-    std::vector<DWORD> pixels;
-    RECT painted = {};
-
-    bool start() override
-    {
-        log.push_back("start");
-        return startSucceeds;
-    }
-
-    CompositionBackdrop* createBackdrop(HWND window, int width, int height, bool dark) override
-    {
-        log.push_back("create " + std::to_string(width) + "x" + std::to_string(height) + (dark ? " dark" : " light"));
-        return createSucceeds ? new Backdrop(this, window) : nullptr;
-    }
-
-    HRESULT setAttribute(HWND, DWORD attribute, const void* value, DWORD size) override
-    {
-        const DWORD v = size == sizeof(DWORD) ? *static_cast<const DWORD*>(value) : 0xFFFFFFFF;
-        log.push_back("attr " + std::to_string(attribute) + "=" + std::to_string(v));
-        return S_OK;
-    }
-
-    HRESULT flush() override
-    {
-        log.push_back("flush");
-        return S_OK;
-    }
-
-    bool setWindowRegion(HWND window, HRGN region, bool) override
-    {
-        log.push_back("region");
-        return SetWindowRgn(window, region, FALSE) != 0;
-    }
-
-    size_t indexOf(const std::string& entry, size_t from = 0) const
-    {
-        const auto found = std::find(log.begin() + static_cast<long>(std::min(from, log.size())), log.end(), entry);
-        return static_cast<size_t>(found - log.begin());
-    }
-    bool has(const std::string& entry) const { return indexOf(entry) < log.size(); }
-    bool hasPrefix(const std::string& prefix) const
-    {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
-    }
-    DWORD pixel(int x, int y) const
-    {
-        const int width = painted.right - painted.left;
-        if (x < 0 || y < 0 || x >= width || y >= painted.bottom - painted.top)
-            return 0xDEADBEEF;
-        return pixels[static_cast<size_t>(y * width + x)];
-    }
-
-private:
-    class Backdrop : public CompositionBackdrop
-    {
-    public:
-        Backdrop(RecordingComposition* owner, HWND window) : m_owner(owner), m_window(window) {}
-        ~Backdrop() override
-        {
-            m_owner->log.push_back(IsWindow(m_window) ? "destroy, window alive" : "destroy, window gone");
-        }
-        void resize(int width, int height) override
-        {
-            m_owner->log.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
-        }
-        bool paint(const void* pixels, int pitch, const RECT& rect) override
-        {
-            m_owner->log.push_back("paint " + std::to_string(rect.right - rect.left) + "x" +
-                                   std::to_string(rect.bottom - rect.top));
-            m_owner->painted = rect;
-            m_owner->pixels.clear();
-            for (int y = rect.top; y < rect.bottom; ++y) {
-                const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(pixels) + y * pitch);
-                m_owner->pixels.insert(m_owner->pixels.end(), row + rect.left, row + rect.right);
-            }
-            return true;
-        }
-
-    private:
-        RecordingComposition* m_owner;
-        HWND m_window;
-    };
-};
-
-// Everything a translucent menu needs, answered yes, with the recording
-// composition installed; every answer can be turned to no.
-class TranslucentMachine
-{
-public:
-    TranslucentMachine()
-    {
-        setWindows11Query([] { return g_windows11; });
-        setRenderlessAdapterQuery([] { return g_renderless; });
-        setHighContrastQuery([] { return g_highContrast; });
-        setMenuTranslucencyEnabled(true);
-        setCompositionBackend(&composition);
-        setDwmWindowCalls(&composition);
-    }
-    ~TranslucentMachine()
-    {
-        setDwmWindowCalls(nullptr);
-        setCompositionBackend(nullptr);
-        setMenuTranslucencyEnabled(true);
-        setHighContrastQuery(nullptr);
-        setRenderlessAdapterQuery(nullptr);
-        setWindows11Query(nullptr);
-        g_windows11 = true;
-        g_renderless = false;
-        g_highContrast = false;
-    }
-    TranslucentMachine(const TranslucentMachine&) = delete;
-    TranslucentMachine& operator=(const TranslucentMachine&) = delete;
-
-    static bool g_windows11;
-    static bool g_renderless;
-    static bool g_highContrast;
-    RecordingComposition composition;
-};
-
-bool TranslucentMachine::g_windows11 = true;
-bool TranslucentMachine::g_renderless = false;
-bool TranslucentMachine::g_highContrast = false;
 
 constexpr uint32_t kDarkBackground = 0x2B2B2B;
 
@@ -424,63 +289,6 @@ TEST(MenuBackdrop, AFailedCompositionIsNeverTriedAgain)
     }
 }
 
-TEST(MenuBackdrop, WindowAttributesOfMenusAndPreviews)
-{
-    struct AttributeCase
-    {
-        const char* name;
-        bool windows11;
-        uint32_t mode;
-        uint32_t variant;
-        bool highContrast;
-        bool preview;
-        std::vector<std::string> log;
-    };
-    const std::string windowText = "attr 34=" + std::to_string(GetSysColor(COLOR_WINDOWTEXT));
-    const AttributeCase cases[] = {
-        {"modern dark menu", true, kThemeModern, kVariantDark, false, false,
-         {"attr 33=2", "attr 38=1", "attr 34=" + std::to_string(0x3C3C3C)}},
-        {"modern light preview", true, kThemeModern, kVariantLight, false, true, {"attr 33=3", "attr 38=1"}},
-        {"modern under high contrast", true, kThemeModern, kVariantDark, true, false,
-         {"attr 33=2", "attr 38=1", windowText}},
-        {"themed", true, kThemeThemed, kVariantDark, false, false, {"attr 33=1", "attr 38=1"}},
-        {"mode 0 before Windows 11", false, kThemeModern, kVariantDark, false, true, {"attr 33=1", "attr 38=1"}},
-    };
-    for (const AttributeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TranslucentMachine machine;
-        TranslucentMachine::g_windows11 = c.windows11;
-        TranslucentMachine::g_highContrast = c.highContrast;
-        const HWND window = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
-        applyMenuDwmAttributes(window, c.mode, c.variant, c.preview);
-        EXPECT_EQ(machine.composition.log, c.log);
-        DestroyWindow(window);
-    }
-}
-
-TEST(MenuBackdrop, RoundRegionOnlyWhereTheAdapterCannotRender)
-{
-    for (const bool renderless : {false, true}) {
-        SCOPED_TRACE(renderless);
-        TranslucentMachine machine;
-        TranslucentMachine::g_renderless = renderless;
-        const HWND window = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
-        setMenuWindowRoundRegion(window, 96, false);
-        EXPECT_EQ(machine.composition.has("region"), renderless);
-        RECT box = {};
-        EXPECT_EQ(GetWindowRgnBox(window, &box) != ERROR, renderless);
-        if (renderless) {
-            // 14-px corners: the corner pixel is outside, the middle inside.
-            HRGN region = CreateRectRgn(0, 0, 0, 0);
-            GetWindowRgn(window, region);
-            EXPECT_FALSE(PtInRegion(region, 0, 0));
-            EXPECT_TRUE(PtInRegion(region, 25, 20));
-            DeleteObject(region);
-        }
-        DestroyWindow(window);
-    }
-}
-
 // Forwards to the program's own backend and counts how often it is asked.
 class CountingBackend : public CompositionBackend
 {
@@ -522,51 +330,6 @@ TEST(MenuBackdrop, TheProgramsBackendIsAskedOncePerRun)
         EXPECT_EQ(counting.creates, 0);
     }
     setCompositionBackend(nullptr);
-}
-
-TEST(MenuBackdrop, TheProgramsBackendMakesABackdropOnWindows11)
-{
-    SKIP_UNDER_WINE("Wine has no Windows.UI.Composition and no CoreMessaging");
-    if (!isWindows11OrLater())
-        GTEST_SKIP() << "the translucent backdrop needs Windows 11";
-    setCompositionBackend(nullptr);
-    ASSERT_TRUE(isCompositionReady());
-    const HWND window = CreateWindowExW(WS_EX_NOREDIRECTIONBITMAP, L"STATIC", L"", WS_POPUP, 0, 0, 60, 40, nullptr,
-                                        nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    for (const bool dark : {true, false}) {
-        CompositionBackdrop* backdrop = createBackdrop(window, 60, 40, dark);
-        ASSERT_NE(backdrop, nullptr);
-        DibSurface pixels;
-        ASSERT_TRUE(pixels.create(nullptr, 60, 40));
-        const RECT all = {0, 0, 60, 40};
-        EXPECT_TRUE(paintBackdropSurface(backdrop, pixels.bits(), pixels.pitch(), &all));
-        resizeBackdrop(backdrop, 80, 50);
-        const RECT part = {10, 10, 30, 20};
-        EXPECT_TRUE(paintBackdropSurface(backdrop, pixels.bits(), pixels.pitch(), &part));
-        destroyBackdrop(backdrop);
-    }
-    DestroyWindow(window);
-}
-
-TEST(MenuBackdrop, SurfaceCopiesOfNothingSucceedAndBadSizesAreRefused)
-{
-    TranslucentMachine machine;
-    const HWND window = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(createBackdrop(window, 0, 40, false), nullptr);
-    EXPECT_FALSE(machine.composition.hasPrefix("create"));
-    CompositionBackdrop* backdrop = createBackdrop(window, 50, 40, false);
-    ASSERT_NE(backdrop, nullptr);
-    EXPECT_TRUE(machine.composition.has("attr 17=1"));
-    const RECT empty = {5, 5, 5, 9};
-    DWORD pixel = 0;
-    EXPECT_TRUE(paintBackdropSurface(backdrop, &pixel, 4, &empty));
-    EXPECT_FALSE(machine.composition.hasPrefix("paint"));
-    EXPECT_FALSE(paintBackdropSurface(nullptr, &pixel, 4, &empty));
-    resizeBackdrop(backdrop, 0, 10);
-    EXPECT_FALSE(machine.composition.hasPrefix("resize"));
-    destroyBackdrop(backdrop);
-    DestroyWindow(window);
 }
 
 }
