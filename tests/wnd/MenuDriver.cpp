@@ -173,4 +173,6 @@ DrivenMouse::DrivenMouse()
 DrivenMouse::~DrivenMouse()
 {
     setSubmenuShowDelayQuery(nullptr);
+    SetCursorPos(outside().x, outside().y);
+    pumpWaitingMessages();
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr UINT_PTR kAutoScrollTimerId = 1;
+
 TEST(MenuMouse, SubmenuAimTable)
 {
     // A menu at 0..100 with its submenu to the right at 98..200, rows 40..120.
@@ -254,6 +256,43 @@ TEST(MenuMouse, RightButtonChoosesOnlyWhenItSelects)
         MenuWnd menu;
         EXPECT_EQ(menu.trackPopup(&m.model, params), c.chosen);
     }
+}
+
+TEST(MenuMouse, ThePointerInAScrollBandScrollsTheMenu)
+{
+    const DrivenMouse mouse;
+    MenuDriver driver;
+    bool upperBandArmed = true;
+    bool lowerBandArmed = false;
+    bool keptAfterLeaving = true;
+    int offsetAfterTick = 0;
+    driver.run([&](HWND root) {
+        RECT window;
+        GetWindowRect(root, &window);
+        const LONG middleX = (window.left + window.right) / 2;
+        // The menu starts at its top: the upper band has nothing to show.
+        sendMouse(root, WM_MOUSEMOVE, POINT{middleX, window.top + 8});
+        upperBandArmed = KillTimer(root, kAutoScrollTimerId) != FALSE;
+        const POINT lower = {middleX, window.bottom - 8};
+        sendMouse(root, WM_MOUSEMOVE, lower);
+        sendMouse(root, WM_MOUSEMOVE, itemCentre(root, 3));
+        keptAfterLeaving = KillTimer(root, kAutoScrollTimerId) != FALSE;
+        sendMouse(root, WM_MOUSEMOVE, lower);
+        lowerBandArmed = KillTimer(root, kAutoScrollTimerId) != FALSE;
+        // A tick reads where the pointer really is.
+        SetCursorPos(lower.x, lower.y);
+        SendMessageW(root, WM_TIMER, kAutoScrollTimerId, 0);
+        offsetAfterTick = menuOf(root)->scrollOffset();
+    }).key(VK_ESCAPE);
+    MenuModel model;
+    for (uint32_t i = 0; i < 200; ++i)
+        model.appendItem(1000 + i, "Row");
+    MenuWnd menu;
+    EXPECT_EQ(menu.trackPopup(&model, driver.params()), 0u);
+    EXPECT_FALSE(upperBandArmed);
+    EXPECT_FALSE(keptAfterLeaving);
+    EXPECT_TRUE(lowerBandArmed);
+    EXPECT_GT(offsetAfterTick, 0);
 }
 
 }

@@ -193,4 +193,35 @@ TEST(MenuSubmenus, AMnemonicOfASubmenuItemOpensItWithItsFirstItem)
     EXPECT_EQ(driver.menusCreated(), 2);
 }
 
+std::vector<std::pair<DWORD, HWND>> g_popupEvents;
+
+void CALLBACK recordPopupEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD)
+{
+    if (object == OBJID_CLIENT && (event == EVENT_SYSTEM_MENUPOPUPSTART || event == EVENT_SYSTEM_MENUPOPUPEND))
+        g_popupEvents.emplace_back(event, window);
+}
+
+TEST(MenuSubmenus, EachSubmenuAnnouncesItsStartAndEnd)
+{
+    g_popupEvents.clear();
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPEND, GetModuleHandleW(nullptr),
+                        recordPopupEvent, GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_INCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    MenuDriver driver;
+    driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).key(VK_ESCAPE).key(VK_ESCAPE);
+    SubmenuModel m;
+    MenuWnd menu;
+    menu.trackPopup(&m.model, driver.params());
+    pumpWaitingMessages();
+    UnhookWinEvent(hook);
+    const HWND root = driver.menuWindow(0);
+    const HWND child = driver.menuWindow(1);
+    const std::vector<std::pair<DWORD, HWND>> expected = {{EVENT_SYSTEM_MENUPOPUPSTART, root},
+                                                          {EVENT_SYSTEM_MENUPOPUPSTART, child},
+                                                          {EVENT_SYSTEM_MENUPOPUPEND, child},
+                                                          {EVENT_SYSTEM_MENUPOPUPEND, root}};
+    EXPECT_EQ(g_popupEvents, expected);
+}
+
 }
