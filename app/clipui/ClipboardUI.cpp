@@ -11,7 +11,9 @@
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/ShellNotifications.h"
 #include "startup/ProgramObjects.h"
+#include "wnd/ForegroundWindow.h"
 
 #include <wtsapi32.h>
 
@@ -51,11 +53,13 @@ ClipboardUI::ClipboardUI()
     if (g_hwnd != nullptr)
         m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
 
+    createNotificationManager();
     postHistoryLoadNotices();
 }
 
 ClipboardUI::~ClipboardUI()
 {
+    deleteNotificationManager();
     saveSettingsSession(false);
     releaseMenuFonts();
     // The window outlives this object: later messages go to DefWindowProcA.
@@ -168,12 +172,5 @@ void ClipboardUI::quit()
 
 void bringWindowToFront(HWND window)
 {
-    const DWORD thisThread = GetCurrentThreadId();
-    HWND foreground = GetForegroundWindow();
-    const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : thisThread;
-    const bool attach = foregroundThread != thisThread && AttachThreadInput(thisThread, foregroundThread, TRUE);
-    BringWindowToTop(window);
-    SetForegroundWindow(window);
-    if (attach)
-        AttachThreadInput(thisThread, foregroundThread, FALSE);
+    bringWindowToForeground(window);
 }

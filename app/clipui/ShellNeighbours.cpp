@@ -13,13 +13,6 @@ void setMenuWindowCreatedHook(void (*)(HWND)) {}
 void releaseMenuFonts() {}
 void closeActiveMenu() {}
 
-CaretMonitor* newCaretMonitor()
-{
-    return nullptr;
-}
-
-void deleteCaretMonitor(CaretMonitor*) {}
-
 QuiboHostI::QuiboHostI() = default;
 
 const char* QuiboHostI::path_getHistoryDir()
@@ -141,9 +134,4 @@ void serveInstallRequest(const char* identifier)
     const String text = StringPrintf("The plugin \"%s\" was not installed: this version of Quibo cannot install plugins.",
                                      identifier);
     showMessageBox(g_hwnd, text.getValue(), "Quibo", MB_ICONINFORMATION);
-}
-
-void postNotice(int kind, const char* title, const char* text)
-{
-    DebugString("Quibo: notice %d: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
 }

@@ -22,11 +22,6 @@ void releaseMenuFonts();
 // Closes the menu being tracked (main-window message 0x1400).
 void closeActiveMenu();
 
-// The caret-tracking singleton; null: the caret is not tracked.
-class CaretMonitor;
-CaretMonitor* newCaretMonitor();
-void deleteCaretMonitor(CaretMonitor* monitor);
-
 // The plug-in host's API object. Of it the program needs the history
 // folder: "Current History\" inside the data folder, created on demand.
 class QuiboHostI
@@ -82,6 +77,3 @@ void onWelcomeCheckTimer();
 // An install request that reached this instance: the user is told that
 // plug-ins cannot be installed by this version.
 void serveInstallRequest(const char* identifier);
-
-// Notices: until the shell shows them, they go to the debug output.
-void postNotice(int kind, const char* title, const char* text);

@@ -26,6 +26,7 @@
 #include "startup/MonitorSettingsHistory.h"
 #include "startup/ProgramObjects.h"
 #include "startup/StorageCallbacks.h"
+#include "wnd/caret/CaretMonitor.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -147,7 +148,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     if (g_portable == 0 && !fileExists(getSettingsFilePath(0)))
         migrateLegacySettings();
 
-    g_caretMonitor = newCaretMonitor();
+    g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
     installHotkeyPickerCallback();
     applyPendingPluginChanges(restart);
@@ -191,7 +192,7 @@ void Quibo::shutDown()
     // find it in its global.
     delete g_clipboardMonitor;
     g_clipboardMonitor = nullptr;
-    deleteCaretMonitor(g_caretMonitor);
+    delete g_caretMonitor;
     g_caretMonitor = nullptr;
     delete m_ui;
     m_ui = nullptr;

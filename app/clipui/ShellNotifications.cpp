@@ -1,0 +1,46 @@
+#include "clipui/ShellNotifications.h"
+
+#include "base/DebugOutput.h"
+#include "clipui/MainSettings.h"
+#include "theme/CurrentTheme.h"
+#include "wnd/notify/NotificationLook.h"
+#include "wnd/notify/NotificationManager.h"
+
+#include <new>
+
+NotificationManager* g_notificationManager = nullptr;
+
+namespace {
+
+NotificationLook shellNotificationLook()
+{
+    NotificationLook look;
+    look.variant = currentThemeVariant();
+    look.screenReader = g_settings.notif_screenreader != 0;
+    look.iconChoice = g_settings.icon;
+    return look;
+}
+
+}
+
+void createNotificationManager()
+{
+    setNotificationLookSource(shellNotificationLook);
+    g_notificationManager = new (std::nothrow) NotificationManager();
+}
+
+void deleteNotificationManager()
+{
+    delete g_notificationManager;
+    g_notificationManager = nullptr;
+    setNotificationLookSource(nullptr);
+}
+
+void postNotice(int kind, const char* title, const char* text)
+{
+    if (g_notificationManager != nullptr &&
+        g_notificationManager->addOrUpdate(static_cast<uint32_t>(kind), title, text, kSeverityInformation,
+                                           kNotificationPlain, nullptr, nullptr, nullptr, nullptr, 0) != 0)
+        return;
+    DebugString("Quibo: notice %d not shown: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
+}
