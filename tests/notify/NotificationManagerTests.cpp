@@ -434,6 +434,11 @@ TEST_F(NotificationManagerTest, ProgressNeverExpiresAndTakesUpToTwoActions)
     fireExpiryTimer();
     EXPECT_TRUE(manager.exists(5));
     EXPECT_EQ(manager.expiryTimerDelay(), -1);
+    // It has no close button: its place is body.
+    NotificationPopup* popup = popupObject(5);
+    postClick(popup->window(), POINT{popup->width() - 26, 26});
+    EXPECT_TRUE(manager.exists(5));
+    EXPECT_TRUE(calls.closedIds.empty());
 
     NotificationAction more;
     more.label = "Pause";
