@@ -42,5 +42,5 @@ void postNotice(int kind, const char* title, const char* text)
         g_notificationManager->addOrUpdate(static_cast<uint32_t>(kind), title, text, kSeverityInformation,
                                            kNotificationPlain, nullptr, nullptr, nullptr, nullptr, 0) != 0)
         return;
-    DebugString("Quibo: notice %d not shown: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
+    DebugString("Quibo: notice %d not shown: %s - %s", kind, safeCStr(title), safeCStr(text));
 }

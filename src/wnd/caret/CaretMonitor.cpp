@@ -43,7 +43,8 @@ bool caretObject(HWND* window, LONG childId, ScopedComPtr<IAccessible>* object)
     SetLastError(0);
     // __uuidof, not IID_IAccessible: MinGW defines that symbol in two of
     // its libraries, and a program that links both fails.
-    result = g_objectFromWindow(foreground, static_cast<DWORD>(OBJID_CARET), __uuidof(IAccessible), object->receiveVoid());
+    result = g_objectFromWindow(foreground, static_cast<DWORD>(OBJID_CARET), __uuidof(IAccessible),
+                                object->receiveVoid());
     const DWORD windowError = GetLastError();
     if (SUCCEEDED(result) && object->isValid()) {
         *window = foreground;

@@ -43,8 +43,13 @@ int overlayResource(uint32_t severity)
     return 0;
 }
 
-// Icons are drawn at four times their size and reduced.
-constexpr int kIconSupersample = 4;
+// Icons are drawn at four times their size and reduced, so they are loaded
+// at that size.
+int iconLoadSize(int dpi)
+{
+    constexpr int kIconSupersample = 4;
+    return kIconSupersample * scaleForDpi(PopupMetrics::kIcon, dpi);
+}
 
 }
 
@@ -57,7 +62,7 @@ NotificationPopup::NotificationPopup(const char* title, const char* text, uint32
     m_dpi = screenDpi();
     const NotificationLook look = currentNotificationLook();
     m_screenReader = look.screenReader;
-    m_icon.reset(loadIcon(programIconResource(look.iconChoice), kIconSupersample * scaleForDpi(PopupMetrics::kIcon, m_dpi)));
+    m_icon.reset(loadIcon(programIconResource(look.iconChoice), iconLoadSize(m_dpi)));
     loadOverlay();
     createFonts();
     if (!createWindow())
@@ -101,8 +106,7 @@ bool NotificationPopup::createWindow()
 void NotificationPopup::loadOverlay()
 {
     const int resource = overlayResource(m_severity);
-    m_overlay.reset(resource != 0 ? loadIcon(resource, kIconSupersample * scaleForDpi(PopupMetrics::kIcon, m_dpi))
-                                   : nullptr);
+    m_overlay.reset(resource != 0 ? loadIcon(resource, iconLoadSize(m_dpi)) : nullptr);
 }
 
 void NotificationPopup::createFonts()
