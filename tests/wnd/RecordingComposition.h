@@ -3,6 +3,7 @@
 #include "wnd/backdrop/CompositionBackdrop.h"
 #include "wnd/backdrop/DwmWindowCalls.h"
 #include "wnd/menu/MenuAppearance.h"
+#include "wnd/theme/ThemeResolution.h"
 
 #include <windows.h>
 

@@ -170,18 +170,7 @@ void setSubmenuShowDelayQuery(MenuShowDelayQuery query)
     g_showDelayQuery = query != nullptr ? query : systemShowDelay;
 }
 
-namespace {
-
-MenuSystemQuery g_highContrastQuery = isHighContrastOn;
-
-}
-
 bool highContrastActive()
 {
-    return g_highContrastQuery();
-}
-
-void setHighContrastQuery(MenuSystemQuery query)
-{
-    g_highContrastQuery = query != nullptr ? query : isHighContrastOn;
+    return isHighContrastOn();
 }

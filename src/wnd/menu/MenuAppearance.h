@@ -89,11 +89,11 @@ unsigned submenuShowDelay();
 using MenuShowDelayQuery = unsigned (*)();
 void setSubmenuShowDelayQuery(MenuShowDelayQuery query);
 unsigned clampMenuShowDelay(bool queried, unsigned value);
+// isHighContrastOn, whose answer tests set through setHighContrastQuery.
 bool highContrastActive();
 // The primary display adapter cannot render (asked once): the DWM draws no
 // round corners there.
 bool isRenderlessAdapter();
-// Both are read from the system unless a test installs its answer (null goes
-// back to the system's).
-void setHighContrastQuery(MenuSystemQuery query);
+// Read from the system unless a test installs its answer (null goes back to
+// the system's).
 void setRenderlessAdapterQuery(MenuSystemQuery query);

@@ -16,6 +16,7 @@ enum class LightThemeState
 
 LightThemeState g_lightThemeState = LightThemeState::NotRead;
 bool g_appsLight = true;
+HighContrastQuery g_highContrastQuery = nullptr;
 
 void readLightThemeOnFirstUse()
 {
@@ -92,8 +93,15 @@ bool appsUseLightTheme()
     return g_appsLight;
 }
 
+void setHighContrastQuery(HighContrastQuery query)
+{
+    g_highContrastQuery = query;
+}
+
 bool isHighContrastOn()
 {
+    if (g_highContrastQuery != nullptr)
+        return g_highContrastQuery();
     HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof(contrast);
     if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0))
