@@ -1,6 +1,6 @@
 #include "wnd/notify/TextScale.h"
 
-#include "base/ScopedHandles.h"
+#include "base/UserRegistryDword.h"
 
 namespace {
 
@@ -20,16 +20,8 @@ int clampTextScalePercent(unsigned long percent)
 
 int readTextScalePercent()
 {
-    ScopedRegistryKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", 0, KEY_QUERY_VALUE, key.receive()) !=
-        ERROR_SUCCESS)
-        return kSmallestTextScale;
-    DWORD type = 0;
     DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegQueryValueExW(key.get(), L"TextScaleFactor", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(value))
+    if (!readUserRegistryDword(L"Software\\Microsoft\\Accessibility", L"TextScaleFactor", &value))
         return kSmallestTextScale;
     return clampTextScalePercent(value);
 }
