@@ -14,7 +14,9 @@
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/ShellNotifications.h"
 #include "hotkeys/LowLevelHotkeys.h"
+#include "wnd/ForegroundWindow.h"
 #include "wnd/menu/MenuMetrics.h"
 
 #include <wtsapi32.h>
@@ -55,6 +57,7 @@ ClipboardUI::ClipboardUI()
     if (g_hwnd != nullptr)
         m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
 
+    createNotificationManager();
     postHistoryLoadNotices();
 
     setHookRestartListener(refreshHotkeyConflictNotice);
@@ -63,6 +66,7 @@ ClipboardUI::ClipboardUI()
 
 ClipboardUI::~ClipboardUI()
 {
+    deleteNotificationManager();
     saveSettingsSession(false);
     releaseMenuFonts();
     unregisterHotkeys();
@@ -186,12 +190,5 @@ void ClipboardUI::quit()
 
 void bringWindowToFront(HWND window)
 {
-    const DWORD thisThread = GetCurrentThreadId();
-    HWND foreground = GetForegroundWindow();
-    const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : thisThread;
-    const bool attach = foregroundThread != thisThread && AttachThreadInput(thisThread, foregroundThread, TRUE);
-    BringWindowToTop(window);
-    SetForegroundWindow(window);
-    if (attach)
-        AttachThreadInput(thisThread, foregroundThread, FALSE);
+    bringWindowToForeground(window);
 }

@@ -9,13 +9,6 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramHotkeys.h"
 
-CaretMonitor* newCaretMonitor()
-{
-    return nullptr;
-}
-
-void deleteCaretMonitor(CaretMonitor*) {}
-
 void closePluginMenus() {}
 void rebuildRendererRegistry() {}
 
@@ -120,11 +113,6 @@ void serveInstallRequest(const char* identifier)
     const String text = StringPrintf("The plugin \"%s\" was not installed: this version of Quibo cannot install plugins.",
                                      identifier);
     showMessageBox(g_hwnd, text.getValue(), "Quibo", MB_ICONINFORMATION);
-}
-
-void postNotice(int kind, const char* title, const char* text)
-{
-    DebugString("Quibo: notice %d: %s - %s", kind, title != nullptr ? title : "", text != nullptr ? text : "");
 }
 
 namespace {

@@ -15,11 +15,6 @@ class ClipboardUI;
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
 
-// The caret-tracking singleton; null: the caret is not tracked.
-class CaretMonitor;
-CaretMonitor* newCaretMonitor();
-void deleteCaretMonitor(CaretMonitor* monitor);
-
 // Plug-in menu handlers and targets of the menus shown so far.
 void closePluginMenus();
 void rebuildRendererRegistry();
@@ -61,8 +56,6 @@ void onWelcomeCheckTimer();
 // plug-ins cannot be installed by this version.
 void serveInstallRequest(const char* identifier);
 
-// Notices: until the shell shows them, they go to the debug output.
-void postNotice(int kind, const char* title, const char* text);
 // Names the failed, unacknowledged hotkeys once per change of that list.
 void refreshHotkeyConflictNotice();
 // A hotkey failed anew while the configuration dialog ran: the conflict

@@ -28,7 +28,9 @@
 #include "startup/InstanceHandOver.h"
 #include "startup/MainLoop.h"
 #include "startup/MonitorSettingsHistory.h"
+#include "startup/ShellNotificationLook.h"
 #include "startup/StorageCallbacks.h"
+#include "wnd/caret/CaretMonitor.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -150,7 +152,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     if (g_portable == 0 && !fileExists(getSettingsFilePath(0)))
         migrateLegacySettings();
 
-    g_caretMonitor = newCaretMonitor();
+    g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
     installHotkeyPickerCallback();
     applyPendingPluginChanges(restart);
@@ -164,6 +166,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setCaptureServices(&g_shellCaptureServices);
     g_clipboardMonitor = new (std::nothrow) ClipboardMonitor();
     setSettingsHistory(&g_monitorSettingsHistory);
+    installShellNotificationLook();
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -194,10 +197,11 @@ void Quibo::shutDown()
     // find it in its global.
     delete g_clipboardMonitor;
     g_clipboardMonitor = nullptr;
-    deleteCaretMonitor(g_caretMonitor);
+    delete g_caretMonitor;
     g_caretMonitor = nullptr;
     delete m_ui;
     m_ui = nullptr;
+    removeShellNotificationLook();
     // Plug-ins may still hold hotkeys, some of them on the hook thread.
     shutdownHotkeys(hotkeyList());
     delete g_componentLoader;

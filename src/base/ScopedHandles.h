@@ -103,10 +103,29 @@ struct GdiObjectTraits
     static void close(Value v) { DeleteObject(reinterpret_cast<HGDIOBJ>(v)); }
 };
 
+struct IconTraits
+{
+    using Value = HICON;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { DestroyIcon(v); }
+};
+
+struct WinEventHookTraits
+{
+    using Value = HWINEVENTHOOK;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { UnhookWinEvent(v); }
+};
+
 using ScopedHandle = ScopedResource<KernelHandleTraits>;
 using ScopedFindHandle = ScopedResource<FindHandleTraits>;
 using ScopedRegistryKey = ScopedResource<RegistryKeyTraits>;
 using ScopedLibrary = ScopedResource<LibraryTraits>;
+// An icon of LoadImage or CreateIcon (not a shared one).
+using ScopedIcon = ScopedResource<IconTraits>;
+using ScopedWinEventHook = ScopedResource<WinEventHookTraits>;
 template <typename T = HGDIOBJ>
 using ScopedGdiObject = ScopedResource<GdiObjectTraits<T>>;
 

@@ -362,3 +362,37 @@ TEST_F(RunningProgramTest, AnOlderSharedSettingsFileMovesIntoThePerUserFileWithI
     EXPECT_EQ(entryFolderHolding(historyRoot(), "text of an older version"), folder);
     EXPECT_TRUE(testFileExists(sharedFile() + ".pre-v3.bak"));
 }
+
+TEST_F(RunningProgramTest, AStartUpNoticeAppearsAsANotificationPopup)
+{
+    // A damaged entry folder the index does not list: the start deletes it
+    // and says so. In screen-reader mode the popup carries its text.
+    ASSERT_TRUE(writeIniString(sharedFile(), "quibo", "multiuser", "2"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "notif_screenreader", "1"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "schemaversion", "3"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "entries", "0"));
+    ASSERT_TRUE(makeFolder(historyRoot()));
+    ASSERT_TRUE(makeFolder(historyRoot() + "\\CLIP-20200101-000001"));
+    ASSERT_TRUE(writeTestFile(historyRoot() + "\\CLIP-20200101-000001\\META", "no main file"));
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HWND popup = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            popup = FindWindowW(L"QUIBO_NOTIFY_CLASS", nullptr);
+            DWORD owner = 0;
+            return popup != nullptr && GetWindowThreadProcessId(popup, &owner) != 0 && owner == processId &&
+                   IsWindowVisible(popup);
+        },
+        kStartMs));
+    wchar_t text[512] = {};
+    GetWindowTextW(popup, text, 512);
+    EXPECT_EQ(toUtf8(text), "Clipboard history damaged. 1 clipboard entry was corrupt on disk and could not be "
+                            "recovered, it has been deleted.");
+    EXPECT_NE(GetWindowLongPtrW(popup, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+    EXPECT_FALSE(IsWindow(popup));
+}

@@ -1,6 +1,7 @@
 #include "MenuDriver.h"
 
 #include "fixtures/GreySquare.h"
+#include "wnd/menu/MenuAppearance.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ MenuDriver& MenuDriver::forMenu(int n)
 MenuDriver& MenuDriver::key(UINT virtualKey)
 {
     return post(WM_KEYDOWN, virtualKey, 1);
+}
+
+MenuDriver& MenuDriver::chars(const char* typed)
+{
+    for (const char* c = typed; *c != '\0'; ++c)
+        post(WM_CHAR, static_cast<unsigned char>(*c), 1);
+    return *this;
 }
 
 MenuDriver& MenuDriver::post(UINT message, WPARAM wParam, LPARAM lParam)
@@ -137,4 +145,34 @@ COLORREF clientPixel(HWND window, int x, int y)
     const COLORREF color = GetPixel(dc, x, y);
     ReleaseDC(window, dc);
     return color;
+}
+
+POINT itemCentre(HWND menu, int index)
+{
+    RECT rect = {};
+    if (MenuWnd* wnd = MenuWnd::fromWindow(menu))
+        wnd->itemScreenRect(index, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void sendMouse(HWND window, UINT message, POINT screen)
+{
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+    SendMessageW(window, message, buttons, MAKELPARAM(client.x, client.y));
+}
+
+DrivenMouse::DrivenMouse()
+{
+    setSubmenuShowDelayQuery([] { return 3600u * 1000u; });
+    SetCursorPos(outside().x, outside().y);
+    pumpWaitingMessages();
+}
+
+DrivenMouse::~DrivenMouse()
+{
+    setSubmenuShowDelayQuery(nullptr);
+    SetCursorPos(outside().x, outside().y);
+    pumpWaitingMessages();
 }

@@ -24,6 +24,8 @@ public:
     // The steps that follow go to the n-th menu window created (from 0).
     MenuDriver& forMenu(int n);
     MenuDriver& key(UINT virtualKey);
+    // One WM_CHAR per byte, as TranslateMessage would post them.
+    MenuDriver& chars(const char* typed);
     MenuDriver& post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     MenuDriver& run(std::function<void(HWND menu)> step);
 
@@ -62,3 +64,25 @@ private:
 
 // The colour of a pixel of a window's client area as it is on screen.
 COLORREF clientPixel(HWND window, int x, int y);
+
+// The screen centre of a menu window's item.
+POINT itemCentre(HWND menu, int index);
+// A mouse message at a screen point, sent to a window in its client
+// coordinates (as the window holding the capture receives it).
+void sendMouse(HWND window, UINT message, POINT screen);
+
+// Mouse tests drive the pointer with messages and the submenu show delay with
+// their own WM_TIMER: the delay is an hour long for the life of this object,
+// and the real pointer rests far away from the menus, so that no real timer
+// or pointer motion interferes.
+class DrivenMouse
+{
+public:
+    DrivenMouse();
+    ~DrivenMouse();
+    DrivenMouse(const DrivenMouse&) = delete;
+    DrivenMouse& operator=(const DrivenMouse&) = delete;
+
+    // A screen point outside every menu of the tests.
+    static POINT outside() { return POINT{1200, 980}; }
+};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Items 0..n-1 with ids 10, 20, ...; the flags given per item.
@@ -139,6 +142,148 @@ TEST(MenuNav, NthSelectableIndexWrapsOverTheSelectableItems)
     MenuModel none;
     fill(none, {kSep, kOff});
     EXPECT_EQ(MenuNav::nthSelectableIndex(&none, 1), -1);
+}
+
+// A source that answers one character with one index.
+class OneAccelerator : public MenuNav::AcceleratorSource
+{
+public:
+    OneAccelerator(int c, int index) : m_c(c), m_index(index) {}
+    int indexForChar(int c) override { return c == m_c ? m_index : -1; }
+
+private:
+    int m_c;
+    int m_index;
+};
+
+struct CharItem
+{
+    const char* text;
+    uint32_t id;
+    uint32_t flags;
+    bool submenu;
+};
+
+struct TypedChar
+{
+    char c;
+    MenuNav::CharKind kind;
+    int index;
+    // The typed prefix and the selected index afterwards.
+    const char* prefix;
+    int selected;
+};
+
+struct CharCase
+{
+    const char* name;
+    std::vector<CharItem> items;
+    int idLo;
+    int idHi;
+    // A source answering 'k' with this index; -2 for no source.
+    int acceleratorIndex;
+    std::vector<TypedChar> typed;
+};
+
+constexpr auto kNothing = MenuNav::kCharNothing;
+constexpr auto kInvoke = MenuNav::kCharInvoke;
+constexpr auto kOpen = MenuNav::kCharOpenSubmenu;
+constexpr auto kSelected = MenuNav::kCharSelected;
+constexpr int kNoSource = -2;
+
+// Two fixed items and five history rows in the digit range from the third.
+const std::vector<CharItem> kHistoryMenu = {
+    {"&9 Options", 1, 0, false}, {"&Clear", 2, 0, false}, {"alpha", 2048, 0, false}, {"beta", 2049, 0, false},
+    {"gamma", 2050, kMenuItemDisabled, false}, {"delta", 2051, 0, false}, {"epsilon", 2052, 0, false},
+};
+
+TEST(MenuNav, TypedCharactersChooseSelectOrDoNothing)
+{
+    const CharCase cases[] = {
+        {"1 chooses the first row of the digit range", kHistoryMenu, 2048, 3071, kNoSource,
+         {{'1', kInvoke, 2, "", 2}}},
+        {"5 chooses the fifth row", kHistoryMenu, 2048, 3071, kNoSource, {{'5', kInvoke, 6, "", 6}}},
+        {"a digit on a disabled row gives nothing", kHistoryMenu, 2048, 3071, kNoSource,
+         {{'3', kNothing, -1, "", -1}}},
+        {"9 past the last row gives nothing, not the mnemonic", kHistoryMenu, 2048, 3071, kNoSource,
+         {{'9', kNothing, -1, "", -1}}},
+        {"without a digit range 9 is the mnemonic", kHistoryMenu, -1, -1, kNoSource, {{'9', kInvoke, 0, "", 0}}},
+        {"no item in the range: 1 is a mnemonic",
+         {{"Second", 6, 0, false}, {"&1 First", 5, 0, false}},
+         2048, 3071, kNoSource,
+         {{'1', kInvoke, 1, "", 1}}},
+        {"no item in the range: 1 is searched",
+         {{"2nd place", 6, 0, false}, {"1st place", 5, 0, false}},
+         2048, 3071, kNoSource,
+         {{'1', kInvoke, 1, "", 1}}},
+        {"mnemonics ignore case and skip disabled items",
+         {{"&Save", 1, kMenuItemGrayed, false}, {"Sa&ve as", 2, 0, false}, {"&Send", 3, 0, false}},
+         -1, -1, kNoSource,
+         {{'S', kInvoke, 2, "", 2}, {'v', kInvoke, 1, "", 1}}},
+        {"a && pair is no mnemonic; & and the word's letter find it",
+         {{"&&Word", 1, 0, false}, {"Wax", 2, 0, false}, {"&&Other", 3, 0, false}},
+         -1, -1, kNoSource,
+         {{'w', kInvoke, 1, "", 1}, {'&', kSelected, 0, "&", 0}, {'W', kInvoke, 0, "", 0}}},
+        {"s picks the first of two, keeps the prefix; e chooses Se",
+         {{"Save", 1, 0, false}, {"Open", 2, 0, false}, {"Send", 3, 0, false}},
+         -1, -1, kNoSource,
+         {{'s', kSelected, 0, "s", 0}, {'e', kInvoke, 2, "", 2}}},
+        {"co then z starts over with z",
+         {{"Copy", 1, 0, false}, {"Contents", 2, 0, false}, {"Cut", 3, 0, false}, {"Zoom", 4, 0, false}},
+         -1, -1, kNoSource,
+         {{'c', kSelected, 0, "c", 0}, {'o', kSelected, 0, "co", 0}, {'z', kInvoke, 3, "", 3}}},
+        {"a character nothing starts with gives nothing and forgets the prefix",
+         {{"Copy", 1, 0, false}, {"Contents", 2, 0, false}},
+         -1, -1, kNoSource,
+         {{'c', kSelected, 0, "c", 0}, {'q', kNothing, -1, "", 0}, {'x', kNothing, -1, "", 0}}},
+        {"the search skips disabled items",
+         {{"Pa&ste", 1, kMenuItemDisabled, false}, {"P&aste special", 2, 0, false}},
+         -1, -1, kNoSource,
+         {{'p', kInvoke, 1, "", 1}}},
+        {"a host accelerator chooses its item", kHistoryMenu, 2048, 3071, 5, {{'k', kInvoke, 5, "", 5}}},
+        {"an accelerator on a disabled item falls through to the search",
+         {{"Keep", 1, 0, false}, {"Other", 2, kMenuItemDisabled, false}},
+         -1, -1, 1,
+         {{'k', kInvoke, 0, "", 0}}},
+        {"a mnemonic comes before the accelerator",
+         {{"&Keep", 1, 0, false}, {"Other", 2, 0, false}},
+         -1, -1, 1,
+         {{'k', kInvoke, 0, "", 0}}},
+        {"an item with a submenu is opened",
+         {{"&Recent", 0, 0, true}, {"Rest", 3, 0, false}},
+         2048, 3071, kNoSource,
+         {{'r', kOpen, 0, "", 0}}},
+    };
+    for (const CharCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuModel model;
+        for (const CharItem& item : c.items) {
+            if (item.submenu)
+                model.appendSubmenu(item.text, item.flags)->submenu->appendItem(100, "inside");
+            else
+                model.appendItem(item.id, item.text, item.flags);
+        }
+        MenuNav nav;
+        nav.attach(&model);
+        OneAccelerator accelerator('k', c.acceleratorIndex);
+        for (const TypedChar& t : c.typed) {
+            SCOPED_TRACE(std::string(1, t.c));
+            const MenuNav::CharResult result =
+                nav.handleChar(t.c, c.idLo, c.idHi, c.acceleratorIndex == kNoSource ? nullptr : &accelerator);
+            EXPECT_EQ(result.kind, t.kind);
+            if (t.kind != kNothing) {
+                EXPECT_EQ(result.index, t.index);
+            }
+            EXPECT_STREQ(nav.typedPrefix().getValueSafe(), t.prefix);
+            EXPECT_EQ(nav.selectedIndex(), t.selected);
+        }
+    }
+}
+
+TEST(MenuNav, WithoutAModelACharacterDoesNothing)
+{
+    MenuNav nav;
+    EXPECT_EQ(nav.handleChar('a', -1, -1, nullptr).kind, MenuNav::kCharNothing);
 }
 
 }

@@ -147,11 +147,27 @@ unsigned clampMenuShowDelay(bool queried, unsigned value)
     return std::clamp(value, 1u, kLongestDelayMs);
 }
 
-unsigned submenuShowDelay()
+namespace {
+
+unsigned systemShowDelay()
 {
     DWORD delay = 0;
     const bool queried = SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &delay, 0) != FALSE;
     return clampMenuShowDelay(queried, delay);
+}
+
+MenuShowDelayQuery g_showDelayQuery = systemShowDelay;
+
+}
+
+unsigned submenuShowDelay()
+{
+    return g_showDelayQuery();
+}
+
+void setSubmenuShowDelayQuery(MenuShowDelayQuery query)
+{
+    g_showDelayQuery = query != nullptr ? query : systemShowDelay;
 }
 
 bool highContrastActive()

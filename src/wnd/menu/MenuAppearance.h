@@ -44,9 +44,12 @@ HWND menuThemeWindow();
 void setMenuTranslucencyEnabled(bool enabled);
 bool isMenuTranslucencyEnabled();
 
+// A yes-or-no question about the system that tests answer themselves.
+using MenuSystemQuery = bool (*)();
+
 // Windows 11 (build 22000) or later. Wine reports Windows 7, so tests of the
 // modern look install their own answer; null goes back to the OS version.
-using Windows11Query = bool (*)();
+using Windows11Query = MenuSystemQuery;
 bool isWindows11OrLater();
 void setWindows11Query(Windows11Query query);
 
@@ -79,9 +82,18 @@ private:
 // The force flag, else the keyboard cues setting (shown when unreadable).
 bool menuUnderlinesVisible();
 // SPI_GETMENUSHOWDELAY kept within 1..4000 ms, 400 ms when unreadable.
+// Wine answers 0, which would open submenus at once: tests of the delay
+// install their own answer (null goes back to the system's setting) and run
+// the delay's timer themselves.
 unsigned submenuShowDelay();
+using MenuShowDelayQuery = unsigned (*)();
+void setSubmenuShowDelayQuery(MenuShowDelayQuery query);
 unsigned clampMenuShowDelay(bool queried, unsigned value);
+// isHighContrastOn, whose answer tests set through setHighContrastQuery.
 bool highContrastActive();
 // The primary display adapter cannot render (asked once): the DWM draws no
 // round corners there.
 bool isRenderlessAdapter();
+// Read from the system unless a test installs its answer (null goes back to
+// the system's).
+void setRenderlessAdapterQuery(MenuSystemQuery query);

@@ -1,7 +1,24 @@
 #include "wnd/menu/MenuWnd.h"
 
 #include "wnd/menu/MenuModel.h"
+#include "wnd/menu/MenuWndAcceleratorSource.h"
 #include "wnd/menu/MenuWndHost.h"
+#include "wnd/menu/MenuWndInternal.h"
+
+namespace {
+
+// A typed prefix is forgotten after a pause, as in the system's menus.
+constexpr UINT kTypedPrefixMs = 1500;
+
+}
+
+int MenuWndAcceleratorSource::indexForChar(int c)
+{
+    if (m_host == nullptr || m_model == nullptr)
+        return -1;
+    const int id = m_host->commandForChar(c);
+    return id >= 0 ? m_model->indexOfId(static_cast<uint32_t>(id)) : -1;
+}
 
 // Keys reach the root from the loop and act on the innermost open menu.
 void MenuWnd::onKeyDown(UINT virtualKey, bool shift)
@@ -11,13 +28,29 @@ void MenuWnd::onKeyDown(UINT virtualKey, bool shift)
     case VK_RETURN:
     case VK_SPACE: {
         const int index = menu->m_nav.selectedIndex();
-        if (index >= 0)
+        const MenuItem* item = menu->m_nav.selectedItem();
+        if (item != nullptr && item->submenu != nullptr)
+            menu->openSubmenu(index, true);
+        else if (index >= 0)
             menu->invokeIndex(index);
+        return;
+    }
+    case VK_RIGHT: {
+        const MenuItem* item = menu->m_nav.selectedItem();
+        if (item != nullptr && item->submenu != nullptr)
+            menu->openSubmenu(menu->m_nav.selectedIndex(), true);
         return;
     }
     case VK_ESCAPE:
     case VK_LEFT:
-        close(0);
+        // One level at a time; the root's own level ends the menu.
+        if (MenuWnd* parent = menu->m_parent) {
+            parent->closeSubmenu(false);
+            // The opener is the highlighted item again.
+            parent->reportHighlight();
+        } else {
+            close(0);
+        }
         return;
     default:
         menu->onNavKey(virtualKey, shift);
@@ -62,4 +95,34 @@ void MenuWnd::afterSelectionMove(int previousIndex)
     scrollSelectionIntoView();
     InvalidateRect(m_hwnd, nullptr, FALSE);
     reportHighlight();
+}
+
+void MenuWnd::onChar(int c)
+{
+    if (c < 32 || c > 127)
+        return;
+    const int before = m_nav.selectedIndex();
+    MenuWndAcceleratorSource accelerators(m_host, m_model);
+    const MenuNav::CharResult result = m_nav.handleChar(c, m_digitIdLo, m_digitIdHi, &accelerators);
+    switch (result.kind) {
+    case MenuNav::kCharInvoke:
+        invokeIndex(result.index);
+        return;
+    case MenuNav::kCharOpenSubmenu: {
+        const MenuItem* item = m_model->itemAt(result.index);
+        const uint32_t uid = item != nullptr ? item->uid : 0;
+        afterSelectionMove(before);
+        // The host heard of the highlight and may have changed the model.
+        if (m_tracking && !m_closed && m_model != nullptr)
+            openSubmenu(m_model->indexOfUid(uid), true);
+        return;
+    }
+    case MenuNav::kCharSelected:
+        afterSelectionMove(before);
+        if (m_hwnd != nullptr)
+            SetTimer(m_hwnd, kTypedPrefixTimer, kTypedPrefixMs, nullptr);
+        return;
+    default:
+        return;
+    }
 }

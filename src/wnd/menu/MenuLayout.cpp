@@ -2,6 +2,8 @@
 
 #include "base/ScopedHandles.h"
 #include "wnd/Dpi.h"
+#include "wnd/backdrop/CompositionBackdrop.h"
+#include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr int kModernBottomMarginPx = 16;
-constexpr int kRoundCornerPx = 14;
 constexpr int kWheelNotch = WHEEL_DELTA;
 constexpr int kItemsPerNotch = 3;
 
@@ -83,12 +84,9 @@ void MenuWnd::layout(int x, int y)
     SetWindowPos(m_hwnd, nullptr, x, y, windowWidth, windowHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 
     // The DWM rounds modern windows only where the adapter renders.
-    if (isModernLook() && isRenderlessAdapter()) {
-        const int diameter = scaleForDpi(kRoundCornerPx, m_dpi);
-        HRGN region = CreateRoundRectRgn(0, 0, windowWidth + 1, windowHeight + 1, diameter, diameter);
-        if (region != nullptr && !SetWindowRgn(m_hwnd, region, FALSE))
-            DeleteObject(region);
-    }
+    if (isModernLook())
+        setMenuWindowRoundRegion(m_hwnd, m_dpi, false);
+    resizeBackdrop(m_backdrop, windowWidth, windowHeight);
 }
 
 void MenuWnd::placeAtAnchor()
@@ -119,6 +117,25 @@ void MenuWnd::placeAtAnchor()
     if (placed.left != window.left || placed.top != window.top)
         SetWindowPos(m_hwnd, nullptr, placed.left, placed.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void MenuWnd::placeBesideOpener()
+{
+    if (m_hwnd == nullptr || m_parent == nullptr || m_parent->m_hwnd == nullptr)
+        return;
+    RECT parent;
+    GetWindowRect(m_parent->m_hwnd, &parent);
+    const int openerIndex = m_parent->m_model != nullptr ? m_parent->m_model->indexOfUid(m_parent->m_childOpenerUid) : -1;
+    RECT opener;
+    if (!m_parent->isItemVisible(openerIndex) || !m_parent->itemScreenRect(openerIndex, &opener))
+        opener = parent;
+    RECT window;
+    GetWindowRect(m_hwnd, &window);
+    const SIZE size = {window.right - window.left, window.bottom - window.top};
+    const POINT centre = {(parent.left + parent.right) / 2, (parent.top + parent.bottom) / 2};
+    const POINT at = placeSubmenu(opener, parent, m_parent->m_padX, size, m_padY, workAreaNearest(centre));
+    if (at.x != window.left || at.y != window.top)
+        SetWindowPos(m_hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 int MenuWnd::hitTest(POINT client) const

@@ -1,8 +1,10 @@
 #include "wnd/menu/MenuNav.h"
 
 #include "wnd/menu/MenuModel.h"
+#include "wnd/menu/MenuText.h"
 
 #include <algorithm>
+#include <cctype>
 
 void MenuNav::attach(MenuModel* model)
 {
@@ -145,4 +147,92 @@ int MenuNav::nthSelectableIndex(const MenuModel* model, int n)
             return i;
     }
     return -1;
+}
+
+MenuNav::CharResult MenuNav::choose(int index)
+{
+    select(index);
+    const MenuItem* item = m_model->itemAt(index);
+    return CharResult{item->submenu != nullptr ? kCharOpenSubmenu : kCharInvoke, index};
+}
+
+// The digit keys count rows from the first item in the id range (the history
+// rows below any fixed items). Once such a row exists, a digit past the end
+// means nothing: it never falls back to a mnemonic.
+bool MenuNav::digitRow(int c, int idLo, int idHi, CharResult* result)
+{
+    if (c < '1' || c > '9' || idLo < 0 || idHi < idLo)
+        return false;
+    const int first = m_model->indexInIdRange(static_cast<uint32_t>(idLo), static_cast<uint32_t>(idHi));
+    if (first < 0)
+        return false;
+    const int target = first + (c - '1');
+    if (!isSelectable(m_model->itemAt(target))) {
+        *result = CharResult{};
+        return true;
+    }
+    resetPrefix();
+    *result = choose(target);
+    return true;
+}
+
+MenuNav::CharResult MenuNav::searchTyped(int c)
+{
+    const char typed[2] = {static_cast<char>(c), '\0'};
+    // A prefix that fits nothing starts over with the character alone.
+    for (int pass = 0; pass < 2; ++pass) {
+        const String candidate = StringFromPieces(m_typedPrefix.getValueSafe(), typed);
+        int matches = 0;
+        int first = -1;
+        for (int i = 0; i < m_model->count(); ++i) {
+            const MenuItem* item = m_model->itemAt(i);
+            if (isSelectable(item) && menuTextStartsWith(item->text.getValue(), candidate.getValue())) {
+                if (matches++ == 0)
+                    first = i;
+            }
+        }
+        if (matches == 1) {
+            resetPrefix();
+            return choose(first);
+        }
+        if (matches > 1) {
+            m_typedPrefix = candidate;
+            select(first);
+            return CharResult{kCharSelected, first};
+        }
+        if (m_typedPrefix.isEmpty())
+            return CharResult{};
+        resetPrefix();
+    }
+    return CharResult{};
+}
+
+MenuNav::CharResult MenuNav::handleChar(int c, int idLo, int idHi, AcceleratorSource* source)
+{
+    if (m_model == nullptr)
+        return CharResult{};
+    CharResult digit;
+    if (digitRow(c, idLo, idHi, &digit))
+        return digit;
+
+    const int upper = std::toupper(static_cast<unsigned char>(c));
+    for (int i = 0; i < m_model->count(); ++i) {
+        const MenuItem* item = m_model->itemAt(i);
+        if (!isSelectable(item))
+            continue;
+        const int offset = menuMnemonicOffset(item->text.getValue());
+        if (offset >= 0 && std::toupper(static_cast<unsigned char>(item->text.getValue()[offset])) == upper) {
+            resetPrefix();
+            return choose(i);
+        }
+    }
+
+    if (source != nullptr) {
+        const int index = source->indexForChar(c);
+        if (isSelectable(m_model->itemAt(index))) {
+            resetPrefix();
+            return choose(index);
+        }
+    }
+    return searchTyped(c);
 }

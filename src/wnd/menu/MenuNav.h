@@ -12,6 +12,30 @@ class MenuModel;
 class MenuNav
 {
 public:
+    // Answers a typed character with an item, for the keys a menu's builder
+    // gives its items on top of their mnemonics.
+    class AcceleratorSource
+    {
+    public:
+        // An item index for the character; -1 for none.
+        virtual int indexForChar(int c) = 0;
+        virtual ~AcceleratorSource() = default;
+    };
+
+    enum CharKind
+    {
+        kCharNothing = 0,
+        kCharInvoke = 1,
+        kCharOpenSubmenu = 2,
+        // The typed prefix fits several items: the first is selected.
+        kCharSelected = 3,
+    };
+    struct CharResult
+    {
+        CharKind kind = kCharNothing;
+        int index = -1;
+    };
+
     // Sets the model and clears the selection and the typed prefix.
     void attach(MenuModel* model);
     void detach() { attach(nullptr); }
@@ -44,6 +68,12 @@ public:
     // selection to the nearest selectable item around its old position.
     void revalidate();
 
+    // A typed character: a digit addresses the rows whose command ids lie in
+    // idLo..idHi (none when idLo is below 0), then come the mnemonics, the
+    // source's accelerators and type-to-search over the collected prefix.
+    CharResult handleChar(int c, int idLo, int idHi, AcceleratorSource* source);
+    const String& typedPrefix() const { return m_typedPrefix; }
+
     // The index of the n-th selectable item (1-based, wrapping around the
     // number of selectable items); -1 for a null model, n below 1 or none.
     static int nthSelectableIndex(const MenuModel* model, int n);
@@ -51,6 +81,10 @@ public:
     static constexpr int kPageItems = 10;
 
 private:
+    CharResult choose(int index);
+    bool digitRow(int c, int idLo, int idHi, CharResult* result);
+    CharResult searchTyped(int c);
+
     MenuModel* m_model = nullptr;
     uint32_t m_selectedUid = 0;
     int m_cachedIndex = -1;

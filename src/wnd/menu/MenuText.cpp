@@ -2,6 +2,7 @@
 
 #include "base/string/EncodedStr.h"
 
+#include <cctype>
 #include <cstring>
 
 MenuTextParts splitMenuText(const char* text)
@@ -43,4 +44,63 @@ SIZE measureMenuTextPart(HDC hdc, const String& text)
     RECT rect = {0, 0, 0, 0};
     DrawTextW(hdc, wide.get(), wide.length(), &rect, DT_CALCRECT | DT_SINGLELINE);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int menuMnemonicOffset(const char* text)
+{
+    const char* safe = safeCStr(text);
+    for (int i = 0; safe[i] != '\0'; ++i) {
+        if (safe[i] != '&')
+            continue;
+        if (safe[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return safe[i + 1] != '\0' ? i + 1 : -1;
+    }
+    return -1;
+}
+
+bool menuTextStartsWith(const char* text, const char* prefix)
+{
+    const char* t = safeCStr(text);
+    for (const char* p = safeCStr(prefix); *p != '\0'; ++p) {
+        if (*t == '&')
+            ++t;
+        if (*t == '\0' || std::toupper(static_cast<unsigned char>(*t)) != std::toupper(static_cast<unsigned char>(*p)))
+            return false;
+        ++t;
+    }
+    return true;
+}
+
+String menuSpokenText(const char* text)
+{
+    const char* safe = safeCStr(text);
+    String spoken;
+    const char* run = safe;
+    for (const char* p = safe; *p != '\0'; ++p) {
+        if (*p != '&' && *p != '\t')
+            continue;
+        spoken.catn(run, static_cast<size_t>(p - run));
+        if (*p == '\t') {
+            spoken.cat(", ");
+        } else if (p[1] == '&') {
+            spoken.cat("&");
+            ++p;
+        }
+        run = p + 1;
+    }
+    spoken.cat(run);
+    return spoken;
+}
+
+int utf8SequenceLength(const char* text, int offset)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[offset]);
+    const int wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    int length = 1;
+    while (length < wanted && text[offset + length] != '\0')
+        ++length;
+    return length;
 }

@@ -11,18 +11,6 @@ MenuWnd* g_activeMenu = nullptr;
 
 }
 
-// Marks its window for a relayout after the message that changed the model:
-// the change may come from code run inside any message the loop dispatches.
-class MenuWnd::ModelWatch : public MenuModelListener
-{
-public:
-    explicit ModelWatch(MenuWnd* menu) : m_menu(menu) {}
-    void onModelChanged(MenuModel*) override { m_menu->onModelChanged(); }
-
-private:
-    MenuWnd* m_menu;
-};
-
 void closeActiveMenu()
 {
     if (g_activeMenu != nullptr)
@@ -88,6 +76,9 @@ uint32_t MenuWnd::trackPopup(MenuModel* model, const MenuTrackParams& params)
 
         result = m_result;
         m_tracking = false;
+        closeSubmenu(false);
+        freeClosedSubmenus();
+        freeDeferredSubmenus();
         g_activeMenu = previousActive;
         model->setListener(nullptr);
         m_nav.detach();
@@ -113,6 +104,8 @@ void MenuWnd::runLoop()
         handleLoopMessage(msg);
         if (!m_ended)
             relayoutMarked();
+        freeClosedSubmenus();
+        freeDeferredSubmenus();
     }
     if (!m_ended)
         close(0);
@@ -137,6 +130,12 @@ void MenuWnd::handleLoopMessage(MSG& msg)
         if (msg.wParam == VK_MENU)
             close(0);
         return;
+    case WM_CHAR:
+        // Only the characters a menu answers; the rest are dropped with the
+        // other keyboard messages.
+        if (msg.wParam >= 32 && msg.wParam <= 127)
+            innermostMenu()->onChar(static_cast<int>(msg.wParam));
+        return;
     case WM_MOUSEWHEEL: {
         MenuWnd* target = menuAtScreenPoint(m_lastCursor);
         if (target == nullptr)
@@ -159,6 +158,7 @@ void MenuWnd::close(uint32_t result)
     MenuWnd* root = rootMenu();
     if (root->m_ended)
         return;
+    root->closeSubmenu(false);
     root->m_result = result;
     root->m_ended = true;
     if (root->m_hwnd == nullptr)
@@ -200,11 +200,12 @@ MenuWnd* MenuWnd::menuAtScreenPoint(POINT point)
 void MenuWnd::onModelChanged()
 {
     m_needsRelayout = true;
+    checkChildOpener();
 }
 
 void MenuWnd::relayoutMarked()
 {
-    for (MenuWnd* menu = rootMenu(); menu != nullptr; menu = menu->m_child) {
+    for (MenuWnd* menu = rootMenu(); menu != nullptr && !menu->m_closed; menu = menu->m_child) {
         if (menu->m_needsRelayout) {
             menu->m_needsRelayout = false;
             menu->relayout();
@@ -221,7 +222,13 @@ void MenuWnd::relayout()
     layout(rect.left, rect.top);
     if (m_parent == nullptr)
         placeAtAnchor();
+    else
+        placeBesideOpener();
     m_nav.revalidate();
+    checkChildOpener();
+    // The opener may have moved with this menu's new size.
+    if (MenuWnd* child = openChild())
+        child->placeBesideOpener();
     scrollSelectionIntoView();
     InvalidateRect(m_hwnd, nullptr, FALSE);
     NotifyWinEvent(EVENT_OBJECT_REORDER, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
@@ -270,7 +277,7 @@ bool MenuWnd::invokeIndex(int index)
         return false;
     // An item that holds a submenu has no command of its own.
     if (item->submenu != nullptr)
-        return false;
+        return openSubmenu(index, false);
     close(item->id);
     return true;
 }

@@ -2,12 +2,18 @@
 
 #include "api/application/api_application.h"
 #include "wnd/Dpi.h"
+#include "wnd/backdrop/CompositionBackdrop.h"
+#include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
+#include "wnd/menu/MenuWndAccessible.h"
 #include "wnd/menu/MenuWndInternal.h"
 
+#include <windowsx.h>
+
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -61,7 +67,12 @@ LRESULT CALLBACK MenuWnd::staticWindowProc(HWND window, UINT message, WPARAM wPa
     auto* menu = reinterpret_cast<MenuWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (menu == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
-    return menu->windowProc(message, wParam, lParam);
+    // While a menu's procedure runs, the menu is not freed (a closed submenu
+    // waits for the end of the message).
+    ++menu->m_windowProcDepth;
+    const LRESULT result = menu->windowProc(message, wParam, lParam);
+    --menu->m_windowProcDepth;
+    return result;
 }
 
 bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHost* host)
@@ -93,17 +104,55 @@ bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHo
         return false;
     m_dpi = monitorDpi(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
     layout(x, y);
+    applyMenuDwmAttributes(m_hwnd, menuThemeMode(), currentMenuVariant(), false);
+    if (isBackdropAllowed()) {
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        m_backdrop = createBackdrop(m_hwnd, client.right, client.bottom, isDarkMenu());
+        // Made once, failed for good: later menus do not try again.
+        if (m_backdrop == nullptr)
+            rememberBackdropFailure();
+    }
+    if (m_backdrop != nullptr) {
+        setWindowCloaked(m_hwnd, true);
+        m_cloaked = true;
+    }
     return true;
 }
 
 void MenuWnd::showWindow()
 {
-    if (m_hwnd != nullptr)
-        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    if (m_hwnd == nullptr)
+        return;
+    ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    if (m_cloaked) {
+        m_cloaked = false;
+        UpdateWindow(m_hwnd);
+        uncloakAfterFlush(m_hwnd);
+    }
 }
 
 void MenuWnd::destroyWindowState()
 {
+    closeSubmenu(false);
+    if (MenuWnd* child = m_child) {
+        m_child = nullptr;
+        delete child;
+    }
+    for (MenuWnd* waiting : m_deferredFree)
+        delete waiting;
+    m_deferredFree.clear();
+    // A submenu destroyed while still open lets go of its model.
+    if (m_watch != nullptr) {
+        if (m_model != nullptr && m_model->listener() == m_watch)
+            m_model->setListener(nullptr);
+        delete m_watch;
+        m_watch = nullptr;
+    }
+    // The backdrop goes before the window it is attached to.
+    destroyBackdrop(m_backdrop);
+    m_backdrop = nullptr;
+    m_cloaked = false;
     if (m_hwnd != nullptr) {
         const HWND window = m_hwnd;
         DestroyWindow(window);
@@ -112,6 +161,36 @@ void MenuWnd::destroyWindowState()
         m_hwnd = nullptr;
     }
     m_itemRects.clear();
+}
+
+IAccessible* MenuWnd::accessibleObject() const
+{
+    return m_accessible;
+}
+
+LRESULT MenuWnd::onGetObject(WPARAM wParam, LPARAM lParam)
+{
+    // The object id travels as a DWORD in a wider LPARAM.
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || m_closed)
+        return DefWindowProcW(m_hwnd, WM_GETOBJECT, wParam, lParam);
+    if (m_accessible == nullptr)
+        m_accessible = new (std::nothrow) MenuWndAccessible(this);
+    if (m_accessible == nullptr)
+        return DefWindowProcW(m_hwnd, WM_GETOBJECT, wParam, lParam);
+    // LresultFromObject takes the reference the client will get; when it
+    // fails it takes none, and the window's own is all that stays. (The
+    // interface id comes from __uuidof: MinGW's uuid and oleacc libraries
+    // both define IID_IAccessible, which would link twice.)
+    return LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(m_accessible));
+}
+
+void MenuWnd::releaseAccessible()
+{
+    if (MenuWndAccessible* accessible = m_accessible) {
+        m_accessible = nullptr;
+        accessible->disconnect();
+        accessible->Release();
+    }
 }
 
 void MenuWnd::onTimer(UINT_PTR id)
@@ -135,6 +214,11 @@ void MenuWnd::onTimer(UINT_PTR id)
             close(0);
         break;
     }
+    case kSubmenuDelayTimer:
+        KillTimer(m_hwnd, kSubmenuDelayTimer);
+        if (m_tracking && !m_closed)
+            onSubmenuDelay();
+        break;
     default:
         break;
     }
@@ -144,6 +228,18 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND window = m_hwnd;
     switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        if (!m_tracking)
+            return DefWindowProcW(window, message, wParam, lParam);
+        POINT screen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window, &screen);
+        onMouse(message, screen);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(window, &ps);
@@ -171,7 +267,7 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
             close(0);
         return 0;
     case WM_CAPTURECHANGED: {
-        if (!m_tracking)
+        if (!m_tracking || m_suppressCapture || rootMenu()->m_suppressCapture)
             return 0;
         // A capture moving between the windows of this menu is ours.
         const HWND taker = reinterpret_cast<HWND>(lParam);
@@ -189,9 +285,12 @@ LRESULT MenuWnd::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_tracking)
             onWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    case WM_GETOBJECT:
+        return onGetObject(wParam, lParam);
     case WM_NCDESTROY:
         if (m_tracking)
             close(0);
+        releaseAccessible();
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         m_hwnd = nullptr;
         return DefWindowProcW(window, message, wParam, lParam);

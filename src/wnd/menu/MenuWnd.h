@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/string/String.h"
 #include "wnd/menu/MenuNav.h"
 
+#include <oleacc.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 
 class MenuItem;
 class MenuModel;
+class CompositionBackdrop;
+class MenuWndAccessible;
 class MenuWndHost;
 
 // What the caller of MenuWnd::trackPopup asks for; read once.
@@ -52,11 +56,16 @@ struct MenuTrackParams
 // time (starting another closes the first with 0).
 //
 // Where the members live:
-//   MenuWnd.cpp         window class, creation, showing, the window procedure
+//   MenuWnd.cpp         window class, creation with its window attributes and
+//                       backdrop, showing, the window procedure, the
+//                       accessible object it serves
 //   MenuTracking.cpp    trackPopup and its loop, closing, model changes,
 //                       highlight reports, the active menu
-//   MenuKeys.cpp        the keys the loop hands to the root
+//   MenuKeys.cpp        the keys and characters the loop hands over
+//   MenuMouse.cpp       the mouse, the hover step and the submenu delay
+//   MenuSubmenus.cpp    opening, closing and freeing submenus
 //   MenuLayout.cpp      layout, hit test, scrolling, placement at the anchor
+//                       and beside the opener
 //   MenuWndPaint.cpp    WM_PAINT
 class MenuWnd
 {
@@ -83,7 +92,8 @@ public:
     int selectedIndex() const;
     // Selects a selectable index and scrolls it into view; false otherwise.
     bool selectIndex(int index);
-    // Chooses a selectable index as Enter would.
+    // Chooses a selectable index: an item with a submenu opens it (nothing
+    // selected in it), any other closes the whole menu with its id.
     bool invokeIndex(int index);
     // The item's rectangle on screen, scrolled; false outside the model.
     bool itemScreenRect(int index, RECT* rect) const;
@@ -92,6 +102,14 @@ public:
     // The item under a client point; -1 outside the item area or any item.
     int hitTest(POINT client) const;
     int scrollOffset() const { return m_scrollOffset; }
+
+    // The open submenu of this menu; null when none is open.
+    MenuWnd* openChild() const;
+    MenuWnd* parentMenu() const { return m_parent; }
+    const String& typedPrefix() const { return m_nav.typedPrefix(); }
+    // The accessible object WM_GETOBJECT hands out; null before the first
+    // request and after the menu closed. The window holds the reference.
+    IAccessible* accessibleObject() const;
 
 private:
     class ModelWatch;
@@ -103,6 +121,8 @@ private:
     void showWindow();
     void destroyWindowState();
     void onTimer(UINT_PTR id);
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+    void releaseAccessible();
 
     // MenuTracking.cpp
     void runLoop();
@@ -118,11 +138,33 @@ private:
     // MenuKeys.cpp
     void onKeyDown(UINT virtualKey, bool shift);
     void onNavKey(UINT virtualKey, bool shift);
+    void onChar(int c);
     void afterSelectionMove(int previousIndex);
+
+    // MenuMouse.cpp
+    void onMouse(UINT message, POINT screen);
+    void hoverStep(POINT screen);
+    void reselectOpenersAbove();
+    bool aimsAtOpenChild(POINT screen);
+    void armPendingSubmenu(int index);
+    void dropPendingSubmenu();
+    void onSubmenuDelay();
+    void afterHoverSelection(int previousIndex);
+    POINT toClient(POINT screen) const;
+
+    // MenuSubmenus.cpp
+    class CaptureSuppression;
+    bool openSubmenu(int index, bool selectFirst);
+    void closeSubmenu(bool detachModel);
+    void checkChildOpener();
+    void freeClosedSubmenus();
+    void freeDeferredSubmenus();
+    bool isBusy() const;
 
     // MenuLayout.cpp
     void layout(int x, int y);
     void placeAtAnchor();
+    void placeBesideOpener();
     int itemsTop() const { return m_scrollBandHeight + m_padY; }
     int itemsBottom() const { return itemsTop() + m_viewportHeight; }
     bool canScrollUp() const { return m_scrollOffset > 0; }
@@ -136,6 +178,7 @@ private:
 
     // MenuWndPaint.cpp
     void paint(HDC hdc);
+    bool paintThroughBackdrop(HDC hdc, const RECT& client);
     void paintContent(HDC hdc, const RECT& client);
 
     HWND m_hwnd = nullptr;
@@ -151,6 +194,10 @@ private:
     uint32_t m_result = 0;
     bool m_needsRelayout = false;
     bool m_closed = false;
+    // A window with a backdrop stays cloaked until its first paint reached
+    // the backdrop, so that both appear together.
+    bool m_cloaked = false;
+    CompositionBackdrop* m_backdrop = nullptr;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
 
     // The root's anchor, alignment and exclusion band.
@@ -179,9 +226,25 @@ private:
     POINT m_previousCursor = {};
     HWND m_foregroundAtStart = nullptr;
 
-    // Submenus chain to their parent; the root has none.
+    MenuWndAccessible* m_accessible = nullptr;
+
+    // Submenus chain to their parent; the root has none. A closed child
+    // stays allocated until it is freed outside its own messages.
     MenuWnd* m_parent = nullptr;
     MenuWnd* m_child = nullptr;
+    uint32_t m_childOpenerUid = 0;
+    // While set on the root, WM_CAPTURECHANGED does not close the menu.
+    bool m_suppressCapture = false;
+    // The submenu the show delay opens; armed even for -1 (no item), which
+    // closes an open submenu when the delay runs out there.
+    int m_pendingSubmenu = -1;
+    bool m_pendingArmed = false;
+    // A submenu's own watch of its model; the root's lives in trackPopup.
+    ModelWatch* m_watch = nullptr;
+    // Window procedures of this menu now running.
+    int m_windowProcDepth = 0;
+    // The root's closed submenus that were busy when they were let go.
+    std::vector<MenuWnd*> m_deferredFree;
 };
 
 // Ends the menu that is tracking with 0 (the main window's close-menu

@@ -2,6 +2,8 @@
 
 #include "base/ScopedHandles.h"
 #include "wnd/AlphaRepair.h"
+#include "wnd/DibSurface.h"
+#include "wnd/backdrop/CompositionBackdrop.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuColors.h"
 #include "wnd/menu/MenuItemDrawing.h"
@@ -37,10 +39,28 @@ void fillMenuBackground(HDC hdc, const RECT& client, int dpi)
 
 }
 
+// The whole client area is painted into a 32-bit surface whose alpha the
+// painters keep (the background stays transparent for the backdrop to show)
+// and copied into the backdrop in one piece.
+bool MenuWnd::paintThroughBackdrop(HDC hdc, const RECT& client)
+{
+    DibSurface surface;
+    if (!surface.create(hdc, client.right, client.bottom))
+        return false;
+    const bool previous = setAlphaPaintMode(true);
+    paintContent(surface.dc(), client);
+    setAlphaPaintMode(previous);
+    GdiFlush();
+    paintBackdropSurface(m_backdrop, surface.bits(), surface.pitch(), &client);
+    return true;
+}
+
 void MenuWnd::paint(HDC hdc)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
+    if (m_backdrop != nullptr && paintThroughBackdrop(hdc, client))
+        return;
     // Painted off-screen and copied in one blit, so the menu never flickers.
     ScopedMemoryDC buffer(CreateCompatibleDC(hdc));
     ScopedGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(hdc, client.right, client.bottom));

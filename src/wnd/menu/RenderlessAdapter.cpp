@@ -84,10 +84,26 @@ bool queryRenderless()
 
 }
 
-bool isRenderlessAdapter()
+namespace {
+
+bool primaryAdapterRenderless()
 {
     static bool renderless = false;
     static std::once_flag once;
     std::call_once(once, [] { renderless = queryRenderless(); });
     return renderless;
+}
+
+MenuSystemQuery g_renderlessQuery = primaryAdapterRenderless;
+
+}
+
+bool isRenderlessAdapter()
+{
+    return g_renderlessQuery();
+}
+
+void setRenderlessAdapterQuery(MenuSystemQuery query)
+{
+    g_renderlessQuery = query != nullptr ? query : primaryAdapterRenderless;
 }

@@ -1,6 +1,6 @@
 #include "wnd/theme/ThemeResolution.h"
 
-#include "base/ScopedHandles.h"
+#include "base/UserRegistryDword.h"
 
 #include <windows.h>
 #include <uxtheme.h>
@@ -16,6 +16,7 @@ enum class LightThemeState
 
 LightThemeState g_lightThemeState = LightThemeState::NotRead;
 bool g_appsLight = true;
+HighContrastQuery g_highContrastQuery = nullptr;
 
 void readLightThemeOnFirstUse()
 {
@@ -60,16 +61,9 @@ void readAppsUseLightTheme()
 {
     g_lightThemeState = LightThemeState::Unavailable;
     g_appsLight = true;
-    ScopedRegistryKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                      KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS)
-        return;
-    DWORD type = 0;
     DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegQueryValueExW(key.get(), L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(value))
+    if (!readUserRegistryDword(L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                               L"AppsUseLightTheme", &value))
         return;
     g_lightThemeState = LightThemeState::Read;
     g_appsLight = value != 0;
@@ -92,8 +86,15 @@ bool appsUseLightTheme()
     return g_appsLight;
 }
 
+void setHighContrastQuery(HighContrastQuery query)
+{
+    g_highContrastQuery = query;
+}
+
 bool isHighContrastOn()
 {
+    if (g_highContrastQuery != nullptr)
+        return g_highContrastQuery();
     HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof(contrast);
     if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0))

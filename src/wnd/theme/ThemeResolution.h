@@ -62,5 +62,9 @@ bool appsUseLightTheme();
 
 // High contrast is on; false when the query fails.
 bool isHighContrastOn();
+// Tests answer the question themselves: Wine cannot switch high contrast
+// on. Null puts the system's answer back.
+using HighContrastQuery = bool (*)();
+void setHighContrastQuery(HighContrastQuery query);
 // IsAppThemed.
 bool areVisualStylesActive();
