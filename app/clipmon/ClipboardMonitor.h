@@ -148,6 +148,9 @@ public:
     ClipboardEntry* entryAt(int index) const;
     int indexOfEntry(const ClipboardEntry* entry) const;
     bool containsEntry(const ClipboardEntry* entry) const { return indexOfEntry(entry) >= 0; }
+    // A new reference to the listed entry; empty when the history does not
+    // list it (an entry only a snapshot holds included).
+    std::shared_ptr<ClipboardEntry> findEntryRef(const ClipboardEntry* entry) const;
     std::shared_ptr<ClipboardEntry> currentEntry() const;
     uint64_t currentEntryId() const { return m_currentEntryId; }
     int countEntriesOlderThan(int minutes) const;
@@ -298,6 +301,8 @@ private:
     ClipboardEntry* insertEntryAt(const std::shared_ptr<ClipboardEntry>& entry, int position);
     void setPinnedCurrent(ClipboardEntry* entry);
     void postHistoryChanged();
+    // Tells the plug-in host's facet sessions that the list changed.
+    void historyListChanged();
     void playCopySound();
     void notifyEntryAdded(const char* text);
     void saveSilently();
