@@ -101,8 +101,14 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1), nullptr},
-    {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFacetFormat(call.intArg(0), call.textArg(1), call.pointerArg(2), call.intArg(3)));
+     }},
+    // Commits change the history: a call from another thread leaves the
+    // session as it was.
+    {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.finishFacetSession(call.intArg(0), call.intArg(1))); }},
     {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0), nullptr},
@@ -160,7 +166,10 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1), nullptr},
     {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1), nullptr},
+    {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFacetFormatById(call.intArg(0), call.intArg(1), call.pointerArg(2), call.intArg(3)));
+     }},
     {QuiboHost::SETTINGS_GET_PREVIEW_OPTION, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(previewOptionForPlugin(call.intArg(0))); }},
     {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(), nullptr},
