@@ -1,5 +1,7 @@
 #include "cliphost/HostCodeTable.h"
 
+#include "cliphost/EntryLabelCodes.h"
+#include "cliphost/HistoryCodes.h"
 #include "cliphost/HostObjectRegistry.h"
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
@@ -71,16 +73,26 @@ constexpr HostRefusal andZeroOuts(HostRefusal refusal, uint8_t mask)
 constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::APP_GET_VERSION, kAnyThread, refusePointer(), nullptr},
     {QuiboHost::APP_REQUEST_SHUTDOWN, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_TEXT, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_WIDTH, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_HEIGHT, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_BITS, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_DELETE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_MOVE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_GET_FILE_COUNT, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(historyCountForPlugin()); }},
+    {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(entryTypeForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_TEXT, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(entryTextForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_WIDTH, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(thumbnailWidthForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_HEIGHT, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(thumbnailHeightForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_BITS, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(thumbnailBitsForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_DELETE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { deleteEntryForPlugin(call.intArg(0)); }},
+    {QuiboHost::ENTRY_MOVE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { moveEntryForPlugin(call.intArg(0), call.intArg(1)); }},
+    {QuiboHost::ENTRY_GET_FILE_COUNT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(fileCountForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(fileNameForPlugin(call.intArg(0), call.intArg(1))); }},
     {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(), nullptr},
@@ -95,12 +107,20 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::PATH_GET_HISTORY_DIR, kOwnerThread, refusePointer(),
      [](QuiboHostI& host, HostCall& call) { call.setPointer(host.historyFolderForPlugin()); }},
-    {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_BITMAP, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.addTextEntry(call.textArg(0), nullptr, 0)); }},
+    {QuiboHost::ENTRY_ADD_BITMAP, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addBitmapEntry(call.intArg(0), call.intArg(1), call.pointerArg(2), nullptr, 0));
+     }},
+    {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.addFileListEntry(call.textArg(0), nullptr, 0)); }},
     {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), nullptr, 0));
+     }},
     {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.addFacetFormat(call.intArg(0), call.textArg(1), call.pointerArg(2), call.intArg(3)));
@@ -160,10 +180,24 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::NOTIFY_ADD_ACTION, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::APP_BRING_TO_FRONT, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::MENU_GET_METRICS, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_BITMAP_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_FILE_LIST_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addTextEntry(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_ADD_BITMAP_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addBitmapEntry(call.intArg(0), call.intArg(1), call.pointerArg(2), call.textArg(3),
+                                         call.intArg(4)));
+     }},
+    {QuiboHost::ENTRY_ADD_FILE_LIST_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFileListEntry(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), call.textArg(3),
+                                          call.intArg(4)));
+     }},
     {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1),
@@ -212,10 +246,23 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI&, HostCall& call) {
          call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), call.intArg(2)));
      }},
-    {QuiboHost::ENTRY_DESCRIBE_TEXT, kAnyThread, andText(refuseInt(0), 1, 2), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_BITMAP, kAnyThread, andText(refuseInt(0), 2, 3), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_FILES, kOwnerThread, andText(refuseInt(0), 1, 2), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_GENERIC, kOwnerThread, andText(refuseInt(0), 3, 4), nullptr},
+    {QuiboHost::ENTRY_DESCRIBE_TEXT, kAnyThread, andText(refuseInt(0), 1, 2),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeTextForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_BITMAP, kAnyThread, andText(refuseInt(0), 2, 3),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeBitmapForPlugin(call.intArg(0), call.intArg(1), call.bufferArg(2), call.intArg(3)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_FILES, kOwnerThread, andText(refuseInt(0), 1, 2),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeFilesForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_GENERIC, kOwnerThread, andText(refuseInt(0), 3, 4),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeGenericForPlugin(call.textArg(0), call.pointerArg(1), call.intArg(2), call.bufferArg(3),
+                                              call.intArg(4)));
+     }},
     {QuiboHost::APP_EXCLUDE_FROM_CAPTURE, kOwnerThread, refuseNothing(), nullptr},
 };
 

@@ -21,6 +21,7 @@
 //   the settings codes                          PluginSettings.cpp
 //   the registry of handed-out objects          HostObjectRegistry.cpp
 //   opening history snapshots                   SnapshotOpen.cpp
+//   adding entries                              EntryAddCodes.cpp
 //   facet sessions and their codes              FacetSessionCodes.cpp
 //     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
@@ -57,6 +58,16 @@ public:
     // until the plug-ins' next path request.
     const char* historyFolderForPlugin();
 
+    // Codes 280 to 300, 480 and 980 to 1010: a plug-in's entry of each type
+    // with its title (null or "" for none). Mode 1 keeps it back until the
+    // plug-in commits the formats it adds (the result is then the key of
+    // that session); any other mode inserts it at the top at once, or
+    // promotes an equal entry instead, and gives 0. -1 when refused.
+    int addTextEntry(const char* text, const char* title, int mode);
+    int addBitmapEntry(int width, int height, const void* pixels, const char* title, int mode);
+    int addFileListEntry(const char* files, const char* title, int mode);
+    int addGenericEntry(const char* formatName, const void* data, int length, const char* title, int mode);
+
     // Codes 530 and 1040 (from any thread) and 540 (UI thread): a format
     // staged for the entry of the session of key, and the session's formats
     // committed to its entry; 0, or -1 when refused.
@@ -86,6 +97,9 @@ private:
     // A capture session's entry still stands at the index it was opened
     // for. UI thread.
     static bool captureSessionBelongs(const FacetSession& session);
+    // The common steps of the adds, taking over the new entry (null when it
+    // could not be made).
+    int addNewEntry(ClipboardEntry* entry, const char* title, int mode);
 
     // The text returned by the path codes.
     String m_scratchPath;

@@ -158,6 +158,9 @@ public:
     // The history list: changing (HistoryListOperations.cpp).
     ClipboardEntry* insertEntryShared(const std::shared_ptr<ClipboardEntry>& entry, int position, bool noTrim);
     ClipboardEntry* insertEntryOwned(ClipboardEntry* entry, int position, bool noTrim);
+    // The reference the history holds a new entry by: whoever lets go of it
+    // last after it left the history deletes its files with it.
+    static std::shared_ptr<ClipboardEntry> wrapEntry(ClipboardEntry* entry);
     void moveEntryToTop(int index, bool quiet);
     void moveEntry(int from, int to);
     bool promoteDuplicate(int index, uint32_t kind, const ClipboardFormatList& formats, const char* text) override;
@@ -294,7 +297,6 @@ private:
     // A new entry of an adder: trims, records the formats, pins it, inserts
     // it at the top, makes it current and tells the plug-ins.
     void addNewCapture(ClipboardEntry* entry, const ClipboardFormatList& formats, const char* text);
-    std::shared_ptr<ClipboardEntry> wrapEntry(ClipboardEntry* entry);
     // Records the clipboard's other formats on the entry, read from the
     // clipboard the capture holds open.
     void captureClipboardFacets(ClipboardEntry* entry, const ClipboardFormatList& formats, int mode);
