@@ -163,11 +163,19 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::CONFIG_COMMIT, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(pluginConfigCommit(call.intArg(0))); }},
     {QuiboHost::UTIL_TEXT_MATCHES, kAnyThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_BITMAP, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardBegin(call.textArg(0))); }},
+    {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetData(call.intArg(0), call.arg<HANDLE>(1)));
+     }},
+    {QuiboHost::CLIPBOARD_SET_BITMAP, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetBitmap(call.intArg(0), call.intArg(1), call.pointerArg(2)));
+     }},
+    {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), [](QuiboHostI& host, HostCall&) { host.clipboardEnd(); }},
+    {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardSetText(call.textArg(0))); }},
     {QuiboHost::APP_RESTART, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::PATH_GET_PLUGIN_DATA_DIR, kOwnerThread, refusePointer(), nullptr},
     {QuiboHost::NOTIFY_SHOW_PROGRESS, kOwnerThread, refuseInt(0), nullptr},
@@ -198,8 +206,12 @@ constexpr HostCodeRow kHostCodes[] = {
          call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), call.textArg(3),
                                           call.intArg(4)));
      }},
-    {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetNamedData(call.textArg(0), call.arg<HANDLE>(1)));
+     }},
+    {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardSetFileList(call.textArg(0))); }},
     {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.addFacetFormatById(call.intArg(0), call.intArg(1), call.pointerArg(2), call.intArg(3)));

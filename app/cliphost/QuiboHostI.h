@@ -22,6 +22,7 @@
 //   the registry of handed-out objects          HostObjectRegistry.cpp
 //   opening history snapshots                   SnapshotOpen.cpp
 //   adding entries                              EntryAddCodes.cpp
+//   a plug-in's clipboard write session         ClipboardWriteCodes.cpp
 //   facet sessions and their codes              FacetSessionCodes.cpp
 //     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
@@ -68,6 +69,18 @@ public:
     int addFileListEntry(const char* files, const char* title, int mode);
     int addGenericEntry(const char* formatName, const void* data, int length, const char* title, int mode);
 
+    // Codes 780 to 820, 1020 and 1030: a plug-in's own clipboard content,
+    // written between clipboardBegin and clipboardEnd. One session is open
+    // at a time; the codes between answer 0 outside it, and clipboardEnd
+    // does nothing then. 1 done, 0 refused or failed.
+    int clipboardBegin(const char* title);
+    int clipboardSetData(int format, HANDLE data);
+    int clipboardSetNamedData(const char* formatName, HANDLE data);
+    int clipboardSetBitmap(int width, int height, const void* pixels);
+    int clipboardSetText(const char* text);
+    int clipboardSetFileList(const char* files);
+    void clipboardEnd();
+
     // Codes 530 and 1040 (from any thread) and 540 (UI thread): a format
     // staged for the entry of the session of key, and the session's formats
     // committed to its entry; 0, or -1 when refused.
@@ -106,4 +119,6 @@ private:
     std::shared_ptr<FacetHostSession> m_facetSessions;
     HostObjectRegistry m_registry;
     String m_historyFolder;
+    // A plug-in's clipboard write session is open.
+    bool m_clipboardWriteOpen = false;
 };
