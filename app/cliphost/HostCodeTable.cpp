@@ -3,6 +3,7 @@
 #include "cliphost/EntryLabelCodes.h"
 #include "cliphost/HistoryCodes.h"
 #include "cliphost/HostObjectRegistry.h"
+#include "cliphost/PasteCodes.h"
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
 
@@ -103,8 +104,10 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::APP_GET_RESERVED_FLAG, kAnyThread, refuseInt(0), nullptr},
     {QuiboHost::APP_GET_PLATFORM, kAnyThread, refusePointer(), nullptr},
     {QuiboHost::APP_GET_ARCHITECTURE, kAnyThread, refusePointer(), nullptr},
-    {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { pasteTextForPlugin(call.textArg(0)); }},
+    {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { restoreAndPasteForPlugin(call.intArg(0)); }},
     {QuiboHost::PATH_GET_HISTORY_DIR, kOwnerThread, refusePointer(),
      [](QuiboHostI& host, HostCall& call) { call.setPointer(host.historyFolderForPlugin()); }},
     {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1),
@@ -116,7 +119,8 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.addFileListEntry(call.textArg(0), nullptr, 0)); }},
     {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { addTextAndPasteForPlugin(call.textArg(0)); }},
     {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), nullptr, 0));
@@ -129,7 +133,8 @@ constexpr HostCodeRow kHostCodes[] = {
     // session as it was.
     {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.finishFacetSession(call.intArg(0), call.intArg(1))); }},
-    {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { restoreEntryForPlugin(call.intArg(0)); }},
     {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::NOTIFY_CLOSE, kOwnerThread, refuseNothing(), nullptr},
@@ -218,7 +223,8 @@ constexpr HostCodeRow kHostCodes[] = {
      }},
     {QuiboHost::SETTINGS_GET_PREVIEW_OPTION, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(previewOptionForPlugin(call.intArg(0))); }},
-    {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall&) { pasteIntoForegroundForPlugin(); }},
     {QuiboHost::MENU_GET_COLOR_EX, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::THEME_IS_DARK, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::THEME_GET_CONTRAST_MODE, kOwnerThread, refuseInt(0), nullptr},
