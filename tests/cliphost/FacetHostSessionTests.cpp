@@ -1,3 +1,4 @@
+#include "cliphost/DestroyedOnEntry.h"
 #include "cliphost/FacetHostSession.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
@@ -11,21 +12,6 @@
 #include <thread>
 
 namespace {
-
-constexpr uint64_t kMiB = 1024 * 1024;
-
-// An entry that notes the thread its destructor ran on.
-class ThreadNotingEntry : public ClipboardEntry
-{
-public:
-    ThreadNotingEntry(const char* text, std::atomic<DWORD>* destroyedOn) : ClipboardEntry(text), m_destroyedOn(destroyedOn)
-    {
-    }
-    ~ThreadNotingEntry() override { m_destroyedOn->store(GetCurrentThreadId()); }
-
-private:
-    std::atomic<DWORD>* m_destroyedOn;
-};
 
 class FacetHostSessionTest : public testing::Test
 {
@@ -189,7 +175,7 @@ TEST_F(FacetHostSessionTest, ClosingWaitsForAnAddInProgressAndTheEntryGoesOnThis
         SCOPED_TRACE(closeAll ? "closeAll" : "endCaptureSession");
         FacetHostSession store;
         std::atomic<DWORD> destroyedOn{0};
-        std::shared_ptr<ClipboardEntry> announced = std::make_shared<ThreadNotingEntry>("announced", &destroyedOn);
+        std::shared_ptr<ClipboardEntry> announced = std::make_shared<DestroyedOnEntry>("announced", &destroyedOn);
         ASSERT_TRUE(store.beginCaptureSession(announced, 0, announced->beginFacetUpdate(), false));
         announced.reset();
 

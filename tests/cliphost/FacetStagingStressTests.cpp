@@ -1,3 +1,4 @@
+#include "cliphost/DestroyedOnEntry.h"
 #include "cliphost/SnapshotFixture.h"
 #include "clipmon/CaptureFacetSessions.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace {
-
-// An entry that notes the thread its destructor ran on.
-class DestroyedOnEntry : public ClipboardEntry
-{
-public:
-    DestroyedOnEntry(const char* text, std::atomic<DWORD>* destroyedOn) : ClipboardEntry(text), m_destroyedOn(destroyedOn)
-    {
-    }
-    ~DestroyedOnEntry() override { m_destroyedOn->store(GetCurrentThreadId()); }
-
-private:
-    std::atomic<DWORD>* m_destroyedOn;
-};
 
 // The phases of one announced entry, as the UI thread moves through them.
 enum Phase
