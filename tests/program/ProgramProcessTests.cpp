@@ -2,6 +2,7 @@
 #include "program/QuiboProcess.h"
 
 #include "fixtures/ChildProcess.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
