@@ -17,7 +17,6 @@ CaretMonitor* newCaretMonitor()
 void deleteCaretMonitor(CaretMonitor*) {}
 
 void closePluginMenus() {}
-void rebuildRendererRegistry() {}
 
 void installHotkeyPickerCallback() {}
 

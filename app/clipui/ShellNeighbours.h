@@ -22,7 +22,6 @@ void deleteCaretMonitor(CaretMonitor* monitor);
 
 // Plug-in menu handlers and targets of the menus shown so far.
 void closePluginMenus();
-void rebuildRendererRegistry();
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.
