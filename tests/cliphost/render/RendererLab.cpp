@@ -5,6 +5,8 @@
 #include "cliphost/render/LiveRendererRegistry.h"
 #include "cliphost/render/RendererInterfaces.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +72,12 @@ GUID labGuid(int number)
 std::string labGuidText(int number)
 {
     return StringFromGuid(labGuid(number)).getValue();
+}
+
+std::string lowerCaseText(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 LabRendererConfig labRenderer(int number, int role, int kinds)

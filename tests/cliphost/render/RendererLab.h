@@ -48,6 +48,7 @@ private:
 LabRendererConfig labRenderer(int number, int role = 1, int kinds = 3);
 GUID labGuid(int number);
 std::string labGuidText(int number);
+std::string lowerCaseText(std::string text);
 // Renderer config helpers.
 void rankFormat(LabRendererConfig& config, const char* format, int rank);
 void giveText(LabRendererConfig& config, const char* text);

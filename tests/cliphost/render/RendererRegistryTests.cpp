@@ -21,12 +21,6 @@ std::string g(int number)
 const std::string kText = StringFromGuid(kTextRendererGuid).getValue();
 const std::string kBitmap = StringFromGuid(kBitmapRendererGuid).getValue();
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::string joined(const std::vector<std::string>& parts)
 {
     std::string text;
@@ -204,7 +198,7 @@ std::vector<RegistryCase> registryCases()
          "", "R3,R1,R2,Text,Bitmap", joined({g(3), g(1), g(2), kText, kBitmap}), ""},
         {"token forms: lower case is read; a blank, no braces and repeats are not",
          [](RendererLab& lab) { offerNumbered(lab, 0, 1, 3); }, 1, "",
-         lower(g(1)) + "; " + g(2) + ";" + g(3).substr(1, 36) + ";;" + g(1) + ";" + g(1).substr(0, 37), nullptr, "",
+         lowerCaseText(g(1)) + "; " + g(2) + ";" + g(3).substr(1, 36) + ";;" + g(1) + ";" + g(1).substr(0, 37), nullptr, "",
          "!R1,R2,R3,Text,Bitmap", "", g(1)},
         {"setRendererOrder refuses a missing, repeated, unknown or zero GUID",
          [](RendererLab& lab) { offerNumbered(lab, 0, 1, 2); }, 1, "", "",
