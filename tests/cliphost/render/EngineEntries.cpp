@@ -59,3 +59,9 @@ std::unique_ptr<ClipboardEntry> genericEntry(const char* formatName, const std::
 {
     return std::make_unique<GenericClipboardEntry>(formatName, bytes.data(), static_cast<int>(bytes.size()));
 }
+
+void listInMemory(ClipboardEntry& entry)
+{
+    entry.useMemoryStorage();
+    entry.commitToHistory();
+}

@@ -18,3 +18,6 @@ std::unique_ptr<ClipboardEntry> textEntry(const std::string& text, const FacetLi
 std::unique_ptr<ClipboardEntry> bitmapEntry(int width, int height, uint32_t pixel = 0xFF336699);
 std::unique_ptr<ClipboardEntry> fileListEntry(const std::vector<std::string>& paths);
 std::unique_ptr<ClipboardEntry> genericEntry(const char* formatName, const std::string& bytes);
+// The entry joins the history (held in memory): from now on each change of
+// its content is a new publication.
+void listInMemory(ClipboardEntry& entry);
