@@ -270,6 +270,31 @@ private:
     int m_index;
 };
 
+// Every renderer object knows its configuration; with the label variable
+// set, provider 0 offers the labeller.
+bool startLab()
+{
+    for (int i = 0; i < kLabRenderers; ++i)
+        g_rendererObjects[i].setIndex(i);
+    char label[kLabTextSize] = {};
+    if (GetEnvironmentVariableA(kLabLabelVariable, label, sizeof(label)) == 0)
+        return true;
+    LabRendererConfig& labeller = g_renderers[0];
+    labeller.guid = kLabLabellerGuid;
+    std::strcpy(labeller.displayName, "Lab labeller");
+    labeller.kinds = 1;
+    labeller.probe = 1;
+    std::strcpy(labeller.text, label);
+    LabProviderConfig& provider = g_providers[0];
+    std::strcpy(provider.id, "lab.0");
+    std::strcpy(provider.name, "Lab 0");
+    provider.count = 1;
+    provider.renderers[0] = 0;
+    return true;
+}
+
+const bool g_labStarted = startLab();
+
 LabProvider g_provider0(0);
 LabProvider g_provider1(1);
 LabProvider g_provider2(2);

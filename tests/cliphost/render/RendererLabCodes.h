@@ -89,6 +89,13 @@ struct LabRendererStats
     bool pixelsPresent = false;
 };
 
+// In a program that cannot configure the lab (a run of quibo.exe), the
+// environment variable names a label: the lab then starts with provider 0
+// offering renderer 0, which accepts any text for the entry view and gives
+// that label. Its GUID:
+inline constexpr char kLabLabelVariable[] = "QUIBO_RENDERER_LAB_LABEL";
+inline constexpr GUID kLabLabellerGuid = {0xA0000000, 0x1111, 0x2222, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA}};
+
 enum RendererLabCode : int
 {
     // Every provider offers nothing; every renderer is configured empty;
