@@ -268,3 +268,33 @@ TEST_F(EntryViewTest, WithoutRenderersEveryEntryKeepsItsOwnView)
         EXPECT_EQ(firstRenderedViewSlot(entry.get()), -1);
     }
 }
+
+TEST_F(EntryViewTest, RenderersThatThrowArePassedOverAndTheNextOneLabels)
+{
+    // Ahead of the labeller by role: one throwing while ranking, one while
+    // making its instance, one whose instance throws for its text.
+    LabRendererConfig ranking = htmlRenderer(1, 0);
+    ranking.throwOn = 50;
+    LabRendererConfig making = htmlRenderer(2, 0);
+    making.throwOn = 70;
+    LabRendererConfig texting = htmlRenderer(3, 0);
+    giveText(texting, "never");
+    texting.instanceThrowOn = 20;
+    LabRendererConfig labeller = htmlRenderer(4, 1);
+    giveText(labeller, "Fourth label");
+    for (int i = 1; i <= 4; ++i)
+        lab.setRenderer(i, i == 1 ? ranking : i == 2 ? making : i == 3 ? texting : labeller);
+    lab.offer(0, {1, 2, 3, 4});
+    rebuildRendererRegistry();
+    std::unique_ptr<ClipboardEntry> entry = textEntry("bold words", kHtmlFacet);
+    EXPECT_STREQ(entry->rendererRowLabel.getValueSafe(), "Fourth label");
+    EXPECT_EQ(entry->rendererRowRenderer.getValueSafe(), labGuidText(4));
+    // The instance that threw went back like any other.
+    EXPECT_EQ(lab.stats(3).instancesMade, lab.stats(3).instancesReleased);
+    EXPECT_EQ(lab.liveInstances(), 0);
+
+    std::vector<FacetDescriptor> rows;
+    listEntryViewRows(entry.get(), EntryViewKind, rows);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_STREQ(rows[0].displayName.getValueSafe(), "R2");
+}
