@@ -38,13 +38,19 @@ void RendererLab::setRenderer(int renderer, const LabRendererConfig& config)
 
 void RendererLab::offer(int provider, const std::vector<int>& renderers)
 {
+    const std::string number = std::to_string(provider);
+    setProvider(provider, labProvider(("lab." + number).c_str(), ("Lab " + number).c_str(), renderers));
+}
+
+LabProviderConfig labProvider(const char* id, const char* name, const std::vector<int>& renderers)
+{
     LabProviderConfig config;
-    std::snprintf(config.id, sizeof(config.id), "lab.%d", provider);
-    std::snprintf(config.name, sizeof(config.name), "Lab %d", provider);
+    std::snprintf(config.id, sizeof(config.id), "%s", id);
+    std::snprintf(config.name, sizeof(config.name), "%s", name);
     config.count = static_cast<int>(renderers.size());
     for (size_t i = 0; i < renderers.size() && i < static_cast<size_t>(kLabProviderSlots); ++i)
         config.renderers[i] = renderers[i];
-    setProvider(provider, config);
+    return config;
 }
 
 LabRendererStats RendererLab::stats(int renderer)

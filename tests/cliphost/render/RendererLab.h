@@ -42,6 +42,9 @@ private:
     Dispatchable* m_control = nullptr;
 };
 
+// A provider of that identifier and name handing out the lab renderers
+// listed.
+LabProviderConfig labProvider(const char* id, const char* name, const std::vector<int>& renderers);
 // A valid renderer: GUID {A000000n-...} with n the number, display name
 // "R<n>", the role and kinds given; its instances give no text and no
 // bitmap until configured.

@@ -98,31 +98,22 @@ std::vector<RegistryCase> registryCases()
         {"a count of -1 offers nothing",
          [](RendererLab& lab) {
              lab.setRenderer(1, labRenderer(1));
-             LabProviderConfig provider;
-             std::snprintf(provider.id, sizeof(provider.id), "lab");
-             std::snprintf(provider.name, sizeof(provider.name), "Lab");
+             LabProviderConfig provider = labProvider("lab", "Lab", {1});
              provider.count = -1;
-             provider.renderers[0] = 1;
              lab.setProvider(0, provider);
          },
          1, "", "", nullptr, "", "Text,Bitmap", "", ""},
-        {"one provider offering a GUID twice loses both",
+        {"a GUID offered twice, by one provider or by two, loses every offer of it",
          [](RendererLab& lab) {
              offerNumbered(lab, 0, 1, 3);
-             LabRendererConfig twin = labRenderer(2);
-             twin.guid = labGuid(1);
-             lab.setRenderer(2, twin);
+             offerNumbered(lab, 1, 4, 5);
+             for (const auto& [renderer, original] : {std::pair{2, 1}, std::pair{4, 3}}) {
+                 LabRendererConfig twin = labRenderer(renderer);
+                 twin.guid = labGuid(original);
+                 lab.setRenderer(renderer, twin);
+             }
          },
-         1, "", "", nullptr, "", "R3,Text,Bitmap", "", ""},
-        {"two providers offering one GUID lose both",
-         [](RendererLab& lab) {
-             offerNumbered(lab, 0, 1, 1);
-             offerNumbered(lab, 1, 2, 3);
-             LabRendererConfig twin = labRenderer(2);
-             twin.guid = labGuid(1);
-             lab.setRenderer(2, twin);
-         },
-         1, "", "", nullptr, "", "R3,Text,Bitmap", "", ""},
+         1, "", "", nullptr, "", "R5,Text,Bitmap", "", ""},
         {"the 127th valid offer is dropped",
          [](RendererLab& lab) {
              offerNumbered(lab, 0, 1, 64);
@@ -151,17 +142,10 @@ std::vector<RegistryCase> registryCases()
              lab.offer(0, {1, 2, 3, 4, 5, 6, 7, 8, 9});
              // A provider without a name, and one without an identifier.
              offerNumbered(lab, 1, 10, 10);
-             LabProviderConfig nameless;
-             std::snprintf(nameless.id, sizeof(nameless.id), "lab.nameless");
-             nameless.count = 1;
-             nameless.renderers[0] = 10;
-             lab.setProvider(1, nameless);
+             lab.setProvider(1, labProvider("lab.nameless", "", {10}));
              offerNumbered(lab, 2, 11, 11);
-             LabProviderConfig anonymous;
+             LabProviderConfig anonymous = labProvider("", "Anonymous", {11});
              anonymous.answersId = false;
-             std::snprintf(anonymous.name, sizeof(anonymous.name), "Anonymous");
-             anonymous.count = 1;
-             anonymous.renderers[0] = 11;
              lab.setProvider(2, anonymous);
          },
          1, "", "", nullptr, "", long255 + ",Text,Bitmap", "", ""},
@@ -226,21 +210,11 @@ std::vector<RegistryCase> registryCases()
              throwing.throwOn = 20;
              lab.setRenderer(2, throwing);
              offerNumbered(lab, 1, 4, 6);
-             LabProviderConfig failing;
-             std::snprintf(failing.id, sizeof(failing.id), "lab.1");
-             std::snprintf(failing.name, sizeof(failing.name), "Lab 1");
-             failing.count = 3;
-             failing.renderers[0] = 4;
-             failing.renderers[1] = 5;
-             failing.renderers[2] = 6;
+             LabProviderConfig failing = labProvider("lab.1", "Lab 1", {4, 5, 6});
              failing.throwAtIndex = 1;
              lab.setProvider(1, failing);
              offerNumbered(lab, 2, 7, 7);
-             LabProviderConfig silent;
-             std::snprintf(silent.id, sizeof(silent.id), "lab.2");
-             std::snprintf(silent.name, sizeof(silent.name), "Lab 2");
-             silent.count = 1;
-             silent.renderers[0] = 7;
+             LabProviderConfig silent = labProvider("lab.2", "Lab 2", {7});
              silent.throwOn = 30;
              lab.setProvider(2, silent);
          },

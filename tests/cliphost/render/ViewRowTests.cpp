@@ -81,10 +81,8 @@ std::vector<ViewRowCase> viewRowCases()
         {"a renderer whose provider has no identifier gives none",
          [](RendererLab& lab) {
              lab.setRenderer(5, ranking(5, "CF_UNICODETEXT"));
-             LabProviderConfig anonymous;
+             LabProviderConfig anonymous = labProvider("", "Anonymous", {5});
              anonymous.answersId = false;
-             anonymous.count = 1;
-             anonymous.renderers[0] = 5;
              lab.setProvider(0, anonymous);
          },
          text, false, "", "", 2, "Text@0t"},
@@ -252,11 +250,8 @@ TEST_F(ViewRowTest, RenderersAreFoundByGuidOnlyWhenOneOfThemIsOfferedWithAnIdent
     lab.setRenderer(4, labRenderer(4));
     lab.offer(0, {1, 2});
     lab.offer(1, {3});
-    LabProviderConfig anonymous;
-    anonymous.id[0] = '\0';
-    anonymous.count = 1;
-    anonymous.renderers[0] = 4;
-    lab.setProvider(2, anonymous);
+    // Its identifier is empty.
+    lab.setProvider(2, labProvider("", "Anonymous", {4}));
 
     EXPECT_EQ(rendererByGuid(labGuid(1)), lab.renderer(1));
     EXPECT_TRUE(isPlugInRenderer(lab.renderer(1)));
