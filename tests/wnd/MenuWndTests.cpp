@@ -1,4 +1,4 @@
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 
 #include "fixtures/GreySquare.h"
 #include "wnd/menu/MenuAppearance.h"
