@@ -19,7 +19,6 @@
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuText.h"
-#include "wnd/theme/PaintState.h"
 #include "wnd/theme/ThemeResolution.h"
 
 #include <algorithm>
@@ -144,11 +143,9 @@ bool drawRowPicture(ClipboardEntry* entry, HDC hdc, const RECT& box, int sourceW
     if (!entry->isLargePayload() && entry->hasGraphicalPreview()) {
         FacetEngine& engine = facetEngine();
         if (RendererInstance* renderer = engine.getViewFormatRenderer(entry)) {
-            const int previous = setCurrentPopupVariant(static_cast<int>(currentMenuVariant()));
-            const bool drawn = engine.drawRenderer(renderer, hdc, &picture);
-            setCurrentPopupVariant(previous);
-            if (drawn)
-                return true;
+            engine.drawRendererInstance(hdc, renderer, picture, dpi,
+                                        currentMenuVariant() == static_cast<uint32_t>(kVariantDark));
+            return true;
         }
     }
     if (const BitmapContentGeneration* bitmap = residentBitmap(entry)) {

@@ -23,7 +23,6 @@ void countRecallAndMaybeAskDonation()
     // The prompt itself comes with the about box; the count is kept already.
     ++g_settings.donatecount;
 }
-void rebuildRendererRegistry() {}
 
 void installHotkeyPickerCallback() {}
 

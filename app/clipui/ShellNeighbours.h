@@ -26,7 +26,6 @@ int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu);
 
 // One recall of a history entry, for the donation prompt.
 void countRecallAndMaybeAskDonation();
-void rebuildRendererRegistry();
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.
