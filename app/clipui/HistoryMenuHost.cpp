@@ -46,19 +46,10 @@ int rowGutters(const MenuItemMetrics& m)
     return m.checkColumnWidth + m.textPadding + m.arrowColumnWidth;
 }
 
-MenuItemMetrics metricsFor(int dpi)
+SIZE measureInFont(HDC dc, HFONT font, const char* text)
 {
-    ScopedScreenDC screen(GetDC(nullptr));
-    MenuItemMetrics m;
-    getMenuItemMetrics(screen.get(), &m, dpi);
-    return m;
-}
-
-SIZE measureInFont(HFONT font, const char* text)
-{
-    ScopedScreenDC screen(GetDC(nullptr));
-    const ScopedSelectObject selected(screen.get(), font);
-    return measureMenuTextPart(screen.get(), String(text));
+    const ScopedSelectObject selected(dc, font);
+    return measureMenuTextPart(dc, String(text));
 }
 
 unsigned prefixFlag()
@@ -223,9 +214,26 @@ int QuiboHistoryMenuHost::acceleratorColumnWidth(int dpi)
         rest /= 10;
     } while (rest > 0);
     sample.cat(")");
-    m_columnWidth = measureInFont(getMenuFont(false, dpi), sample.getValue()).cx;
+    m_columnWidth = measureInFont(screenDC(), getMenuFont(false, dpi), sample.getValue()).cx;
     m_columnDpi = dpi;
     return m_columnWidth;
+}
+
+HDC QuiboHistoryMenuHost::screenDC()
+{
+    if (!m_screen)
+        m_screen.reset(GetDC(nullptr));
+    return m_screen.get();
+}
+
+const MenuItemMetrics& QuiboHistoryMenuHost::metricsFor(int dpi)
+{
+    if (m_metricsDpi != dpi) {
+        m_metrics = MenuItemMetrics();
+        getMenuItemMetrics(screenDC(), &m_metrics, dpi);
+        m_metricsDpi = dpi;
+    }
+    return m_metrics;
 }
 
 HFONT QuiboHistoryMenuHost::italicFont(int dpi)
@@ -268,9 +276,9 @@ void QuiboHistoryMenuHost::drawItem(MenuItem* item, HDC hdc, const RECT* rect, u
 
 void QuiboHistoryMenuHost::measureLiveRow(MenuItem* item, int* width, int* height, int dpi)
 {
-    const MenuItemMetrics m = metricsFor(dpi);
+    const MenuItemMetrics& m = metricsFor(dpi);
     const bool disabled = item->isDisabled();
-    const SIZE text = measureInFont(italicFont(dpi), disabled ? item->text.getValue() : kUnrecordedRowText);
+    const SIZE text = measureInFont(screenDC(), italicFont(dpi), disabled ? item->text.getValue() : kUnrecordedRowText);
     *width = text.cx + rowGutters(m) + (disabled ? 0 : acceleratorColumnWidth(dpi));
     *height = std::max(static_cast<int>(text.cy) + 2 * m.verticalPadding, m.itemHeight);
 }
@@ -295,7 +303,7 @@ void QuiboHistoryMenuHost::drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect
 
 void QuiboHistoryMenuHost::measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
 {
-    const MenuItemMetrics m = metricsFor(dpi);
+    const MenuItemMetrics& m = metricsFor(dpi);
     const int column = acceleratorColumnWidth(dpi);
     int sourceWidth = 0;
     int sourceHeight = 0;
@@ -306,7 +314,7 @@ void QuiboHistoryMenuHost::measureHistoryRow(ClipboardEntry* entry, MenuItem* it
         *height = std::max(static_cast<int>(picture.cy) + 2 * m.verticalPadding, m.itemHeight);
         return;
     }
-    const SIZE text = measureInFont(getMenuFont(false, dpi), splitMenuText(item->text.getValue()).left.getValue());
+    const SIZE text = measureInFont(screenDC(), getMenuFont(false, dpi), splitMenuText(item->text.getValue()).left.getValue());
     *width = text.cx + rowGutters(m) + column;
     *height = std::max(static_cast<int>(text.cy) + 2 * m.verticalPadding, m.itemHeight);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ScopedHandles.h"
+#include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuWndHost.h"
 
 #include <windows.h>
@@ -55,6 +56,10 @@ private:
     void measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi);
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     HFONT italicFont(int dpi);
+    // A screen DC for measuring and the item metrics of a dpi, kept for the
+    // menu's life: a large history measures a thousand rows.
+    HDC screenDC();
+    const MenuItemMetrics& metricsFor(int dpi);
     void noteStaleRow(ClipboardEntry* entry, MenuItem* item);
 
     ClipboardUI* m_ui;
@@ -62,6 +67,9 @@ private:
     int m_rowCount;
     int m_columnDpi = 0;
     int m_columnWidth = 0;
+    ScopedScreenDC m_screen;
+    MenuItemMetrics m_metrics = {};
+    int m_metricsDpi = 0;
     ScopedGdiObject<HFONT> m_italic;
     int m_italicDpi = 0;
     // The one repair of this menu: armed by the first stale row drawn.
