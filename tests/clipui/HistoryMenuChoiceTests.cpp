@@ -2,6 +2,7 @@
 
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/MainSettings.h"
+#include "clipui/MainWindowHandle.h"
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
@@ -109,4 +110,22 @@ TEST_F(HistoryMenuChoiceTest, RowChosenAfterACaptureMovedTheHistoryRestoresItsOw
 
     EXPECT_EQ(clipboardTextNow(), "second entry");
     EXPECT_EQ(newest(), "second entry");
+}
+
+TEST_F(HistoryMenuChoiceTest, HotkeyPressedAgainWhileThePopupIsOpenOpensNoSecondOne)
+{
+    HWND targetWhileOpen = nullptr;
+    MenuDriver driver;
+    driver.forMenu(0).run([&](HWND menu) {
+        SendMessageW(g_hwnd, WM_HOTKEY, 1, 0);
+        targetWhileOpen = m_ui->m_pasteTarget;
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    pressHistoryHotkey();
+
+    EXPECT_EQ(driver.menusCreated(), 1);
+    // The first popup kept its target and pastes its choice into it.
+    EXPECT_EQ(targetWhileOpen, m_target.get());
+    EXPECT_EQ(clipboardTextNow(), "second entry");
+    expectFocusBack();
 }
