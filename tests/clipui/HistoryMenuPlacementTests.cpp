@@ -7,6 +7,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/ProgramObjects.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/Wine.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/menu/MenuDriver.h"
 #include "wnd/caret/CaretMonitor.h"
@@ -154,35 +155,68 @@ TEST_CHILD_ROUTINE(ForegroundEditWindow)
     return 0;
 }
 
-TEST_F(HistoryMenuPlacementTest, EditOfAnotherProcessAnchorsTheMenuAtItsCaretAndGetsTheFocusBack)
+namespace {
+
+// The editor of another process in the foreground, its caret on screen;
+// the process ends with the object.
+struct ForegroundEditor
 {
-    g_settings.caretpos = 1;
-    g_settings.popupplacement = 1;
-    const std::string ready = m_scratch.file("editor-ready");
-    ScopedHandle child(startChildRoutine("ForegroundEditWindow", {ready}));
-    ASSERT_TRUE(child.isValid());
-    const DWORD childId = GetProcessId(child.get());
-    HWND editor = nullptr;
+    ForegroundEditor() = default;
+    ForegroundEditor(const ForegroundEditor&) = delete;
+    ForegroundEditor& operator=(const ForegroundEditor&) = delete;
+    ~ForegroundEditor()
+    {
+        if (!process.isValid())
+            return;
+        TerminateProcess(process.get(), 0);
+        WaitForSingleObject(process.get(), 10000);
+    }
+
+    ScopedHandle process;
+    HWND window = nullptr;
+    HWND caretWindow = nullptr;
+    RECT caret = {};
+};
+
+void startForegroundEditor(const std::string& readyFile, ForegroundEditor& editor)
+{
+    editor.process.reset(startChildRoutine("ForegroundEditWindow", {readyFile}));
+    ASSERT_TRUE(editor.process.isValid());
+    const DWORD childId = GetProcessId(editor.process.get());
     const bool foreground = pumpOutsideKeysUntil(
         [&] {
-            if (!testFileExists(ready))
+            if (!testFileExists(readyFile))
                 return false;
             HWND window = GetForegroundWindow();
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);
-            editor = process == childId ? window : nullptr;
-            return editor != nullptr;
+            editor.window = process == childId ? window : nullptr;
+            return editor.window != nullptr;
         },
         20000);
     ASSERT_TRUE(foreground) << "the editor of the other process did not come to the foreground";
 
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof(gui);
-    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(editor, nullptr), &gui));
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(editor.window, nullptr), &gui));
     ASSERT_NE(gui.flags & GUI_CARETBLINKING, 0u);
-    RECT caret = gui.rcCaret;
-    MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
-    ASSERT_GT(caret.bottom, caret.top);
+    editor.caretWindow = gui.hwndCaret;
+    editor.caret = gui.rcCaret;
+    MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&editor.caret), 2);
+    ASSERT_GT(editor.caret.bottom, editor.caret.top);
+}
+
+}
+
+TEST_F(HistoryMenuPlacementTest, EditOfAnotherProcessAnchorsTheMenuAtItsCaretAndGetsTheFocusBack)
+{
+    g_settings.caretpos = 1;
+    g_settings.popupplacement = 1;
+    ForegroundEditor editor;
+    startForegroundEditor(m_scratch.file("editor-ready"), editor);
+    if (HasFatalFailure())
+        return;
+    const RECT caret = editor.caret;
 
     const std::string clipboardBefore = clipboardTextNow();
     const RECT menu = popupRect([] { SendMessageW(g_hwnd, WM_HOTKEY, 0, 0); });
@@ -193,10 +227,20 @@ TEST_F(HistoryMenuPlacementTest, EditOfAnotherProcessAnchorsTheMenuAtItsCaretAnd
     // Dismissed: the editor gets the focus back and nothing else happens.
     EXPECT_EQ(m_ui->m_pasteRequested, 0);
     EXPECT_TRUE(pumpOutsideKeysUntil([this] { return m_ui->m_pasteTarget == nullptr; }, 5000));
-    EXPECT_TRUE(pumpOutsideKeysUntil([editor] { return GetForegroundWindow() == editor; }, 5000));
+    EXPECT_TRUE(pumpOutsideKeysUntil([&editor] { return GetForegroundWindow() == editor.window; }, 5000));
     EXPECT_EQ(clipboardTextNow(), clipboardBefore);
     EXPECT_EQ(g_settings.donatecount, 0);
-
-    TerminateProcess(child.get(), 0);
-    WaitForSingleObject(child.get(), 10000);
 }
+
+TEST_F(HistoryMenuPlacementTest, AccessibleCaretOfAnEditOfAnotherProcessIsWhereItsThreadShowsTheCaret)
+{
+    SKIP_UNDER_WINE("Wine serves no accessible caret object (E_NOTIMPL)");
+    ForegroundEditor editor;
+    startForegroundEditor(m_scratch.file("editor-ready"), editor);
+    if (HasFatalFailure())
+        return;
+    RECT accessible = {};
+    EXPECT_TRUE(queryAccessibleCaret(editor.caretWindow, &accessible));
+    EXPECT_EQ(accessible.left, editor.caret.left);
+    EXPECT_EQ(accessible.top, editor.caret.top);
+    EXPECT_EQ(accessible.bottom, editor.caret.bottom);}
