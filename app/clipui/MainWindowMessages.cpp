@@ -17,20 +17,6 @@
 
 namespace {
 
-// Shell commands of the menus and the Search & Manage window.
-enum : int
-{
-    CMD_CONFIGURE = 3072,
-    CMD_EXIT = 3073,
-    CMD_ABOUT = 3074,
-    CMD_MANAGE = 3075,
-    CMD_CLEAR_CURRENT = 3077,
-    CMD_CLEAR_HISTORY = 3080,
-    CMD_CLEAR_BITMAPS = 3081,
-    CMD_SEARCH = 3082,
-    CMD_ENABLED = 3083,
-};
-
 constexpr WPARAM kNonClientMetricsChanged = 42;
 
 void clearCurrentClipboard()
@@ -60,6 +46,8 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_THEMECHANGED:
         releaseMenuFonts();
         return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    case WM_HOTKEY:
+        return onHotkey(wParam, lParam);
     case WM_WTSSESSION_CHANGE:
         if (wParam == WTS_SESSION_LOCK)
             clearOnLock();
@@ -103,6 +91,10 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void ClipboardUI::onCommand(int id)
 {
+    if (id >= CMD_FIRST_HISTORY_ENTRY && id <= CMD_LAST_HISTORY_ENTRY) {
+        restoreHistoryEntry(id - CMD_FIRST_HISTORY_ENTRY);
+        return;
+    }
     switch (id) {
     case CMD_CONFIGURE:
         SendMessageA(g_hwnd, MSG_CONFIGURE, 0, 0);
@@ -132,6 +124,9 @@ void ClipboardUI::onCommand(int id)
         break;
     case CMD_ENABLED:
         SendMessageA(g_hwnd, MSG_TOGGLE_ENABLED, 0, 0);
+        break;
+    case CMD_LIVE_CLIPBOARD:
+        pasteToForegroundWindow();
         break;
     default:
         // Plug-in items and commands no menu owns.
