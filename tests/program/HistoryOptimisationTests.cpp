@@ -11,15 +11,21 @@
 #include "clipui/ProgramObjects.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
+#include "fixtures/ChildProcess.h"
+#include "fixtures/InstanceWireValues.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
+#include "startup/Quibo.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +96,9 @@ struct DialogScript
     std::vector<std::string> texts;
     std::vector<std::string> confirmations;
     bool pressed = false;
+    // Told of each position the dialog shows, and when it goes.
+    std::function<void(int)> onPosition;
+    std::function<void()> onClosed;
     // The shell's state while the dialog ran, and whether a command sent
     // meanwhile reached the history.
     int busyDuring = 0;
@@ -118,12 +127,18 @@ void onProgressMessage(DialogScript& script, const CWPSTRUCT& message)
             script.menuDepthDuring = g_menuDepth;
             SendMessageW(g_hwnd, WM_COMMAND, kClearHistoryCommand, 0);
         }
+        if (script.onPosition)
+            script.onPosition(position);
         if (position == script.pressAt && !script.pressed) {
             script.pressed = true;
             PostMessageW(message.hwnd, TDM_CLICK_BUTTON, static_cast<WPARAM>(script.press), 0);
         }
         break;
     }
+    case WM_DESTROY:
+        if (script.onClosed)
+            script.onClosed();
+        break;
     default:
         break;
     }
@@ -154,6 +169,50 @@ std::string progressText(int done, int count)
 {
     return "Quibo is preparing previews so your history is ready to use.\r\n\r\n" + std::to_string(done) + " of " +
            std::to_string(count) + " history entries optimized.";
+}
+
+// Text put on the clipboard by a window of the process's own.
+void putTextOnClipboard(HWND owner, const std::wstring& text)
+{
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// The program's run in this test executable (a copy of it in the data
+// folder, run with "-p"): while the optimisation's dialog counts, text is
+// copied twice; when the dialog goes, the program is asked to quit.
+TEST_CHILD_ROUTINE(StartThroughTheOptimisation)
+{
+    RecordingBoxes boxes;
+    setMessageBoxSink(&boxes);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DialogScript script;
+    int entriesDuring = -1;
+    script.onPosition = [&](int position) {
+        if (position == 0)
+            putTextOnClipboard(owner, L"copied while optimizing");
+        else if (position == 1)
+            putTextOnClipboard(owner, L"copied last");
+        else if (position == 3 && g_clipboardMonitor != nullptr)
+            entriesDuring = g_clipboardMonitor->entryCount();
+    };
+    script.onClosed = [] { PostMessageW(g_hwnd, kQuitMessage, 0, 0); };
+    g_script = &script;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchDialogs, nullptr, GetCurrentThreadId());
+    Quibo quibo;
+    const int result = quibo.run(GetModuleHandleW(nullptr), "");
+    UnhookWindowsHookEx(hook);
+    g_script = nullptr;
+    DestroyWindow(owner);
+    std::printf("positions %d, entries during the dialog %d, boxes %d =%d", static_cast<int>(script.positions.size()),
+                entriesDuring, static_cast<int>(boxes.boxes.size()), result);
+    return 0;
 }
 
 // A portable program in a scratch folder whose permanent history holds the
@@ -408,4 +467,23 @@ TEST_F(HistoryOptimisationTest, ASetMarkerShowsNothing)
     EXPECT_EQ(script.progress, nullptr);
     EXPECT_EQ(staleCount(), 3);
     EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(HistoryOptimisationTest, TheClipboardIsListenedToOnlyAfterTheOptimisation)
+{
+    const std::string program = m_scratch.file("program_tests.exe");
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\program_tests.exe").c_str(), toWide(program).c_str(), TRUE));
+    const ChildRun run = runChildRoutineAs(program, "StartThroughTheOptimisation", {"-p"}, 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.output, "positions 4, entries during the dialog 3, boxes 0 =1");
+
+    // Only what the clipboard held when the program began to listen was
+    // captured.
+    EXPECT_EQ(marker(), "1");
+    ASSERT_EQ(iniValue("entries"), "4");
+    std::string captured;
+    ASSERT_TRUE(readTestFile(m_root + iniValue("entry0_dir") + "\\MAIN.0.0.CF_UNICODETEXT", &captured));
+    EXPECT_EQ(captured, "copied last");
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(iniValue(("entry" + std::to_string(i) + "_dir").c_str()), kStaleFolders[i - 1]);
 }
