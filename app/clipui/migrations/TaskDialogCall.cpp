@@ -6,9 +6,9 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 
 TaskDialogIndirectFn taskDialogIndirect()
 {
+    // The program links the common controls, so the library is loaded: it
+    // is only looked up, never loaded by name from the search path.
     HMODULE module = GetModuleHandleW(L"comctl32.dll");
-    if (module == nullptr)
-        module = LoadLibraryW(L"comctl32.dll");
     return module != nullptr
                ? reinterpret_cast<TaskDialogIndirectFn>(reinterpret_cast<void*>(GetProcAddress(module, "TaskDialogIndirect")))
                : nullptr;
