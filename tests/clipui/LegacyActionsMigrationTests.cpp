@@ -21,21 +21,21 @@
 
 namespace {
 
-constexpr char kPlugin[] = "textactions";
+constexpr char kActionsPlugin[] = "textactions";
 
-std::string fixtureFile(const std::string& name, const char* file)
+std::string actionFixtureFile(const std::string& name, const char* file)
 {
     return testProgramFolder() + "\\legacyactions\\" + name + "\\" + file;
 }
 
-std::string fixtureBytes(const std::string& name, const char* file)
+std::string actionFixtureBytes(const std::string& name, const char* file)
 {
     std::string bytes;
-    EXPECT_TRUE(readTestFile(fixtureFile(name, file), &bytes)) << name << "/" << file;
+    EXPECT_TRUE(readTestFile(actionFixtureFile(name, file), &bytes)) << name << "/" << file;
     return bytes;
 }
 
-std::string writeTarget()
+std::string actionFixtureWriteTarget()
 {
     const char* target = std::getenv("QUIBO_WRITE_ACTION_FIXTURES");
     return target != nullptr ? target : "";
@@ -51,7 +51,7 @@ protected:
     // as the settings load has them when it migrates.
     void prepare(const std::string& name)
     {
-        ASSERT_TRUE(writeTestFile(file(), fixtureBytes(name, "before.ini")));
+        ASSERT_TRUE(writeTestFile(file(), actionFixtureBytes(name, "before.ini")));
         loadHotkeySettings(file().c_str());
     }
     void prepareText(const std::string& text)
@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(writeTestFile(file(), text));
         loadHotkeySettings(file().c_str());
     }
-    void migrate() { MigrateLegacyActions(file().c_str(), "quibo", kPlugin); }
+    void migrate() { MigrateLegacyActions(file().c_str(), "quibo", kActionsPlugin); }
 
     std::string bytes() const
     {
@@ -72,18 +72,18 @@ protected:
     {
         const std::string made = bytes();
         EXPECT_FALSE(testFileExists(copyFile())) << name;
-        if (!writeTarget().empty()) {
-            CreateDirectoryW(toWide(writeTarget() + "\\" + name).c_str(), nullptr);
-            writeTestFile(writeTarget() + "\\" + name + "\\after.ini", made);
+        if (!actionFixtureWriteTarget().empty()) {
+            CreateDirectoryW(toWide(actionFixtureWriteTarget() + "\\" + name).c_str(), nullptr);
+            writeTestFile(actionFixtureWriteTarget() + "\\" + name + "\\after.ini", made);
             return;
         }
-        const std::string expected = fixtureBytes(name, "after.ini");
+        const std::string expected = actionFixtureBytes(name, "after.ini");
         EXPECT_EQ(made.size(), expected.size()) << name;
         EXPECT_TRUE(made == expected) << name << ": made\n" << made;
     }
 };
 
-const char* const kGoldenCases[] = {
+const char* const kActionGoldenCases[] = {
     // The list in the plug-in's own section, with both old hotkeys, quoted
     // searches and the list's hotkey; other plug-ins' bindings stay.
     "target-list",
@@ -108,7 +108,7 @@ const char* const kGoldenCases[] = {
 
 TEST_F(LegacyActions, OlderSettingsBecomeThePluginsNumberedActions)
 {
-    for (const char* name : kGoldenCases) {
+    for (const char* name : kActionGoldenCases) {
         SCOPED_TRACE(name);
         prepare(name);
         migrate();
@@ -126,8 +126,8 @@ TEST_F(LegacyActions, TheMigrationRunsOnceAndOnlyOnOlderKeys)
         const char* target;
     } cases[] = {
         {"a section that has its actions", "[quibo]\r\nhotkey5_key=65\r\n[textactions]\r\nactions_schema=1\r\nnumentries=3\r\n",
-         kPlugin},
-        {"no older keys", "[quibo]\r\nhistorysize=20\r\nopenurlsonly=0\r\n[textactions]\r\nconfirm=1\r\n", kPlugin},
+         kActionsPlugin},
+        {"no older keys", "[quibo]\r\nhistorysize=20\r\nopenurlsonly=0\r\n[textactions]\r\nconfirm=1\r\n", kActionsPlugin},
         {"no plug-in section", "[quibo]\r\nhotkey5_key=65\r\n", ""},
     };
     for (const auto& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(LegacyActions, TheMigrationRunsOnceAndOnlyOnOlderKeys)
         MigrateLegacyActions(file().c_str(), "quibo", c.target);
         EXPECT_EQ(bytes(), c.text) << c.what;
         EXPECT_FALSE(testFileExists(copyFile())) << c.what;
-        EXPECT_EQ(findHotkeySetting(kPlugin, 1), nullptr) << c.what;
+        EXPECT_EQ(findHotkeySetting(kActionsPlugin, 1), nullptr) << c.what;
     }
 
     // A migrated file is left alone the next time.
@@ -148,14 +148,14 @@ TEST_F(LegacyActions, TheMigrationRunsOnceAndOnlyOnOlderKeys)
 
 TEST_F(LegacyActions, AFailedCopyOrReplaceLeavesTheFileAndRunsAgainNextTime)
 {
-    const std::string before = fixtureBytes("hotkey5-only", "before.ini");
+    const std::string before = actionFixtureBytes("hotkey5-only", "before.ini");
 
     // The copy cannot be made where a folder takes its name.
     prepare("hotkey5-only");
     ASSERT_TRUE(CreateDirectoryW(toWide(copyFile()).c_str(), nullptr));
     migrate();
     EXPECT_TRUE(bytes() == before);
-    EXPECT_EQ(findHotkeySetting(kPlugin, 1), nullptr) << "no binding without its action";
+    EXPECT_EQ(findHotkeySetting(kActionsPlugin, 1), nullptr) << "no binding without its action";
     ASSERT_TRUE(RemoveDirectoryW(toWide(copyFile()).c_str()));
 
     // The file cannot be replaced while another program holds it without
@@ -168,24 +168,24 @@ TEST_F(LegacyActions, AFailedCopyOrReplaceLeavesTheFileAndRunsAgainNextTime)
         migrate();
         EXPECT_TRUE(bytes() == before);
         EXPECT_FALSE(testFileExists(copyFile())) << "the copy is deleted";
-        EXPECT_EQ(findHotkeySetting(kPlugin, 1), nullptr);
-        EXPECT_EQ(findHotkeySetting(kPlugin, 2), nullptr);
+        EXPECT_EQ(findHotkeySetting(kActionsPlugin, 1), nullptr);
+        EXPECT_EQ(findHotkeySetting(kActionsPlugin, 2), nullptr);
     }
 
     // The next settings load migrates.
     prepare("hotkey5-only");
     migrate();
     expectMigrated("hotkey5-only");
-    ASSERT_NE(findHotkeySetting(kPlugin, 1), nullptr);
-    EXPECT_EQ(findHotkeySetting(kPlugin, 1)->key, 65);
+    ASSERT_NE(findHotkeySetting(kActionsPlugin, 1), nullptr);
+    EXPECT_EQ(findHotkeySetting(kActionsPlugin, 1)->key, 65);
 }
 
 TEST_F(LegacyActions, ADeclaredCountReadsAtMost1024RulesAndNoneWhenNegative)
 {
-    const std::string section = std::string(kPlugin) + ".action0";
+    const std::string section = std::string(kActionsPlugin) + ".action0";
     prepareText("[textactions]\r\nnumentries=2000000000\r\nentry0_name=First\r\nentry0_match=one\r\n");
     migrate();
-    EXPECT_EQ(iniValue(file(), kPlugin, "numactions"), "5");
+    EXPECT_EQ(iniValue(file(), kActionsPlugin, "numactions"), "5");
     EXPECT_EQ(iniValue(file(), section, "numentries"), "1024");
     EXPECT_EQ(iniValue(file(), section, "entry0_name"), "First");
     EXPECT_EQ(iniValue(file(), section, "entry1023_name"), "Unnamed");
@@ -193,6 +193,6 @@ TEST_F(LegacyActions, ADeclaredCountReadsAtMost1024RulesAndNoneWhenNegative)
 
     prepareText("[textactions]\r\nnumentries=-5\r\nentry0_name=First\r\n");
     migrate();
-    EXPECT_EQ(iniValue(file(), kPlugin, "numactions"), "4") << "no rules and the fresh search: no Tessaway action";
+    EXPECT_EQ(iniValue(file(), kActionsPlugin, "numactions"), "4") << "no rules and the fresh search: no Tessaway action";
     EXPECT_EQ(iniValue(file(), section, "numentries"), "<absent>");
 }

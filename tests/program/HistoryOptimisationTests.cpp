@@ -47,28 +47,28 @@ constexpr int kClearHistoryCommand = 3080;
 // Newest first, as the index lists them.
 const char* const kStaleFolders[] = {"CLIP-20240101-110000", "CLIP-20240101-100000", "CLIP-20240101-090000"};
 
-std::string windowClass(HWND window)
+std::string dialogClassName(HWND window)
 {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return toUtf8(name);
 }
 
-std::string windowText(HWND window)
+std::string dialogTitle(HWND window)
 {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);
     return toUtf8(text);
 }
 
-struct Box
+struct RecordedBox
 {
     std::string text;
     std::string caption;
     unsigned style;
 };
 
-class RecordingBoxes : public MessageBoxSink
+class OptimisationBoxes : public MessageBoxSink
 {
 public:
     int show(HWND, const char* text, const char* caption, unsigned style) override
@@ -76,7 +76,7 @@ public:
         boxes.push_back({text, caption, style});
         return IDOK;
     }
-    std::vector<Box> boxes;
+    std::vector<RecordedBox> boxes;
 };
 
 // What the test does to the dialogs and what it saw of them.
@@ -106,7 +106,7 @@ struct DialogScript
     bool commandTried = false;
 };
 
-DialogScript* g_script = nullptr;
+DialogScript* g_dialogScript = nullptr;
 
 void onProgressMessage(DialogScript& script, const CWPSTRUCT& message)
 {
@@ -146,18 +146,18 @@ void onProgressMessage(DialogScript& script, const CWPSTRUCT& message)
 
 LRESULT CALLBACK watchDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && g_script != nullptr) {
+    if (code == HC_ACTION && g_dialogScript != nullptr) {
         const CWPSTRUCT& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-        DialogScript& script = *g_script;
-        const bool dialog = windowClass(message.hwnd) == "#32770";
-        if (dialog && script.progress == nullptr && windowText(message.hwnd) == kProgressTitle)
+        DialogScript& script = *g_dialogScript;
+        const bool dialog = dialogClassName(message.hwnd) == "#32770";
+        if (dialog && script.progress == nullptr && dialogTitle(message.hwnd) == kProgressTitle)
             script.progress = message.hwnd;
         if (dialog && message.hwnd == script.progress) {
             onProgressMessage(script, message);
         } else if (dialog && message.message == WM_INITDIALOG && script.progress != nullptr &&
                    GetWindow(message.hwnd, GW_OWNER) == script.progress) {
             const size_t turn = script.confirmations.size();
-            script.confirmations.push_back(windowText(message.hwnd));
+            script.confirmations.push_back(dialogTitle(message.hwnd));
             const int answer = turn < script.answers.size() ? script.answers[turn] : kKeepOptimizing;
             PostMessageW(message.hwnd, TDM_CLICK_BUTTON, static_cast<WPARAM>(answer), 0);
         }
@@ -165,14 +165,14 @@ LRESULT CALLBACK watchDialogs(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-std::string progressText(int done, int count)
+std::string optimisationProgressText(int done, int count)
 {
     return "Quibo is preparing previews so your history is ready to use.\r\n\r\n" + std::to_string(done) + " of " +
            std::to_string(count) + " history entries optimized.";
 }
 
 // Text put on the clipboard by a window of the process's own.
-void putTextOnClipboard(HWND owner, const std::wstring& text)
+void copyTextFromOwnWindow(HWND owner, const std::wstring& text)
 {
     if (!OpenClipboard(owner))
         return;
@@ -189,26 +189,26 @@ void putTextOnClipboard(HWND owner, const std::wstring& text)
 // copied twice; when the dialog goes, the program is asked to quit.
 TEST_CHILD_ROUTINE(StartThroughTheOptimisation)
 {
-    RecordingBoxes boxes;
+    OptimisationBoxes boxes;
     setMessageBoxSink(&boxes);
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     DialogScript script;
     int entriesDuring = -1;
     script.onPosition = [&](int position) {
         if (position == 0)
-            putTextOnClipboard(owner, L"copied while optimizing");
+            copyTextFromOwnWindow(owner, L"copied while optimizing");
         else if (position == 1)
-            putTextOnClipboard(owner, L"copied last");
+            copyTextFromOwnWindow(owner, L"copied last");
         else if (position == 3 && g_clipboardMonitor != nullptr)
             entriesDuring = g_clipboardMonitor->entryCount();
     };
     script.onClosed = [] { PostMessageW(g_hwnd, kQuitMessage, 0, 0); };
-    g_script = &script;
+    g_dialogScript = &script;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchDialogs, nullptr, GetCurrentThreadId());
     Quibo quibo;
     const int result = quibo.run(GetModuleHandleW(nullptr), "");
     UnhookWindowsHookEx(hook);
-    g_script = nullptr;
+    g_dialogScript = nullptr;
     DestroyWindow(owner);
     std::printf("positions %d, entries during the dialog %d, boxes %d =%d", static_cast<int>(script.positions.size()),
                 entriesDuring, static_cast<int>(boxes.boxes.size()), result);
@@ -283,12 +283,12 @@ protected:
     // finishStart with the script answering the dialogs.
     void finishStart(DialogScript& script)
     {
-        g_script = &script;
+        g_dialogScript = &script;
         HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchDialogs, nullptr, GetCurrentThreadId());
         ASSERT_NE(hook, nullptr);
         m_shell.ui->finishStart();
         UnhookWindowsHookEx(hook);
-        g_script = nullptr;
+        g_dialogScript = nullptr;
     }
 
     int staleCount() const
@@ -301,7 +301,7 @@ protected:
 
     ScratchFolder m_scratch;
     std::string m_root;
-    RecordingBoxes m_boxes;
+    OptimisationBoxes m_boxes;
     MessageBoxSink* m_previousBoxes = nullptr;
     ShellUnderTest m_shell;
 };
@@ -332,8 +332,8 @@ TEST_F(HistoryOptimisationTest, StaleEntriesAreRepairedInADialogThatClosesByItse
     EXPECT_EQ(script.range, 3);
     EXPECT_EQ(script.positions, (std::vector<int>{0, 1, 2, 3}));
     ASSERT_FALSE(script.texts.empty());
-    EXPECT_EQ(script.texts.front(), progressText(0, 3));
-    EXPECT_EQ(script.texts.back(), progressText(3, 3));
+    EXPECT_EQ(script.texts.front(), optimisationProgressText(0, 3));
+    EXPECT_EQ(script.texts.back(), optimisationProgressText(3, 3));
     EXPECT_TRUE(script.confirmations.empty());
     EXPECT_EQ(staleCount(), 0);
     EXPECT_EQ(marker(), "1");
@@ -391,7 +391,7 @@ TEST_F(HistoryOptimisationTest, StoppingIsConfirmedAndTheNextStartOffersTheRestA
             DialogScript again;
             finishStart(again);
             EXPECT_EQ(again.range, 2);
-            EXPECT_EQ(again.texts.back(), progressText(2, 2));
+            EXPECT_EQ(again.texts.back(), optimisationProgressText(2, 2));
             EXPECT_EQ(staleCount(), 0);
             EXPECT_EQ(marker(), "1");
             stop();

@@ -17,30 +17,30 @@
 
 namespace {
 
-enum OptimisationStateCode
+enum OptimisationStep
 {
-    kRunning = 0,
-    kPaused = 1,
-    kStopped = 2,
-    kProcessed = 3,
-    kMarked = 4,
+    kOptimisationRunning = 0,
+    kOptimisationPaused = 1,
+    kOptimisationStopped = 2,
+    kOptimisationProcessed = 3,
+    kOptimisationMarked = 4,
 };
 
-constexpr int kContinueInBackground = 201;
-constexpr int kKeepOptimizing = 202;
+constexpr int kContinueInBackgroundButton = 201;
+constexpr int kKeepOptimizingButton = 202;
 
-constexpr char kPreparing[] = "Quibo is preparing previews so your history is ready to use.";
+constexpr char kOptimisationContent[] = "Quibo is preparing previews so your history is ready to use.";
 
 struct OptimisationState
 {
-    int state = kRunning;
+    int state = kOptimisationRunning;
     int count = 0;
     int index = 0;
     int failures = 0;
     bool cancelled = false;
 };
 
-struct ProgressRun
+struct OptimisationRun
 {
     // Held until the run ends, so that a repair never works on an entry the
     // history let go meanwhile.
@@ -61,22 +61,22 @@ std::vector<std::shared_ptr<ClipboardEntry>> staleEntriesNewestFirst(const Clipb
     return stale;
 }
 
-void showProgress(HWND dialog, ProgressRun& run)
+void showOptimisationProgress(HWND dialog, OptimisationRun& run)
 {
     if (run.shownIndex == run.optimisation.index)
         return;
     run.shownIndex = run.optimisation.index;
     SendMessageW(dialog, TDM_SET_PROGRESS_BAR_POS, static_cast<WPARAM>(run.optimisation.index), 0);
-    const String content = StringPrintf("%s\r\n\r\n%d of %d history entries optimized.", kPreparing,
+    const String content = StringPrintf("%s\r\n\r\n%d of %d history entries optimized.", kOptimisationContent,
                                         run.optimisation.index, run.optimisation.count);
     const EncodedStr wide(content.getValue());
     SendMessageW(dialog, TDM_SET_ELEMENT_TEXT, TDE_CONTENT, reinterpret_cast<LPARAM>(wide.wideOrDefault(L"")));
 }
 
-void repairNext(ProgressRun& run)
+void repairNextStaleEntry(OptimisationRun& run)
 {
     OptimisationState& optimisation = run.optimisation;
-    if (optimisation.state != kRunning || optimisation.index >= optimisation.count)
+    if (optimisation.state != kOptimisationRunning || optimisation.index >= optimisation.count)
         return;
     const std::shared_ptr<ClipboardEntry>& entry = run.entries[static_cast<size_t>(optimisation.index)];
     const bool repaired = entry && entry->repairCache() == 1;
@@ -84,16 +84,16 @@ void repairNext(ProgressRun& run)
     if (!repaired)
         ++optimisation.failures;
     if (optimisation.index >= optimisation.count)
-        optimisation.state = kProcessed;
+        optimisation.state = kOptimisationProcessed;
 }
 
 // Only "Continue in background" stops; "Keep optimizing", Cancel and a
 // dialog that cannot be shown keep the optimisation going.
-bool confirmStop(HWND progress)
+bool confirmOptimisationStop(HWND progress)
 {
     const TASKDIALOG_BUTTON buttons[] = {
-        {kContinueInBackground, L"Continue in background"},
-        {kKeepOptimizing, L"Keep optimizing"},
+        {kContinueInBackgroundButton, L"Continue in background"},
+        {kKeepOptimizingButton, L"Keep optimizing"},
     };
     TASKDIALOGCONFIG config = {};
     config.cbSize = sizeof(config);
@@ -105,62 +105,62 @@ bool confirmStop(HWND progress)
     config.pszContent = L"Some history entries will remain partly migrated. Quibo will repair them over time as you use it.";
     config.cButtons = ARRAYSIZE(buttons);
     config.pButtons = buttons;
-    config.nDefaultButton = kKeepOptimizing;
+    config.nDefaultButton = kKeepOptimizingButton;
     int button = 0;
-    return SUCCEEDED(callTaskDialogIndirect(&config, &button)) && button == kContinueInBackground;
+    return SUCCEEDED(callTaskDialogIndirect(&config, &button)) && button == kContinueInBackgroundButton;
 }
 
-HRESULT onButton(HWND dialog, ProgressRun& run, int button)
+HRESULT onOptimisationButton(HWND dialog, OptimisationRun& run, int button)
 {
     // The close posted after the last entry ends the dialog.
     if (run.completed)
         return S_OK;
-    if (button != kContinueInBackground && button != IDCANCEL)
+    if (button != kContinueInBackgroundButton && button != IDCANCEL)
         return S_FALSE;
     OptimisationState& optimisation = run.optimisation;
-    if (optimisation.state == kRunning) {
-        optimisation.state = kPaused;
+    if (optimisation.state == kOptimisationRunning) {
+        optimisation.state = kOptimisationPaused;
         optimisation.cancelled = button == IDCANCEL;
     }
-    if (confirmStop(dialog)) {
-        if (optimisation.state == kPaused)
-            optimisation.state = kStopped;
+    if (confirmOptimisationStop(dialog)) {
+        if (optimisation.state == kOptimisationPaused)
+            optimisation.state = kOptimisationStopped;
         return S_OK;
     }
-    if (optimisation.state == kPaused)
-        optimisation.state = kRunning;
+    if (optimisation.state == kOptimisationPaused)
+        optimisation.state = kOptimisationRunning;
     return S_FALSE;
 }
 
-HRESULT CALLBACK progressCallback(HWND dialog, UINT notification, WPARAM wParam, LPARAM, LONG_PTR data)
+HRESULT CALLBACK optimisationProgressCallback(HWND dialog, UINT notification, WPARAM wParam, LPARAM, LONG_PTR data)
 {
-    ProgressRun& run = *reinterpret_cast<ProgressRun*>(data);
+    OptimisationRun& run = *reinterpret_cast<OptimisationRun*>(data);
     switch (notification) {
     case TDN_CREATED:
         SendMessageW(dialog, TDM_SET_PROGRESS_BAR_RANGE, 0, MAKELPARAM(0, run.optimisation.count));
-        showProgress(dialog, run);
+        showOptimisationProgress(dialog, run);
         return S_OK;
     case TDN_TIMER:
         // One entry per tick keeps the dialog responsive.
-        repairNext(run);
-        showProgress(dialog, run);
-        if (run.optimisation.state == kProcessed && !run.completed) {
+        repairNextStaleEntry(run);
+        showOptimisationProgress(dialog, run);
+        if (run.optimisation.state == kOptimisationProcessed && !run.completed) {
             run.completed = true;
             PostMessageW(dialog, WM_CLOSE, 0, 0);
         }
         return S_OK;
     case TDN_BUTTON_CLICKED:
-        return onButton(dialog, run, static_cast<int>(wParam));
+        return onOptimisationButton(dialog, run, static_cast<int>(wParam));
     default:
         return S_OK;
     }
 }
 
 // False when the dialog could not be shown.
-bool runProgressDialog(HWND owner, ProgressRun& run)
+bool runOptimisationDialog(HWND owner, OptimisationRun& run)
 {
-    const TASKDIALOG_BUTTON buttons[] = {{kContinueInBackground, L"Continue in background"}};
-    const EncodedStr content(kPreparing);
+    const TASKDIALOG_BUTTON buttons[] = {{kContinueInBackgroundButton, L"Continue in background"}};
+    const EncodedStr content(kOptimisationContent);
     TASKDIALOGCONFIG config = {};
     config.cbSize = sizeof(config);
     config.hwndParent = owner;
@@ -171,8 +171,8 @@ bool runProgressDialog(HWND owner, ProgressRun& run)
     config.pszContent = content.wideOrDefault(L"");
     config.cButtons = ARRAYSIZE(buttons);
     config.pButtons = buttons;
-    config.nDefaultButton = kContinueInBackground;
-    config.pfCallback = progressCallback;
+    config.nDefaultButton = kContinueInBackgroundButton;
+    config.pfCallback = optimisationProgressCallback;
     config.lpCallbackData = reinterpret_cast<LONG_PTR>(&run);
 
     ++g_uiBusy;
@@ -184,11 +184,11 @@ bool runProgressDialog(HWND owner, ProgressRun& run)
     return SUCCEEDED(result);
 }
 
-bool markDone(OptimisationState& optimisation)
+bool markOptimisationRun(OptimisationState& optimisation)
 {
     if (!markOptimisationDone())
         return false;
-    optimisation.state = kMarked;
+    optimisation.state = kOptimisationMarked;
     return true;
 }
 
@@ -198,27 +198,24 @@ void runHistoryOptimisation(HWND owner)
 {
     if (g_clipboardMonitor == nullptr)
         return;
-    ProgressRun run;
+    // Once marked, the popup repairs what may still be stale.
+    if (g_settings.winnerviewmigration == 1)
+        return;
+    OptimisationRun run;
     run.entries = staleEntriesNewestFirst(*g_clipboardMonitor);
     OptimisationState& optimisation = run.optimisation;
     optimisation.count = static_cast<int>(run.entries.size());
-    if (g_settings.winnerviewmigration == 1)
-        optimisation.state = kMarked;
-    else
-        optimisation.state = run.entries.empty() ? kProcessed : kRunning;
-
-    if (optimisation.state == kMarked)
-        return;
-    if (optimisation.state == kProcessed) {
+    optimisation.state = run.entries.empty() ? kOptimisationProcessed : kOptimisationRunning;
+    if (optimisation.state == kOptimisationProcessed) {
         // Nothing to repair: the marker is written without a word, and a
         // start that cannot write it tries again next time.
-        markDone(optimisation);
+        markOptimisationRun(optimisation);
         return;
     }
     // Stopped by the user, or no dialog: offered again at the next start.
-    if (!runProgressDialog(owner, run) || optimisation.state != kProcessed)
+    if (!runOptimisationDialog(owner, run) || optimisation.state != kOptimisationProcessed)
         return;
-    const bool saved = markDone(optimisation);
+    const bool saved = markOptimisationRun(optimisation);
     if (optimisation.failures > 0) {
         const bool one = optimisation.failures == 1;
         const String text =

@@ -19,7 +19,7 @@ constexpr int kTessawayMatchLimit = 262144;
 
 // The order in which the actions are numbered: Web Search, Open,
 // Translate, Search Address, then the Tessaway list when it is kept.
-constexpr int kActionOrder[] = {1, 2, 3, 4, 0};
+constexpr int kMigratedActionOrder[] = {1, 2, 3, 4, 0};
 
 struct LegacyHotkey
 {
@@ -29,7 +29,7 @@ struct LegacyHotkey
     int acknowledged = 0;
 };
 
-LegacyHotkey readHotkey(const IniKeyAccessor& keys, const char* base, int defaultKey, int defaultModifiers)
+LegacyHotkey readLegacyHotkey(const IniKeyAccessor& keys, const char* base, int defaultKey, int defaultModifiers)
 {
     LegacyHotkey hotkey;
     hotkey.key = keys.readInt(StringPrintf("%s_key", base).getValue(), defaultKey);
@@ -39,7 +39,7 @@ LegacyHotkey readHotkey(const IniKeyAccessor& keys, const char* base, int defaul
     return hotkey;
 }
 
-struct MainKeys
+struct LegacyMainKeys
 {
     int googlequotes = 0;
     int openurlsonly = 1;
@@ -47,18 +47,18 @@ struct MainKeys
     LegacyHotkey hotkey5;
 };
 
-MainKeys readMainKeys(const char* file, const char* mainSection)
+LegacyMainKeys readLegacyMainKeys(const char* file, const char* mainSection)
 {
     const IniKeyAccessor keys(file, mainSection, "");
-    MainKeys main;
+    LegacyMainKeys main;
     main.googlequotes = keys.readInt("googlequotes", 0);
     main.openurlsonly = keys.readInt("openurlsonly", 1);
-    main.hotkey4 = readHotkey(keys, "hotkey4", 78, 8);
-    main.hotkey5 = readHotkey(keys, "hotkey5", 71, 8);
+    main.hotkey4 = readLegacyHotkey(keys, "hotkey4", 78, 8);
+    main.hotkey5 = readLegacyHotkey(keys, "hotkey5", 71, 8);
     return main;
 }
 
-enum class ListSource
+enum class TessawayListSource
 {
     None,
     TargetSection,
@@ -66,18 +66,18 @@ enum class ListSource
 };
 
 // Where the Tessaway list is; false when there is nothing to migrate.
-bool findListSource(const char* file, const char* mainSection, const char* targetSection, ListSource& source)
+bool findTessawayList(const char* file, const char* mainSection, const char* targetSection, TessawayListSource& source)
 {
     const IniFile ini(file);
     if (ini.hasValue(targetSection, "numentries") || ini.hasValue(targetSection, "defaultset")) {
-        source = ListSource::TargetSection;
+        source = TessawayListSource::TargetSection;
         return true;
     }
     if (ini.hasValue(mainSection, "tessaway_numentries") || ini.hasValue(mainSection, "tessaway_defaultset")) {
-        source = ListSource::MainSection;
+        source = TessawayListSource::MainSection;
         return true;
     }
-    source = ListSource::None;
+    source = TessawayListSource::None;
     for (const char* key : {"hotkey4_key", "hotkey4_mod", "hotkey5_key", "hotkey5_mod", "googlequotes", "pennork"}) {
         if (ini.hasValue(mainSection, key))
             return true;
@@ -85,7 +85,7 @@ bool findListSource(const char* file, const char* mainSection, const char* targe
     return false;
 }
 
-struct Migration
+struct ActionMigration
 {
     // Indexed by action id.
     ActionSet actions[5];
@@ -93,7 +93,7 @@ struct Migration
     LegacyHotkey listHotkey;
 };
 
-void buildPresetActions(Migration& migration, const MainKeys& main)
+void buildPresetActions(ActionMigration& migration, const LegacyMainKeys& main)
 {
     ActionSet* actions = migration.actions;
     for (int id = 0; id < 5; ++id)
@@ -121,7 +121,7 @@ bool sameNoMatchRule(const PatternEntry& a, const PatternEntry& b)
            a.encodescope == b.encodescope && a.quote == b.quote;
 }
 
-void readTessawayList(Migration& migration, const IniKeyAccessor& list)
+void readTessawayList(ActionMigration& migration, const IniKeyAccessor& list)
 {
     ActionSet& tessaway = migration.actions[0];
     const int declared = list.readInt("numentries", 0);
@@ -137,35 +137,35 @@ void readTessawayList(Migration& migration, const IniKeyAccessor& list)
     // Without the switches the list behaves as a fresh Tessaway action.
     tessaway.nomatch_auto = list.readInt("navigatedefault", tessaway.nomatch_auto) != 0 ? 1 : 0;
     tessaway.matchall = list.readInt("navigate_all", tessaway.matchall) != 0 ? 1 : 0;
-    migration.listHotkey = readHotkey(list, "hotkey", 0, 0);
+    migration.listHotkey = readLegacyHotkey(list, "hotkey", 0, 0);
 
     ActionSet fresh;
     applyActionPreset(fresh, kTessawayPreset);
     migration.withTessaway = !tessaway.rules.empty() || !sameNoMatchRule(tessaway.nomatch, fresh.nomatch);
 }
 
-bool writeActions(const char* copy, const char* targetSection, const Migration& migration)
+bool writeMigratedActions(const char* copy, const char* targetSection, const ActionMigration& migration)
 {
     const IniFile ini(copy);
     bool written = ini.setInt(targetSection, "actions_schema", 1);
     const int count = migration.withTessaway ? 5 : 4;
     written &= ini.setInt(targetSection, "numactions", count);
     for (int index = 0; index < count; ++index) {
-        const ActionSet& action = migration.actions[kActionOrder[index]];
+        const ActionSet& action = migration.actions[kMigratedActionOrder[index]];
         written &= ini.setInt(targetSection, StringPrintf("action%d_id", index).getValue(), action.id);
         written &= writeActionSet(copy, targetSection, action);
     }
     return written;
 }
 
-bool startsWithNoCase(const char* text, const char* prefix)
+bool keyStartsWith(const char* text, const char* prefix)
 {
     return strCompareNoCasePrefix(text, prefix) == 0;
 }
 
 // Deletes the section's keys that are named or start with one of the
 // prefixes.
-bool deleteKeys(const IniFile& ini, const char* section, std::initializer_list<const char*> names,
+bool deleteNamedKeys(const IniFile& ini, const char* section, std::initializer_list<const char*> names,
                 std::initializer_list<const char*> prefixes)
 {
     std::vector<String> doomed;
@@ -174,7 +174,7 @@ bool deleteKeys(const IniFile& ini, const char* section, std::initializer_list<c
     for (String* key : present) {
         const bool named = std::any_of(names.begin(), names.end(), [&](const char* name) { return key->equalsNoCase(name); });
         const bool prefixed = std::any_of(prefixes.begin(), prefixes.end(),
-                                          [&](const char* prefix) { return startsWithNoCase(key->getValueSafe(), prefix); });
+                                          [&](const char* prefix) { return keyStartsWith(key->getValueSafe(), prefix); });
         if (named || prefixed)
             doomed.push_back(*key);
         delete key;
@@ -186,16 +186,16 @@ bool deleteKeys(const IniFile& ini, const char* section, std::initializer_list<c
     return deleted;
 }
 
-bool deleteLegacyKeys(const char* copy, const char* mainSection, const char* targetSection, ListSource source)
+bool deleteLegacyKeys(const char* copy, const char* mainSection, const char* targetSection, TessawayListSource source)
 {
     const IniFile ini(copy);
-    bool deleted = deleteKeys(ini, mainSection,
+    bool deleted = deleteNamedKeys(ini, mainSection,
                               {"pennork", "googlequotes", "hotkey4_key", "hotkey4_mod", "hotkey4_lowlevel",
                                "hotkey4_conflict_acked", "hotkey5_key", "hotkey5_mod", "hotkey5_lowlevel",
                                "hotkey5_conflict_acked"},
                               {"tessaway_"});
-    if (source == ListSource::TargetSection)
-        deleted &= deleteKeys(ini, targetSection,
+    if (source == TessawayListSource::TargetSection)
+        deleted &= deleteNamedKeys(ini, targetSection,
                               {"numentries", "navigatedefault", "navigate_all", "hotkey_key", "hotkey_mod",
                                "hotkey_lowlevel", "hotkey_conflict_acked"},
                               {"entry", "default"});
@@ -204,7 +204,7 @@ bool deleteLegacyKeys(const char* copy, const char* mainSection, const char* tar
 
 // Binds the hotkey unless the plug-in already has a binding for the id;
 // true when a binding was made.
-bool bindHotkey(const char* owner, int id, const LegacyHotkey& hotkey)
+bool bindLegacyHotkey(const char* owner, int id, const LegacyHotkey& hotkey)
 {
     if (findHotkeySetting(owner, id) != nullptr)
         return false;
@@ -217,13 +217,13 @@ bool bindHotkey(const char* owner, int id, const LegacyHotkey& hotkey)
 
 // The bindings one migration made, taken back when it fails, so that a
 // later save does not write them without their actions.
-class HotkeyBindings
+class MigratedHotkeyBindings
 {
 public:
-    explicit HotkeyBindings(const char* owner) : m_owner(owner) {}
+    explicit MigratedHotkeyBindings(const char* owner) : m_owner(owner) {}
     void bind(int id, const LegacyHotkey& hotkey)
     {
-        if (bindHotkey(m_owner.getValue(), id, hotkey))
+        if (bindLegacyHotkey(m_owner.getValue(), id, hotkey))
             m_made.push_back(id);
     }
     void undo()
@@ -238,7 +238,7 @@ private:
     std::vector<int> m_made;
 };
 
-bool empty(const char* text)
+bool noText(const char* text)
 {
     return text == nullptr || *text == '\0';
 }
@@ -247,19 +247,19 @@ bool empty(const char* text)
 
 void MigrateLegacyActions(const char* settingsFile, const char* mainSection, const char* targetSection)
 {
-    if (empty(settingsFile) || empty(mainSection) || empty(targetSection))
+    if (noText(settingsFile) || noText(mainSection) || noText(targetSection))
         return;
     if (IniFile(settingsFile).hasValue(targetSection, "actions_schema"))
         return;
-    ListSource source = ListSource::None;
-    if (!findListSource(settingsFile, mainSection, targetSection, source))
+    TessawayListSource source = TessawayListSource::None;
+    if (!findTessawayList(settingsFile, mainSection, targetSection, source))
         return;
 
-    const MainKeys main = readMainKeys(settingsFile, mainSection);
-    Migration migration;
+    const LegacyMainKeys main = readLegacyMainKeys(settingsFile, mainSection);
+    ActionMigration migration;
     buildPresetActions(migration, main);
-    if (source != ListSource::None) {
-        const bool inTarget = source == ListSource::TargetSection;
+    if (source != TessawayListSource::None) {
+        const bool inTarget = source == TessawayListSource::TargetSection;
         readTessawayList(migration, IniKeyAccessor(settingsFile, inTarget ? targetSection : mainSection,
                                                    inTarget ? "" : "tessaway_"));
     }
@@ -271,7 +271,7 @@ void MigrateLegacyActions(const char* settingsFile, const char* mainSection, con
         return;
     }
 
-    HotkeyBindings bindings(targetSection);
+    MigratedHotkeyBindings bindings(targetSection);
     bindings.bind(1, main.hotkey5);
     bindings.bind(2, main.hotkey4);
     if (migration.withTessaway && migration.listHotkey.key != 0)
@@ -280,7 +280,7 @@ void MigrateLegacyActions(const char* settingsFile, const char* mainSection, con
     // One write of the copy per section instead of one per key.
     const IniFile copyIni(copy.getValue());
     const bool batched = copyIni.beginBatch();
-    bool written = writeActions(copy.getValue(), targetSection, migration);
+    bool written = writeMigratedActions(copy.getValue(), targetSection, migration);
     written &= deleteLegacyKeys(copy.getValue(), mainSection, targetSection, source);
     saveHotkeySettings(copy.getValue());
     if (batched)

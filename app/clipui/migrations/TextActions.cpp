@@ -93,26 +93,26 @@ void setNoMatchFromUrlPreset(ActionSet& action, const char* key)
     action.nomatch_auto = 1;
 }
 
-String decoded(String text)
+String percentDecoded(String text)
 {
     // A plus sign in a stored expression is the expression's own.
     ParsedUrl::decode(text, false);
     return text;
 }
 
-String encoded(const String& text)
+String percentEncoded(const String& text)
 {
     String copy = text;
     ParsedUrl::encode(copy);
     return copy;
 }
 
-bool writeRule(const IniKeyAccessor& keys, const char* base, const PatternEntry& rule, bool withRegexStyle)
+bool writePatternRule(const IniKeyAccessor& keys, const char* base, const PatternEntry& rule, bool withRegexStyle)
 {
     const auto key = [base](const char* suffix) { return StringPrintf("%s_%s", base, suffix); };
-    bool written = keys.writeString(key("name").getValue(), encoded(rule.name).getValueSafe());
-    written &= keys.writeString(key("match").getValue(), encoded(rule.match).getValueSafe());
-    written &= keys.writeString(key("replace").getValue(), encoded(rule.replace).getValueSafe());
+    bool written = keys.writeString(key("name").getValue(), percentEncoded(rule.name).getValueSafe());
+    written &= keys.writeString(key("match").getValue(), percentEncoded(rule.match).getValueSafe());
+    written &= keys.writeString(key("replace").getValue(), percentEncoded(rule.replace).getValueSafe());
     written &= keys.writeInt(key("icase").getValue(), rule.icase);
     written &= keys.writeInt(key("encode").getValue(), rule.encode);
     written &= keys.writeInt(key("encodescope").getValue(), rule.encodescope ? 1 : 0);
@@ -236,9 +236,9 @@ PatternEntry readLegacyRule(const IniKeyAccessor& keys, const char* base)
 {
     const auto key = [base](const char* suffix) { return StringPrintf("%s_%s", base, suffix); };
     PatternEntry rule;
-    rule.name = decoded(keys.readString(key("name").getValue(), "Unnamed"));
-    rule.match = decoded(keys.readString(key("match").getValue(), ""));
-    rule.replace = decoded(keys.readString(key("replace").getValue(), ""));
+    rule.name = percentDecoded(keys.readString(key("name").getValue(), "Unnamed"));
+    rule.match = percentDecoded(keys.readString(key("match").getValue(), ""));
+    rule.replace = percentDecoded(keys.readString(key("replace").getValue(), ""));
     rule.icase = keys.readInt(key("icase").getValue(), 0);
     rule.encode = keys.readInt(key("encode").getValue(), 1);
     rule.encodescope = keys.readInt(key("encodescope").getValue(), 0) == 1;
@@ -258,9 +258,9 @@ bool writeActionSet(const char* file, const char* pluginSection, const ActionSet
     written &= keys.writeInt("matchlimit", action.matchlimit);
     written &= keys.writeInt("numentries", static_cast<int>(action.rules.size()));
     for (size_t i = 0; i < action.rules.size(); ++i)
-        written &= writeRule(keys, StringPrintf("entry%d", static_cast<int>(i)).getValue(), action.rules[i], true);
+        written &= writePatternRule(keys, StringPrintf("entry%d", static_cast<int>(i)).getValue(), action.rules[i], true);
     written &= keys.writeInt("nomatch_set", action.nomatch_set);
-    written &= writeRule(keys, "nomatch", action.nomatch, false);
+    written &= writePatternRule(keys, "nomatch", action.nomatch, false);
     written &= keys.writeInt("nomatch_auto", action.nomatch_auto);
     return written;
 }
