@@ -16,6 +16,7 @@
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/ShellNotifications.h"
+#include "clipui/migrations/HistoryOptimisation.h"
 #include "hotkeys/LowLevelHotkeys.h"
 #include "wnd/ForegroundWindow.h"
 #include "wnd/menu/MenuMetrics.h"
@@ -82,6 +83,11 @@ ClipboardUI::~ClipboardUI()
     if (g_hwnd != nullptr && GetWindowLongPtrA(g_hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, 0);
     UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : GetModuleHandleW(nullptr));
+}
+
+void ClipboardUI::finishStart()
+{
+    runHistoryOptimisation(g_hwnd);
 }
 
 void ClipboardUI::postHistoryLoadNotices()

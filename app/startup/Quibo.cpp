@@ -182,6 +182,9 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
+    // Nothing is captured while the optimisation's dialog runs.
+    if (m_ui != nullptr)
+        m_ui->finishStart();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->startListening();
     ingestInstallIni();
