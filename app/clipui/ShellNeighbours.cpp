@@ -8,6 +8,8 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramHotkeys.h"
+#include "clipui/about/WhatsNewNotice.h"
+#include "configsection/ConfigStore.h"
 
 void closePluginMenus() {}
 
@@ -87,7 +89,20 @@ int startWelcomeUpdateCheck(ClipboardUI*)
     return 0;
 }
 
-void postStartupNotices(ClipboardUI*) {}
+void postStartupNotices(ClipboardUI*)
+{
+    postUpdatedNotice();
+}
+
+bool isWelcomeDialogPending()
+{
+    return false;
+}
+
+bool isNotifyFeaturesEnabled()
+{
+    return readConfigInt("quibo", "appupdate_notifyfeatures", 1) != 0;
+}
 
 void stopAppUpdateTimer()
 {
