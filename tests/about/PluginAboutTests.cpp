@@ -3,6 +3,7 @@
 #include "cliphost/PluginAboutDialog.h"
 #include "cliphost/svc_QuiboComponent.h"
 #include "clipui/about/AboutDialogIds.h"
+#include "clipui/about/LinkButton.h"
 #include "clipui/about/TextDialog.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,44 @@ TEST(TextDialog, LineFeedsBecomeCarriageReturnLineFeeds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(editControlText(c.text), c.shown) << c.text;
+}
+
+// The licence button as drawn: its text in blue on white, red while pressed.
+TEST(LinkButton, DrawsItsTextAsALink)
+{
+    HWND button = CreateWindowExW(0, L"BUTTON", L"Licenses", WS_POPUP | BS_OWNERDRAW, 0, 0, 80, 20, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    for (const bool pressed : {false, true}) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 20);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.hwndItem = button;
+        item.hDC = dc;
+        item.rcItem = {0, 0, 80, 20};
+        item.itemState = pressed ? ODS_SELECTED : 0;
+        EXPECT_EQ(drawLinkButton(nullptr, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+
+        const COLORREF ink = pressed ? RGB(220, 0, 0) : RGB(0, 0, 220);
+        int inked = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 80; ++x)
+                inked += GetPixel(dc, x, y) == ink ? 1 : 0;
+        }
+        EXPECT_EQ(GetPixel(dc, 79, 0), RGB(255, 255, 255)) << pressed;
+        // The underline alone is as wide as the text.
+        EXPECT_GT(inked, 20) << pressed;
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    // Anything else is left to the dialog manager.
+    EXPECT_EQ(drawLinkButton(nullptr, WM_PAINT, 0, 0), FALSE);
+    DestroyWindow(button);
 }
 
 }
