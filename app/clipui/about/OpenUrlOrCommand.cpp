@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string_view trimControls(std::string_view text)
+std::string_view trimBlanksAndControls(std::string_view text)
 {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
         text.remove_prefix(1);
@@ -23,7 +23,7 @@ std::string_view trimControls(std::string_view text)
 }
 
 // A link or a program given in double quotes is started without them.
-std::string_view unquote(std::string_view text)
+std::string_view withoutQuotes(std::string_view text)
 {
     if (!text.empty() && text.front() == '"') {
         text.remove_prefix(1);
@@ -58,7 +58,7 @@ bool isWebOrMailLink(std::string_view link)
 
 // The program ends at the first blank outside double quotes that follows a
 // character other than a blank; the arguments are what follows that blank.
-void splitCommandLine(std::string_view text, std::string_view& program, std::string_view& arguments)
+void splitProgramAndArguments(std::string_view text, std::string_view& program, std::string_view& arguments)
 {
     bool quoted = false;
     bool seenCharacter = false;
@@ -78,7 +78,7 @@ void splitCommandLine(std::string_view text, std::string_view& program, std::str
     arguments = {};
 }
 
-String toString(std::string_view text)
+String utf8String(std::string_view text)
 {
     return String(std::string(text).c_str());
 }
@@ -98,33 +98,33 @@ void openWithRegisteredBrowser(std::string_view link)
 
 void openUrlOrCommand(const char* text)
 {
-    const std::string_view trimmed = trimControls(text != nullptr ? std::string_view(text) : std::string_view());
+    const std::string_view trimmed = trimBlanksAndControls(text != nullptr ? std::string_view(text) : std::string_view());
     if (trimmed.empty())
         return;
     const bool link = looksLikeLink(trimmed);
-    if (g_settings.openurlsonly != 0 && !(link && isWebOrMailLink(unquote(trimmed)))) {
+    if (g_settings.openurlsonly != 0 && !(link && isWebOrMailLink(withoutQuotes(trimmed)))) {
         writeDebugOutput("Quibo: only http, https and mailto links are opened; a text to open was ignored");
         return;
     }
 
     if (g_settings.alternateurlopen != 0) {
-        openWithRegisteredBrowser(unquote(trimmed));
+        openWithRegisteredBrowser(withoutQuotes(trimmed));
         return;
     }
 
-    std::string_view program = unquote(trimmed);
+    std::string_view program = withoutQuotes(trimmed);
     std::string_view arguments;
     if (!link) {
-        splitCommandLine(trimmed, program, arguments);
-        program = unquote(program);
+        splitProgramAndArguments(trimmed, program, arguments);
+        program = withoutQuotes(program);
     }
 
     ShellLaunch launch;
-    launch.target = toString(program);
+    launch.target = utf8String(program);
     launch.targetIsLink = link;
     launch.show = SW_SHOWNORMAL;
     if (!link) {
-        launch.arguments = toString(arguments);
+        launch.arguments = utf8String(arguments);
         launch.folder = programFolder();
     }
     shellLauncher().launch(g_hwnd, launch);

@@ -16,7 +16,7 @@ constexpr int kMaxGrowthLines = 8;
 DialogHeaderStyle g_pluginAboutHeader;
 WNDPROC g_linkButtonProc = nullptr;
 
-void setItemText(HWND dialog, int id, const char* utf8)
+void setPluginAboutText(HWND dialog, int id, const char* utf8)
 {
     const EncodedStr wide(utf8);
     SetDlgItemTextW(dialog, id, wide.wideOrDefault(L""));
@@ -36,11 +36,11 @@ void initPluginAbout(HWND dialog, const PluginAboutInfo& info)
 {
     setWindowIcons(dialog);
     SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&info));
-    setItemText(dialog, kPluginName, info.name.getValueSafe());
-    setItemText(dialog, kPluginVersion,
+    setPluginAboutText(dialog, kPluginName, info.name.getValueSafe());
+    setPluginAboutText(dialog, kPluginVersion,
                 StringPrintf("Version %s%s", info.version.getValueSafe(), info.beta ? " (beta)" : "").getValue());
-    setItemText(dialog, kPluginDescription, info.description.getValueSafe());
-    setItemText(dialog, kPluginSecondLine, info.secondLine.getValueSafe());
+    setPluginAboutText(dialog, kPluginDescription, info.description.getValueSafe());
+    setPluginAboutText(dialog, kPluginSecondLine, info.secondLine.getValueSafe());
     if (!info.licenseText.isEmpty()) {
         HWND button = GetDlgItem(dialog, kPluginLicensesButton);
         ShowWindow(button, SW_SHOW);
@@ -89,7 +89,7 @@ RECT childRectInParent(HWND child, HWND parent)
 
 // The height the text needs at the control's width, and the height of one
 // line, in the control's font.
-void measureText(HWND control, int width, int& needed, int& lineHeight)
+void measureDescription(HWND control, int width, int& needed, int& lineHeight)
 {
     HDC dc = GetDC(control);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -118,7 +118,7 @@ void growTextToFit(HWND dialog)
     const int height = rect.bottom - rect.top;
     int needed = 0;
     int lineHeight = 0;
-    measureText(text, width, needed, lineHeight);
+    measureDescription(text, width, needed, lineHeight);
     if (needed <= height)
         return;
     int extra = needed - height;

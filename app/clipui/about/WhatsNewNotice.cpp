@@ -13,13 +13,13 @@ int g_whatsNewPage = kWhatsNewPage;
 
 namespace {
 
-constexpr char kMainSection[] = "quibo";
+constexpr char kWhatsNewSection[] = "quibo";
 
 }
 
 void readWhatsNewState()
 {
-    const WhatsNewState state = updateWhatsNewStamp(kMainSection, kProgramVersionText);
+    const WhatsNewState state = updateWhatsNewStamp(kWhatsNewSection, kProgramVersionText);
     g_whatsNewPending = state.pending ? 1 : 0;
     g_whatsNewPage = state.page;
 }
@@ -30,12 +30,12 @@ void postUpdatedNotice()
         return;
     if (!isNotifyFeaturesEnabled()) {
         g_whatsNewPending = 0;
-        clearWhatsNewPending(kMainSection);
+        clearWhatsNewPending(kWhatsNewSection);
         return;
     }
     // The stored flag goes now: the notice is seen once; the flag in memory
     // keeps it relevant for this run.
-    clearWhatsNewPending(kMainSection);
+    clearWhatsNewPending(kWhatsNewSection);
     postShellNotice(kNoticeUpdated, StringPrintf("Quibo was updated to %s", kProgramVersionText).getValue(), "");
 }
 
@@ -48,7 +48,7 @@ int openWhatsNewPage()
 void dismissWhatsNewNotice()
 {
     g_whatsNewPending = 0;
-    clearWhatsNewPending(kMainSection);
+    clearWhatsNewPending(kWhatsNewSection);
     closeShellNotice(kNoticeUpdated);
 }
 
