@@ -7,6 +7,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/SoundPlayback.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
 
@@ -36,12 +37,12 @@ void ShellCaptureServices::refreshTrayIcon()
 
 void ShellCaptureServices::playSoundFile(const char* file)
 {
-    builtIn().playSoundFile(file);
+    ::playSoundFile(file, true, false);
 }
 
 void ShellCaptureServices::stopSoundPlayback()
 {
-    builtIn().stopSoundPlayback();
+    ::stopSoundPlayback();
 }
 
 HWND ShellCaptureServices::mainWindow()

@@ -6,9 +6,10 @@
 // message boxes (shown through the start-up's message box sink), the silent
 // save writes the history index of the program's
 // ClipboardMonitor into the routed settings file, settings are read from the
-// configuration store, and the session-only folder is swept for real. What the
-// shell does not have yet (notices, the tray icon, the Search & Manage
-// window) is passed on to the built-in services.
+// configuration store, the session-only folder is swept for real, and sounds
+// are played by the shell's sound playback. What the shell does not have yet
+// (notices, the tray icon, the Search & Manage window) is passed on to the
+// built-in services.
 class ShellCaptureServices : public CaptureServices
 {
 public:

@@ -9,6 +9,8 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramHotkeys.h"
+#include "clipui/about/WhatsNewNotice.h"
+#include "configsection/ConfigStore.h"
 
 void closePluginMenus() {}
 void resetPluginMenuHandlers() {}
@@ -16,12 +18,6 @@ void resetPluginMenuHandlers() {}
 int addPopupModifierItems(MenuModel*, int, int)
 {
     return 0;
-}
-
-void countRecallAndMaybeAskDonation()
-{
-    // The prompt itself comes with the about box; the count is kept already.
-    ++g_settings.donatecount;
 }
 
 void installHotkeyPickerCallback() {}
@@ -100,7 +96,20 @@ int startWelcomeUpdateCheck(ClipboardUI*)
     return 0;
 }
 
-void postStartupNotices(ClipboardUI*) {}
+void postStartupNotices(ClipboardUI*)
+{
+    postUpdatedNotice();
+}
+
+bool isWelcomeDialogPending()
+{
+    return false;
+}
+
+bool isNotifyFeaturesEnabled()
+{
+    return readConfigInt("quibo", "appupdate_notifyfeatures", 1) != 0;
+}
 
 void stopAppUpdateTimer()
 {
