@@ -7,6 +7,9 @@
 class HostObjectRegistry;
 class QuiboContentAccessHost;
 
+// What code 30 answers for a reference: the text, the pixels or the bytes.
+const void* contentAccessData(const ContentRef& content);
+
 // The host result a plug-in is told for the status of a content lookup: ok
 // stays ok, content changed since the snapshot, unavailable and not captured
 // keep their meaning, and anything else is a refusal.

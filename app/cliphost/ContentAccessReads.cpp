@@ -1,10 +1,17 @@
 #include "cliphost/RegistryObjects.h"
 
-namespace {
+#include "cliphost/ContentAccessOpen.h"
 
-// The largest size an int result can carry.
-constexpr uint64_t kLargestReportedSize = 0x7FFFFFFF;
-
+const void* contentAccessData(const ContentRef& content)
+{
+    switch (content.form()) {
+    case QuiboContentAccess::FORM_TEXT:
+        return content.text();
+    case QuiboContentAccess::FORM_BITMAP:
+        return content.bitmapPixels();
+    default:
+        return content.bytes();
+    }
 }
 
 int QuiboContentAccessHost::getForm()
@@ -22,25 +29,12 @@ const char* QuiboContentAccessHost::getFormatName()
 
 const void* QuiboContentAccessHost::getData()
 {
-    if (!isValid())
-        return nullptr;
-    switch (m_content.form()) {
-    case FORM_TEXT:
-        return m_content.text();
-    case FORM_BITMAP:
-        return m_content.bitmapPixels();
-    default:
-        return m_content.bytes();
-    }
+    return isValid() ? contentAccessData(m_content) : nullptr;
 }
 
 int QuiboContentAccessHost::getSize()
 {
-    if (!isValid())
-        return 0;
-    // A size that does not fit is reported as none rather than cut.
-    const uint64_t size = m_content.byteSize();
-    return size > kLargestReportedSize ? 0 : static_cast<int>(size);
+    return isValid() ? reportedContentSize(m_content.byteSize()) : 0;
 }
 
 const char* QuiboContentAccessHost::getText()

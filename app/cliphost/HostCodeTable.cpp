@@ -1,6 +1,9 @@
 #include "cliphost/HostCodeTable.h"
 
+#include "cliphost/EntryLabelCodes.h"
+#include "cliphost/HistoryCodes.h"
 #include "cliphost/HostObjectRegistry.h"
+#include "cliphost/PasteCodes.h"
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
 
@@ -71,16 +74,26 @@ constexpr HostRefusal andZeroOuts(HostRefusal refusal, uint8_t mask)
 constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::APP_GET_VERSION, kAnyThread, refusePointer(), nullptr},
     {QuiboHost::APP_REQUEST_SHUTDOWN, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_TEXT, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_WIDTH, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_HEIGHT, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_GET_THUMBNAIL_BITS, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_DELETE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_MOVE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_GET_FILE_COUNT, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(historyCountForPlugin()); }},
+    {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(entryTypeForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_TEXT, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(entryTextForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_WIDTH, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(thumbnailWidthForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_HEIGHT, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI&, HostCall& call) { call.setInt(thumbnailHeightForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_THUMBNAIL_BITS, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(thumbnailBitsForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_DELETE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { deleteEntryForPlugin(call.intArg(0)); }},
+    {QuiboHost::ENTRY_MOVE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { moveEntryForPlugin(call.intArg(0), call.intArg(1)); }},
+    {QuiboHost::ENTRY_GET_FILE_COUNT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(fileCountForPlugin(call.intArg(0))); }},
+    {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(fileNameForPlugin(call.intArg(0), call.intArg(1))); }},
     {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(), nullptr},
@@ -91,19 +104,37 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::APP_GET_RESERVED_FLAG, kAnyThread, refuseInt(0), nullptr},
     {QuiboHost::APP_GET_PLATFORM, kAnyThread, refusePointer(), nullptr},
     {QuiboHost::APP_GET_ARCHITECTURE, kAnyThread, refusePointer(), nullptr},
-    {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { pasteTextForPlugin(call.textArg(0)); }},
+    {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { restoreAndPasteForPlugin(call.intArg(0)); }},
     {QuiboHost::PATH_GET_HISTORY_DIR, kOwnerThread, refusePointer(),
      [](QuiboHostI& host, HostCall& call) { call.setPointer(host.historyFolderForPlugin()); }},
-    {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_BITMAP, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.addTextEntry(call.textArg(0), nullptr, 0)); }},
+    {QuiboHost::ENTRY_ADD_BITMAP, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addBitmapEntry(call.intArg(0), call.intArg(1), call.pointerArg(2), nullptr, 0));
+     }},
+    {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.addFileListEntry(call.textArg(0), nullptr, 0)); }},
     {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1), nullptr},
-    {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { addTextAndPasteForPlugin(call.textArg(0)); }},
+    {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), nullptr, 0));
+     }},
+    {QuiboHost::FACET_ADD_FORMAT, kAnyThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFacetFormat(call.intArg(0), call.textArg(1), call.pointerArg(2), call.intArg(3)));
+     }},
+    // Commits change the history: a call from another thread leaves the
+    // session as it was.
+    {QuiboHost::FACET_FINISH, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.finishFacetSession(call.intArg(0), call.intArg(1))); }},
+    {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { restoreEntryForPlugin(call.intArg(0)); }},
     {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::NOTIFY_CLOSE, kOwnerThread, refuseNothing(), nullptr},
@@ -137,11 +168,19 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::CONFIG_COMMIT, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(pluginConfigCommit(call.intArg(0))); }},
     {QuiboHost::UTIL_TEXT_MATCHES, kAnyThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_BITMAP, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardBegin(call.textArg(0))); }},
+    {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetData(call.intArg(0), call.arg<HANDLE>(1)));
+     }},
+    {QuiboHost::CLIPBOARD_SET_BITMAP, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetBitmap(call.intArg(0), call.intArg(1), call.pointerArg(2)));
+     }},
+    {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), [](QuiboHostI& host, HostCall&) { host.clipboardEnd(); }},
+    {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardSetText(call.textArg(0))); }},
     {QuiboHost::APP_RESTART, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::PATH_GET_PLUGIN_DATA_DIR, kOwnerThread, refusePointer(), nullptr},
     {QuiboHost::NOTIFY_SHOW_PROGRESS, kOwnerThread, refuseInt(0), nullptr},
@@ -154,16 +193,38 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::NOTIFY_ADD_ACTION, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::APP_BRING_TO_FRONT, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::MENU_GET_METRICS, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_BITMAP_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_FILE_LIST_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1), nullptr},
-    {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1), nullptr},
+    {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addTextEntry(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_ADD_BITMAP_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addBitmapEntry(call.intArg(0), call.intArg(1), call.pointerArg(2), call.textArg(3),
+                                         call.intArg(4)));
+     }},
+    {QuiboHost::ENTRY_ADD_FILE_LIST_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFileListEntry(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_ADD_GENERIC_FROM, kOwnerThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addGenericEntry(call.textArg(0), call.pointerArg(1), call.intArg(2), call.textArg(3),
+                                          call.intArg(4)));
+     }},
+    {QuiboHost::CLIPBOARD_SET_NAMED_DATA, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.clipboardSetNamedData(call.textArg(0), call.arg<HANDLE>(1)));
+     }},
+    {QuiboHost::CLIPBOARD_SET_FILE_LIST, kOwnerThread, refuseInt(0),
+     [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardSetFileList(call.textArg(0))); }},
+    {QuiboHost::FACET_ADD_FORMAT_BY_ID, kAnyThread, refuseInt(-1),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setInt(host.addFacetFormatById(call.intArg(0), call.intArg(1), call.pointerArg(2), call.intArg(3)));
+     }},
     {QuiboHost::SETTINGS_GET_PREVIEW_OPTION, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(previewOptionForPlugin(call.intArg(0))); }},
-    {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall&) { pasteIntoForegroundForPlugin(); }},
     {QuiboHost::MENU_GET_COLOR_EX, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::THEME_IS_DARK, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::THEME_GET_CONTRAST_MODE, kOwnerThread, refuseInt(0), nullptr},
@@ -203,10 +264,23 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI&, HostCall& call) {
          call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), call.intArg(2)));
      }},
-    {QuiboHost::ENTRY_DESCRIBE_TEXT, kAnyThread, andText(refuseInt(0), 1, 2), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_BITMAP, kAnyThread, andText(refuseInt(0), 2, 3), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_FILES, kOwnerThread, andText(refuseInt(0), 1, 2), nullptr},
-    {QuiboHost::ENTRY_DESCRIBE_GENERIC, kOwnerThread, andText(refuseInt(0), 3, 4), nullptr},
+    {QuiboHost::ENTRY_DESCRIBE_TEXT, kAnyThread, andText(refuseInt(0), 1, 2),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeTextForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_BITMAP, kAnyThread, andText(refuseInt(0), 2, 3),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeBitmapForPlugin(call.intArg(0), call.intArg(1), call.bufferArg(2), call.intArg(3)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_FILES, kOwnerThread, andText(refuseInt(0), 1, 2),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeFilesForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2)));
+     }},
+    {QuiboHost::ENTRY_DESCRIBE_GENERIC, kOwnerThread, andText(refuseInt(0), 3, 4),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(describeGenericForPlugin(call.textArg(0), call.pointerArg(1), call.intArg(2), call.bufferArg(3),
+                                              call.intArg(4)));
+     }},
     {QuiboHost::APP_EXCLUDE_FROM_CAPTURE, kOwnerThread, refuseNothing(), nullptr},
 };
 

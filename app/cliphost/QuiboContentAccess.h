@@ -2,6 +2,8 @@
 
 #include "api/service/Dispatchable.h"
 
+#include <cstdint>
+
 // The read-only view of one payload that the host hands to plug-ins: an
 // entry's main payload or one of its other formats, which cannot change or
 // vanish while the plug-in holds it. No code takes arguments; the results
@@ -35,6 +37,13 @@ public:
 protected:
     ~QuiboContentAccess() override = default;
 };
+
+// The size code 40 reports: a size that does not fit is reported as none
+// rather than cut.
+inline int reportedContentSize(uint64_t size)
+{
+    return size > 0x7FFFFFFF ? 0 : static_cast<int>(size);
+}
 
 // The dispatch every implementation shares: the host's accessor over a
 // content reference and the facet engine's over a copied payload.

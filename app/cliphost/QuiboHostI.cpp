@@ -21,13 +21,18 @@ std::atomic<QuiboHostI*> g_currentHost{nullptr};
 
 }
 
-QuiboHostI::QuiboHostI()
+QuiboHostI::QuiboHostI() : m_facetSessions(std::make_shared<FacetHostSession>())
 {
     g_currentHost.store(this);
+    setCaptureFacetSessions(this);
 }
 
 QuiboHostI::~QuiboHostI()
 {
+    if (captureFacetSessions() == this)
+        setCaptureFacetSessions(nullptr);
+    // Waits for an add a plug-in's thread may still have in progress.
+    m_facetSessions->closeAll();
     QuiboHostI* self = this;
     g_currentHost.compare_exchange_strong(self, nullptr);
 }

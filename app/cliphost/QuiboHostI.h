@@ -1,9 +1,13 @@
 #pragma once
 
 #include "base/string/String.h"
+#include "cliphost/FacetHostSession.h"
 #include "cliphost/HostObjectRegistry.h"
 #include "cliphost/QuiboHistorySnapshot.h"
 #include "cliphost/QuiboHost.h"
+#include "clipmon/CaptureFacetSessions.h"
+
+#include <memory>
 
 // The host object: the one object plug-ins reach the program through. It is
 // created during start-up on the UI thread, before the component loader, so
@@ -17,8 +21,12 @@
 //   the settings codes                          PluginSettings.cpp
 //   the registry of handed-out objects          HostObjectRegistry.cpp
 //   opening history snapshots                   SnapshotOpen.cpp
+//   adding entries                              EntryAddCodes.cpp
+//   a plug-in's clipboard write session         ClipboardWriteCodes.cpp
+//   facet sessions and their codes              FacetSessionCodes.cpp
+//     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
-class QuiboHostI : public QuiboHost
+class QuiboHostI : public QuiboHost, private CaptureFacetSessions
 {
 public:
     QuiboHostI();
@@ -51,6 +59,40 @@ public:
     // until the plug-ins' next path request.
     const char* historyFolderForPlugin();
 
+    // Codes 280 to 300, 480 and 980 to 1010: a plug-in's entry of each type
+    // with its title (null or "" for none). Mode 1 keeps it back until the
+    // plug-in commits the formats it adds (the result is then the key of
+    // that session); any other mode inserts it at the top at once, or
+    // promotes an equal entry instead, and gives 0. -1 when refused.
+    int addTextEntry(const char* text, const char* title, int mode);
+    int addBitmapEntry(int width, int height, const void* pixels, const char* title, int mode);
+    int addFileListEntry(const char* files, const char* title, int mode);
+    int addGenericEntry(const char* formatName, const void* data, int length, const char* title, int mode);
+
+    // Codes 780 to 820, 1020 and 1030: a plug-in's own clipboard content,
+    // written between clipboardBegin and clipboardEnd. One session is open
+    // at a time; the codes between answer 0 outside it, and clipboardEnd
+    // does nothing then. 1 done, 0 refused or failed.
+    int clipboardBegin(const char* title);
+    int clipboardSetData(int format, HANDLE data);
+    int clipboardSetNamedData(const char* formatName, HANDLE data);
+    int clipboardSetBitmap(int width, int height, const void* pixels);
+    int clipboardSetText(const char* text);
+    int clipboardSetFileList(const char* files);
+    void clipboardEnd();
+
+    // Codes 530 and 1040 (from any thread) and 540 (UI thread): a format
+    // staged for the entry of the session of key, and the session's formats
+    // committed to its entry; 0, or -1 when refused.
+    int addFacetFormat(int key, const char* formatName, const void* data, int length);
+    int addFacetFormatById(int key, int formatId, const void* data, int length);
+    int finishFacetSession(int key, int flag);
+    // A plug-in's new entry that joins the history when the plug-in commits
+    // the formats it adds: the key of its pending-add session, or -1 (the
+    // entry is then let go). UI thread.
+    int beginPendingAdd(std::shared_ptr<ClipboardEntry> entry, uint64_t payloadSize, uint64_t budget);
+    FacetHostSession& facetSessions() { return *m_facetSessions; }
+
     // After ClipboardUI exists: hosted entries of plug-ins start here once
     // they are part of the program.
     void startHostedEntries();
@@ -60,8 +102,23 @@ public:
     void shutdown();
 
 private:
+    // CaptureFacetSessions: the capture's sessions around a monitor
+    // plug-in's announcement, and the history's changes. UI thread only.
+    bool beginCaptureFacetSession(ClipboardEntry* entry, int index) override;
+    void endCaptureFacetSession() override;
+    void historyListChanged(const HistoryList& history) override;
+    // A capture session's entry still stands at the index it was opened
+    // for. UI thread.
+    static bool captureSessionBelongs(const FacetSession& session);
+    // The common steps of the adds, taking over the new entry (null when it
+    // could not be made).
+    int addNewEntry(ClipboardEntry* entry, const char* title, int mode);
+
     // The text returned by the path codes.
     String m_scratchPath;
+    std::shared_ptr<FacetHostSession> m_facetSessions;
     HostObjectRegistry m_registry;
     String m_historyFolder;
+    // A plug-in's clipboard write session is open.
+    bool m_clipboardWriteOpen = false;
 };

@@ -6,6 +6,7 @@
 #include "base/TimeFunctions.h"
 #include "clipboard/ClipboardBytes.h"
 #include "clipboard/ClipboardFormatNames.h"
+#include "clipmon/CaptureFacetSessions.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardFacetSource.h"
@@ -24,16 +25,22 @@ namespace {
 constexpr unsigned long kQuietPeriodMs = 500;
 
 // Opens a capture facet session for each monitor's turn, so that a plug-in
-// may add formats to the announced entry meanwhile.
+// may add formats to the announced entry meanwhile. Monitors are told the
+// entry stands at index 0, and the session is keyed so.
 class FacetSessionScope : public EntryAnnouncementScope
 {
 public:
     explicit FacetSessionScope(ClipboardEntry* entry) : m_entry(entry) {}
-    void beforeMonitor() override { m_open = captureServices().beginCaptureFacetSession(m_entry); }
+    void beforeMonitor() override
+    {
+        CaptureFacetSessions* sessions = captureFacetSessions();
+        m_open = sessions != nullptr && sessions->beginCaptureFacetSession(m_entry, 0);
+    }
     void afterMonitor() override
     {
-        if (m_open)
-            captureServices().endCaptureFacetSession();
+        CaptureFacetSessions* sessions = captureFacetSessions();
+        if (m_open && sessions != nullptr)
+            sessions->endCaptureFacetSession();
         m_open = false;
     }
 

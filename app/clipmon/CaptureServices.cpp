@@ -56,10 +56,6 @@ public:
         return MessageBoxW(owner, wideText.wideOrDefault(L""), wideCaption.wideOrDefault(L""), style);
     }
 
-    // No plug-in host registry exists yet, so no session is opened.
-    bool beginCaptureFacetSession(ClipboardEntry*) override { return false; }
-    void endCaptureFacetSession() override {}
-
     void saveHistorySilently() override {}
     void sweepTransientFolder() override {}
 

@@ -8,12 +8,10 @@
 #include <memory>
 #include <vector>
 
-class ClipboardEntry;
-
 // Everything the capture and the history call that other parts of the
 // program provide: the shell's notices, tray icon, sound, main window and
-// Search & Manage window, the plug-in host's facet sessions, and the history
-// index and folder clean-up. Until those parts exist, the built-in
+// Search & Manage window, and the history index and folder clean-up (the
+// plug-in host's facet sessions come through CaptureFacetSessions). Until those parts exist, the built-in
 // implementation does the least a user can live with (a notice goes to the
 // debug output, there is no tray icon to refresh); each part installs its
 // own when it is built, and tests install a recording one. UI thread only.
@@ -48,11 +46,6 @@ public:
     virtual bool menuOpen();
     // A modal message box; the button chosen (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const char* text, const char* caption, unsigned style) = 0;
-
-    // A capture facet session, in which a monitor plug-in may add formats to
-    // a listed entry; begin answers whether one was opened.
-    virtual bool beginCaptureFacetSession(ClipboardEntry* entry) = 0;
-    virtual void endCaptureFacetSession() = 0;
 
     // The history index written without asking (permanent storage mode),
     // and the session-only folder of the storage root emptied.

@@ -69,6 +69,7 @@ ClipboardMonitor::~ClipboardMonitor()
 
     setPinnedCurrent(nullptr);
     m_history.clear();
+    historyListChanged();
     m_captureTracker.reset();
     m_currentEntryId = 0;
 

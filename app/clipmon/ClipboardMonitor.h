@@ -152,6 +152,9 @@ public:
     ClipboardEntry* entryAt(int index) const;
     int indexOfEntry(const ClipboardEntry* entry) const;
     bool containsEntry(const ClipboardEntry* entry) const { return indexOfEntry(entry) >= 0; }
+    // A new reference to the listed entry; empty when the history does not
+    // list it (an entry only a snapshot holds included).
+    std::shared_ptr<ClipboardEntry> findEntryRef(const ClipboardEntry* entry) const;
     std::shared_ptr<ClipboardEntry> currentEntry() const;
     uint64_t currentEntryId() const { return m_currentEntryId; }
     int countEntriesOlderThan(int minutes) const;
@@ -159,6 +162,9 @@ public:
     // The history list: changing (HistoryListOperations.cpp).
     ClipboardEntry* insertEntryShared(const std::shared_ptr<ClipboardEntry>& entry, int position, bool noTrim);
     ClipboardEntry* insertEntryOwned(ClipboardEntry* entry, int position, bool noTrim);
+    // The reference the history holds a new entry by: whoever lets go of it
+    // last after it left the history deletes its files with it.
+    static std::shared_ptr<ClipboardEntry> wrapEntry(ClipboardEntry* entry);
     void moveEntryToTop(int index, bool quiet);
     void moveEntry(int from, int to);
     bool promoteDuplicate(int index, uint32_t kind, const ClipboardFormatList& formats, const char* text) override;
@@ -296,13 +302,14 @@ private:
     // A new entry of an adder: trims, records the formats, pins it, inserts
     // it at the top, makes it current and tells the plug-ins.
     void addNewCapture(ClipboardEntry* entry, const ClipboardFormatList& formats, const char* text);
-    std::shared_ptr<ClipboardEntry> wrapEntry(ClipboardEntry* entry);
     // Records the clipboard's other formats on the entry, read from the
     // clipboard the capture holds open.
     void captureClipboardFacets(ClipboardEntry* entry, const ClipboardFormatList& formats, int mode);
     ClipboardEntry* insertEntryAt(const std::shared_ptr<ClipboardEntry>& entry, int position);
     void setPinnedCurrent(ClipboardEntry* entry);
     void postHistoryChanged();
+    // Tells the plug-in host's facet sessions that the list changed.
+    void historyListChanged();
     void playCopySound();
     void notifyEntryAdded(const char* text);
     void saveSilently();

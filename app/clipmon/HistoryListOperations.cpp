@@ -1,6 +1,7 @@
 #include "clipmon/ClipboardMonitor.h"
 
 #include "base/TimeFunctions.h"
+#include "clipmon/CaptureFacetSessions.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/CaptureSettings.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -71,6 +72,12 @@ int ClipboardMonitor::indexOfEntry(const ClipboardEntry* entry) const
     return -1;
 }
 
+std::shared_ptr<ClipboardEntry> ClipboardMonitor::findEntryRef(const ClipboardEntry* entry) const
+{
+    const int index = indexOfEntry(entry);
+    return index >= 0 ? m_history[static_cast<size_t>(index)] : nullptr;
+}
+
 std::shared_ptr<ClipboardEntry> ClipboardMonitor::currentEntry() const
 {
     if (m_currentEntryId == 0)
@@ -114,6 +121,7 @@ ClipboardEntry* ClipboardMonitor::insertEntryAt(const std::shared_ptr<ClipboardE
         m_history.insert(m_history.begin() + position, entry);
     else
         m_history.push_back(entry);
+    historyListChanged();
     markDirty();
     return entry.get();
 }
@@ -182,6 +190,7 @@ void ClipboardMonitor::removeEntry(ClipboardEntry* entry)
     std::shared_ptr<ClipboardEntry> held = m_history[static_cast<size_t>(index)];
     held->removedFromHistory = true;
     m_history.erase(m_history.begin() + index);
+    historyListChanged();
     markDirty();
 }
 
@@ -207,8 +216,10 @@ void ClipboardMonitor::removeAllEntries()
 
 void ClipboardMonitor::moveEntryToTop(int index, bool quiet)
 {
-    if (index > 0 && index < entryCount())
+    if (index > 0 && index < entryCount()) {
         std::rotate(m_history.begin(), m_history.begin() + index, m_history.begin() + index + 1);
+        historyListChanged();
+    }
     if (entryCount() > 0)
         m_history.front()->touchFolder();
     markDirty();
@@ -226,6 +237,7 @@ void ClipboardMonitor::moveEntry(int from, int to)
         int target = to > from ? to - 1 : to;
         target = std::clamp(target, 0, entryCount());
         m_history.insert(m_history.begin() + target, entry);
+        historyListChanged();
     }
     markDirty();
     postHistoryChanged();
@@ -393,6 +405,12 @@ void ClipboardMonitor::handleClipboardEmptied(const ClipboardEmptyProbe& probe)
         removeEntryIfListed(top);
         postHistoryChanged();
     }
+}
+
+void ClipboardMonitor::historyListChanged()
+{
+    if (CaptureFacetSessions* sessions = captureFacetSessions())
+        sessions->historyListChanged(m_history);
 }
 
 void ClipboardMonitor::postHistoryChanged()

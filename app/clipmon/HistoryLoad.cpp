@@ -89,6 +89,7 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
     // list the same folders.
     setPinnedCurrent(nullptr);
     m_history.clear();
+    historyListChanged();
     m_captureTracker.reset();
     m_currentEntryId = 0;
 

@@ -2,6 +2,7 @@
 
 #include "base/FileOperations.h"
 #include "base/Guid.h"
+#include "base/HexDigit.h"
 #include "base/IniFile.h"
 #include "base/MemBlock.h"
 #include "clipmon/HistoryCleanup.h"
@@ -44,24 +45,13 @@ const char* typedFormatName(const char* guidText)
     return nullptr;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Payload bytes may hold zeros, so they are not a String.
 std::vector<unsigned char> percentDecode(const char* text)
 {
     std::vector<unsigned char> bytes;
     for (const char* p = text; *p != '\0'; ++p) {
-        const int high = p[0] == '%' ? hexValue(p[1]) : -1;
-        const int low = high >= 0 ? hexValue(p[2]) : -1;
+        const int high = p[0] == '%' ? hexDigitValue(p[1]) : -1;
+        const int low = high >= 0 ? hexDigitValue(p[2]) : -1;
         if (low >= 0) {
             bytes.push_back(static_cast<unsigned char>(high * 16 + low));
             p += 2;

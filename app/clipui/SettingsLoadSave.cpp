@@ -8,6 +8,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/PublishCaptureSettings.h"
+#include "clipui/RendererSettingsOwner.h"
 #include "clipui/SettingsNeighbours.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -280,11 +281,14 @@ void saveKey(const IniFile& ini, const char* section, const SettingKey& row)
         ini.setString(section, row.key, row.text->getValueSafe());
         break;
     case KeyKind::RendererOrder:
-        ini.setString(section, row.key, saveRendererOrder().getValueSafe());
+    case KeyKind::RendererDisabled: {
+        // The registry's texts; without one, what was read.
+        String text = *row.text;
+        if (RendererSettingsOwner* owner = rendererSettingsOwner())
+            text = row.kind == KeyKind::RendererOrder ? owner->saveRendererOrder() : owner->saveRendererDisabled();
+        ini.setString(section, row.key, text.getValueSafe());
         break;
-    case KeyKind::RendererDisabled:
-        ini.setString(section, row.key, saveRendererDisabled().getValueSafe());
-        break;
+    }
     default:
         write(*row.value);
         break;
@@ -358,8 +362,9 @@ void loadSettings(const char* section, const char* file)
     readMigrationState(iniPath, sectionName);
 
     tellConfigPagesLoaded(iniPath, sectionName);
-    applyRendererSettings(g_settings.facet_renderer_order.getValueSafe(), g_settings.facet_renderer_disabled.getValueSafe(),
-                          g_settings.facet_renderer_order_version);
+    if (RendererSettingsOwner* owner = rendererSettingsOwner())
+        owner->applyRendererSettings(g_settings.facet_renderer_order_version, g_settings.facet_renderer_order.getValueSafe(),
+                                     g_settings.facet_renderer_disabled.getValueSafe());
     // The history loaded right after this reads the age limit.
     publishCaptureSettings();
 

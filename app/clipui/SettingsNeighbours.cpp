@@ -1,14 +1,5 @@
 #include "clipui/SettingsNeighbours.h"
 
-namespace {
-
-// Without renderers to order, the texts go back as they came, so that a
-// save never loses the user's order.
-String g_rendererOrder;
-String g_rendererDisabled;
-
-}
-
 const char* loadedPluginPath(const char*)
 {
     // No plug-in is loaded.
@@ -29,19 +20,3 @@ void readMigrationState(const char*, const char*) {}
 void writeMigrationState(const char*, const char*) {}
 void applyInstallIniUpdatePolicy() {}
 void initHostMajorVersion() {}
-
-void applyRendererSettings(const char* order, const char* disabled, int)
-{
-    g_rendererOrder = order;
-    g_rendererDisabled = disabled;
-}
-
-String saveRendererOrder()
-{
-    return g_rendererOrder;
-}
-
-String saveRendererDisabled()
-{
-    return g_rendererDisabled;
-}

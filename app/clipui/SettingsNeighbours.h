@@ -4,8 +4,8 @@
 
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
-// yet: the text-action migration, the Search & Manage window, the plug-in
-// and update management, and the renderer registry. Each does the least
+// yet: the text-action migration, the Search & Manage window, and the
+// plug-in and update management. Each does the least
 // that keeps the user's settings intact: where nothing holds a value,
 // nothing is read or written, and what is in the settings file stays there.
 
@@ -29,9 +29,3 @@ void writeMigrationState(const char* settingsFile, const char* section);
 // welcome logic compares with.
 void applyInstallIniUpdatePolicy();
 void initHostMajorVersion();
-
-// The renderer order and the disabled renderers as the settings hold them,
-// and the texts a save writes back.
-void applyRendererSettings(const char* order, const char* disabled, int version);
-String saveRendererOrder();
-String saveRendererDisabled();

@@ -64,16 +64,6 @@ int ShellCaptureServices::messageBox(HWND owner, const char* text, const char* c
     return showMessageBox(owner, text, caption, style);
 }
 
-bool ShellCaptureServices::beginCaptureFacetSession(ClipboardEntry* entry)
-{
-    return builtIn().beginCaptureFacetSession(entry);
-}
-
-void ShellCaptureServices::endCaptureFacetSession()
-{
-    builtIn().endCaptureFacetSession();
-}
-
 void ShellCaptureServices::saveHistorySilently()
 {
     if (g_clipboardMonitor != nullptr)

@@ -8,8 +8,7 @@
 // ClipboardMonitor into the routed settings file, settings are read from the
 // configuration store, and the session-only folder is swept for real. What the
 // shell does not have yet (notices, the tray icon, the Search & Manage
-// window, the plug-in host's facet sessions) is passed on to the built-in
-// services.
+// window) is passed on to the built-in services.
 class ShellCaptureServices : public CaptureServices
 {
 public:
@@ -22,8 +21,6 @@ public:
     HWND manageWindow() override;
     bool menuOpen() override;
     int messageBox(HWND owner, const char* text, const char* caption, unsigned style) override;
-    bool beginCaptureFacetSession(ClipboardEntry* entry) override;
-    void endCaptureFacetSession() override;
     void saveHistorySilently() override;
     void sweepTransientFolder() override;
     const char* historySettingsFile() override;

@@ -10,7 +10,6 @@
 #include "clipui/ProgramHotkeys.h"
 
 void closePluginMenus() {}
-void rebuildRendererRegistry() {}
 
 void installHotkeyPickerCallback() {}
 

@@ -17,7 +17,6 @@ class ClipboardUI;
 
 // Plug-in menu handlers and targets of the menus shown so far.
 void closePluginMenus();
-void rebuildRendererRegistry();
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.

@@ -6,6 +6,9 @@
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
 #include "cliphost/QuiboHostI.h"
+#include "cliphost/render/HostFacetEngine.h"
+#include "cliphost/render/LiveRendererRegistry.h"
+#include "cliphost/render/RendererRegistrySettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/InstallRequestQueue.h"
@@ -45,6 +48,8 @@ constexpr char kPluginFolder[] = "plugins64";
 
 ShellCaptureServices g_shellCaptureServices;
 MonitorSettingsHistory g_monitorSettingsHistory;
+HostFacetEngine g_hostFacetEngine;
+RendererRegistrySettings g_rendererRegistrySettings;
 
 void initCommonControls()
 {
@@ -154,6 +159,10 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
 
     g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
+    // Entries are shown through the renderer plug-ins from the first one
+    // loaded, and the settings read below order and switch the renderers.
+    setFacetEngine(&g_hostFacetEngine);
+    setRendererSettingsOwner(&g_rendererRegistrySettings);
     installHotkeyPickerCallback();
     applyPendingPluginChanges(restart);
 
@@ -212,4 +221,6 @@ void Quibo::shutDown()
     setSettingsHistory(nullptr);
     setCaptureServices(nullptr);
     removeStorageCallbacks();
+    setRendererSettingsOwner(nullptr);
+    setFacetEngine(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "history/ProgramShutdown.h"
 
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/QuiboProcess.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"

@@ -1,5 +1,6 @@
 #include "base/ParsedUrl.h"
 
+#include "base/HexDigit.h"
 #include "base/MemBlock.h"
 #include "base/Utf8Sequence.h"
 
@@ -13,17 +14,6 @@ const char kHexDigits[] = "0123456789ABCDEF";
 bool isKept(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 char* appendEncoded(char* out, unsigned char c)
@@ -94,8 +84,8 @@ void ParsedUrl::decode(String& text, bool plusAsSpace)
         return;
     char* const start = out;
     for (const char* p = source; *p; ++p) {
-        if (*p == '%' && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
-            *out++ = static_cast<char>(hexValue(p[1]) * 16 + hexValue(p[2]));
+        if (*p == '%' && hexDigitValue(p[1]) >= 0 && hexDigitValue(p[2]) >= 0) {
+            *out++ = static_cast<char>(hexDigitValue(p[1]) * 16 + hexDigitValue(p[2]));
             p += 2;
         } else if (*p == '+' && plusAsSpace) {
             *out++ = ' ';

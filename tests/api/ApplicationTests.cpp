@@ -2,6 +2,7 @@
 #include "api/application/ApplicationHook.h"
 #include "api/application/UserDataDirectory.h"
 #include "api/application/api_application.h"
+#include "fixtures/MessageOnlyWindow.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/TimerTestSupport.h"
 
@@ -22,12 +23,7 @@ class CountingWindow
 public:
     CountingWindow()
     {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &CountingWindow::proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QuiboTestCountingWindow";
-        RegisterClassW(&wc);
-        m_hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        m_hwnd = createMessageOnlyWindow(L"QuiboTestCountingWindow", &CountingWindow::proc);
         SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~CountingWindow() { DestroyWindow(m_hwnd); }

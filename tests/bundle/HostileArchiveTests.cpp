@@ -155,10 +155,16 @@ TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
 
         EXPECT_EQ(outsideDestination(scratch), std::vector<std::string>{});
         EXPECT_FALSE(testFileExists("C:\\quibo-slip.txt"));
-        if (hostile.refusedBeforeExtraction)
+        if (hostile.refusedBeforeExtraction) {
             EXPECT_EQ(itemsBelow(destination), std::vector<std::string>{}) << "nothing extracted at all";
-        else
+        } else {
             EXPECT_EQ(readLongFile(destination + "\\CLIP-20240101-000000\\MAIN.0.0.CF_UNICODETEXT"), "fine");
+            // The damaged member leaves no partial file, only the folder made
+            // for it.
+            const std::vector<std::string> left = {
+                "CLIP-20240101-000000\\", "CLIP-20240101-000000\\MAIN.0.0.CF_UNICODETEXT", "CLIP-20240101-000001\\"};
+            EXPECT_EQ(itemsBelow(destination), left);
+        }
     }
 }
 

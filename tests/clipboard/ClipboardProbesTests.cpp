@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardProbes.h"
+#include "fixtures/MessageOnlyWindow.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,7 @@ TEST(ClipboardProbesTest, MainFormatFollowsThePriorityAndItsDataIsProbed)
     // Announced and not rendered yet.
     HWND owner = nullptr;
     writer.run([&](HWND) {
-        WNDCLASSW cls = {};
-        cls.lpfnWndProc = delayedOwnerProc;
-        cls.hInstance = GetModuleHandleW(nullptr);
-        cls.lpszClassName = L"QuiboDelayedOwner";
-        RegisterClassW(&cls);
-        owner = CreateWindowExW(0, L"QuiboDelayedOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+        owner = createMessageOnlyWindow(L"QuiboDelayedOwner", delayedOwnerProc);
         OpenClipboard(owner);
         EmptyClipboard();
         SetClipboardData(CF_UNICODETEXT, nullptr);

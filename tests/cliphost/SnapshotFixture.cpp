@@ -81,6 +81,11 @@ void SnapshotTest::usePermanentStorage()
     g_storageMode = StorageMode::Permanent;
 }
 
+void SnapshotTest::useStorageMode(int mode)
+{
+    g_storageMode = mode;
+}
+
 std::string SnapshotTest::historyRoot() const
 {
     return g_storageRoot;

@@ -29,6 +29,8 @@ protected:
     void TearDown() override;
 
     void usePermanentStorage();
+    // 0 permanent, 1 session-only folders, 2 memory.
+    void useStorageMode(int mode);
     std::string historyRoot() const;
 
     // Entries put at the top of the history, with their format names and

@@ -1,5 +1,6 @@
 #include "clipmon/DrivenMonitor.h"
 #include "entries/classes/ClipboardEntry.h"
+#include "fixtures/MessageOnlyWindow.h"
 
 #include <atomic>
 #include <cstring>
@@ -40,15 +41,7 @@ public:
     {
         g_mayRender = false;
         g_renderRequests = 0;
-        m_writer.run([this](HWND) {
-            WNDCLASSW windowClass = {};
-            windowClass.lpfnWndProc = delayedSourceProc;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"QuiboDelayedSource";
-            RegisterClassW(&windowClass);
-            m_window = CreateWindowExW(0, L"QuiboDelayedSource", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
-        });
+        m_writer.run([this](HWND) { m_window = createMessageOnlyWindow(L"QuiboDelayedSource", delayedSourceProc); });
     }
     ~DelayedSource()
     {

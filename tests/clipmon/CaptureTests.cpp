@@ -3,6 +3,7 @@
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/ClipboardFileListEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
+#include "fixtures/MessageOnlyWindow.h"
 #include "fixtures/PixelPattern.h"
 #include "fixtures/clipmon/MonitorFixture.h"
 #include "fixtures/clipmon/TestMonitors.h"
@@ -449,13 +450,7 @@ TEST_F(CaptureTest, DataThatArrivesLateIsCapturedOnARetry)
     HWND source = nullptr;
     const size_t before = m_services.sensitivePresent.size();
     m_writer.run([&](HWND) {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = slowSourceProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"QuiboSlowSource";
-        RegisterClassW(&windowClass);
-        source = CreateWindowExW(0, L"QuiboSlowSource", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+        source = createMessageOnlyWindow(L"QuiboSlowSource", slowSourceProc);
         g_renderFrom = GetTickCount() + 150;
         OpenClipboard(source);
         EmptyClipboard();

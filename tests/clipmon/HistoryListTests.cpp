@@ -1,3 +1,4 @@
+#include "clipmon/CaptureFacetSessions.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/facets/FacetUpdate.h"
@@ -5,6 +6,7 @@
 #include "entries/storage/StorageProviders.h"
 #include "fixtures/StorageSetting.h"
 #include "fixtures/clipmon/MonitorFixture.h"
+#include "fixtures/clipmon/TestMonitors.h"
 #include "liveclipboard/DuplicateMatch.h"
 
 #include <memory>
@@ -455,4 +457,64 @@ TEST_F(HistoryListTest, TheCapturePromotesTheBestDuplicate)
     EXPECT_EQ(m_monitor->entryAt(0), newest);
     // It took the clipboard's formats.
     EXPECT_EQ(newest->compareFacetNames(textAndApp), 1);
+}
+
+namespace {
+
+// Records what the history tells the plug-in host's facet sessions: the
+// texts of the list after each change, and the session of each monitor's
+// turn with the entry it was opened for.
+class RecordingFacetSessions : public CaptureFacetSessions
+{
+public:
+    bool beginCaptureFacetSession(ClipboardEntry* entry, int index) override
+    {
+        events.push_back("begin " + std::to_string(index) + " " + entry->textValue().getValueSafe());
+        return true;
+    }
+    void endCaptureFacetSession() override { events.push_back("end"); }
+    void historyListChanged(const HistoryList& history) override
+    {
+        std::string list;
+        for (const auto& entry : history)
+            list += entry->textValue().getValueSafe() + std::string(",");
+        events.push_back("list " + list);
+    }
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
+    }
+    std::vector<std::string> events;
+};
+
+}
+
+TEST_F(HistoryListTest, EveryChangeOfTheListReachesTheFacetSessions)
+{
+    RecordingFacetSessions sessions;
+    CaptureFacetSessions* previous = setCaptureFacetSessions(&sessions);
+    RegisteredMonitor first;
+    RegisteredMonitor second;
+
+    copyText("a");
+    EXPECT_EQ(sessions.take(), (std::vector<std::string>{"list a,", "begin 0 a", "end", "begin 0 a", "end"}))
+        << "each monitor's turn has its own session";
+    m_monitor->insertEntryOwned(new ClipboardEntry("b"), 0, true);
+    m_monitor->insertEntryOwned(new ClipboardEntry("c"), 99, true);
+    EXPECT_EQ(sessions.take(), (std::vector<std::string>{"list b,a,", "list b,a,c,"}));
+    m_monitor->moveEntry(0, 2);
+    m_monitor->moveEntry(1, 1);
+    m_monitor->moveEntryToTop(0, true);
+    m_monitor->moveEntryToTop(2, true);
+    EXPECT_EQ(sessions.take(), (std::vector<std::string>{"list a,b,c,", "list c,a,b,"}))
+        << "moves that leave the list as it was are not told";
+    m_monitor->removeEntryAt(1);
+    m_monitor->removeEntryAt(7);
+    EXPECT_EQ(sessions.take(), (std::vector<std::string>{"list c,b,"}));
+    m_monitor->removeAllEntries();
+    EXPECT_EQ(sessions.take(), (std::vector<std::string>{"list c,", "list "}));
+
+    setCaptureFacetSessions(previous);
 }

@@ -6,6 +6,7 @@
 #include "clipui/RestartApplication.h"
 #include "clipui/ShellOpenUrl.h"
 #include "datafolder/ProgramFolder.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
 
@@ -148,7 +149,7 @@ TEST_F(Restart, StartsTheProgramAgainAndAsksThisInstanceToQuit)
             ASSERT_TRUE(restartApplication());
         }
         MSG msg;
-        EXPECT_TRUE(PeekMessageW(&msg, mainWindow.get(), WM_USER + 1, WM_USER + 1, PM_REMOVE));
+        EXPECT_TRUE(PeekMessageW(&msg, mainWindow.get(), kQuitMessage, kQuitMessage, PM_REMOVE));
 
         ASSERT_TRUE(waitUntil([&] { return testFileExists(recordFile); }, 60000));
         std::string record;

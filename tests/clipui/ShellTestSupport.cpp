@@ -31,7 +31,6 @@ void resetShellState()
     g_multiuser = 1;
     g_legacySettingsMigration = LegacySettingsMigration();
     g_legacySettingsCopied = 0;
-    applyRendererSettings("", "", 1);
     freeHotkeySettings();
     setSettingsHistory(nullptr);
     resetMainSectionRouting();

@@ -82,6 +82,9 @@ protected:
         g_corner = kCornerBottomRight;
         g_relevant = true;
         g_relevanceAsked.clear();
+        // Notifications here expire by the test's clock, which stops while
+        // the pointer rests on a popup.
+        movePointerAway();
         manager.setClock(&clock);
         calls.manager = &manager;
         calls.clock = &clock;
@@ -559,6 +562,8 @@ TEST(NotificationManager, DeletingItClosesEveryPopupWithoutCallbacks)
     ManualClock clock;
     HWND popup = nullptr;
     HWND badge = nullptr;
+    // The first notification must expire into the badge.
+    movePointerAway();
     {
         NotificationManager manager;
         manager.setClock(&clock);

@@ -64,12 +64,16 @@ void postClick(HWND window, POINT point)
     postPressAndRelease(window, point, point);
 }
 
+void movePointerAway()
+{
+    SetCursorPos(0, 0);
+}
+
 void hoverOver(HWND window, POINT point)
 {
-    // The real pointer stays in the screen's corner, away from every popup,
-    // so that the system starts no tracking of its own: the pointer leaves
-    // when the test says so.
-    SetCursorPos(0, 0);
+    // The real pointer stays away from every popup, so that the system starts
+    // no tracking of its own: the pointer leaves when the test says so.
+    movePointerAway();
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 

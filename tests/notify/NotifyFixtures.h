@@ -50,6 +50,10 @@ public:
     ScopedTextScaleFactor();
 };
 
+// The real pointer to the screen's top-left corner, away from every popup of
+// these tests: a popup that appears under the real pointer hears it hover and
+// pauses every time-out until the pointer leaves.
+void movePointerAway();
 // Posts a left click at a client point of the window and handles it.
 void postClick(HWND window, POINT point);
 // Posts a press at one point and the release at another.

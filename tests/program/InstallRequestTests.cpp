@@ -5,6 +5,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MessageBoxSink.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/ScratchFolder.h"
 #include "program/QuiboProcess.h"
 #include "startup/ApplicationGuid.h"

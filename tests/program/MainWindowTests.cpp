@@ -19,6 +19,7 @@
 #include "datafolder/SettingsFilePaths.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/folder/FolderTimes.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/ScratchFolder.h"
 #include "startup/MonitorSettingsHistory.h"
 #include "startup/StorageCallbacks.h"
@@ -125,7 +126,7 @@ protected:
 
 TEST_F(MainWindowTest, CloseAndQuitAskForTheDeferredQuitAndKeepTheWindow)
 {
-    for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_USER + 1)}) {
+    for (UINT message : {static_cast<UINT>(WM_CLOSE), kQuitMessage}) {
         SCOPED_TRACE(message);
         EXPECT_EQ(SendMessageW(g_hwnd, message, 0, 0), 0);
         EXPECT_TRUE(IsWindow(g_hwnd));

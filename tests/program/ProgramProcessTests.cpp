@@ -1,7 +1,10 @@
 #include "program/HistoryTestSupport.h"
 #include "program/QuiboProcess.h"
 
+#include "base/string/String.h"
+#include "cliphost/render/RendererLabCodes.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
@@ -251,6 +254,50 @@ TEST_F(RunningProgramTest, APluginThatKeepsItsSnapshotOpenDoesNotHoldUpTheEnd)
     EXPECT_EQ(quitAndWait(quibo, window), 1u);
     ASSERT_TRUE(readFile(log, text));
     EXPECT_EQ(text, "snapshot 0;content 0;closing 0;");
+}
+
+TEST_F(RunningProgramTest, ARendererPluginLabelsCapturedTextAndTheRendererSettingsSurviveTheRun)
+{
+    const std::string plugins = m_scratch.file("plugins64");
+    ASSERT_TRUE(makeFolder(plugins));
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\testplugins\\renderer_lab.koc").c_str(),
+                          toWide(plugins + "\\renderer_lab.koc").c_str(), FALSE));
+    // The lab offers one renderer labelling every text, while the variable
+    // is set (the program inherits it).
+    ASSERT_TRUE(SetEnvironmentVariableA(kLabLabelVariable, "Lab label"));
+    struct VariableReset
+    {
+        ~VariableReset() { SetEnvironmentVariableA(kLabLabelVariable, nullptr); }
+    } reset;
+    const std::string labeller = StringFromGuid(kLabLabellerGuid).getValue();
+    const std::string unoffered = "{B0000001-0000-0000-0000-000000000001}";
+    const std::string otherUnoffered = "{B0000002-0000-0000-0000-000000000002}";
+    const std::string text = "{6E1ECAB7-374D-4B31-9173-0E51B37F033F}";
+    const std::string bitmap = "{4EA6CB44-3930-46D5-8E51-4B7E14933033}";
+    ASSERT_TRUE(writeIniString(sharedFile(), "quibo", "multiuser", "2"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "facet_renderer_order", unoffered + ";" + bitmap + ";" + text));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "facet_renderer_disabled", otherUnoffered + ";" + unoffered));
+
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    const std::string copied = "Quibo labelled " + std::to_string(GetTickCount());
+    putTextOnClipboard(copied);
+    std::string folder;
+    ASSERT_TRUE(waitUntil([&] { return !(folder = entryFolderHolding(historyRoot(), copied)).empty(); }, kStartMs));
+    std::string meta;
+    ASSERT_TRUE(readFile(historyRoot() + "\\" + folder + "\\META", meta));
+    EXPECT_NE(meta.find("rendererrowrenderer=%7B" + labeller.substr(1, 36) + "%7D\n"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("rendererrowprobe=1\n"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("rendererrowsourcename=CF_UNICODETEXT\n"), std::string::npos) << meta;
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+
+    // The renderer nobody offers keeps its place; the lab's renderer joined
+    // the order before Text, which followed it in default order.
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "facet_renderer_order"),
+              unoffered + ";" + bitmap + ";" + labeller + ";" + text);
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "facet_renderer_disabled"), unoffered + ";" + otherUnoffered);
+    EXPECT_EQ(iniString(perUserFile(), "quibo", "facet_renderer_order_version"), "1");
 }
 
 TEST_F(RunningProgramTest, RestartWaitsForThePreviousInstanceToEnd)

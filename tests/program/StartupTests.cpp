@@ -1,6 +1,7 @@
 #include "clipui/MainWindowTitle.h"
 #include "clipui/MessageBoxSink.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/InstanceWireValues.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "program/QuiboProcess.h"

@@ -173,6 +173,5 @@ DrivenMouse::DrivenMouse()
 DrivenMouse::~DrivenMouse()
 {
     setSubmenuShowDelayQuery(nullptr);
-    SetCursorPos(outside().x, outside().y);
     pumpWaitingMessages();
 }

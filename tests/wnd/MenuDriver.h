@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixtures/RestoredPointer.h"
 #include "wnd/menu/MenuWnd.h"
 
 #include <windows.h>
@@ -74,7 +75,7 @@ void sendMouse(HWND window, UINT message, POINT screen);
 // Mouse tests drive the pointer with messages and the submenu show delay with
 // their own WM_TIMER: the delay is an hour long for the life of this object,
 // and the real pointer rests far away from the menus, so that no real timer
-// or pointer motion interferes.
+// or pointer motion interferes. Afterwards the pointer is back where it was.
 class DrivenMouse
 {
 public:
@@ -85,4 +86,7 @@ public:
 
     // A screen point outside every menu of the tests.
     static POINT outside() { return POINT{1200, 980}; }
+
+private:
+    RestoredPointer m_pointer;
 };

@@ -2,6 +2,7 @@
 #include "Windows11Look.h"
 
 #include "fixtures/GreySquare.h"
+#include "fixtures/RestoredPointer.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
@@ -158,6 +159,7 @@ TEST(MenuLayout, WheelScrollsThreeItemsPerWholeNotch)
 
 TEST(MenuLayout, AutoScrollFollowsThePointerInABand)
 {
+    const RestoredPointer pointer;
     MenuDriver driver;
     int before = -1;
     int afterDown = -1;

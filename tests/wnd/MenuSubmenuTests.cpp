@@ -1,5 +1,6 @@
 #include "SubmenuTestMenu.h"
 
+#include "base/ScopedHandles.h"
 #include "fixtures/GreySquare.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"
@@ -204,17 +205,17 @@ void CALLBACK recordPopupEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG obj
 TEST(MenuSubmenus, EachSubmenuAnnouncesItsStartAndEnd)
 {
     g_popupEvents.clear();
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPEND, GetModuleHandleW(nullptr),
-                        recordPopupEvent, GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_INCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    ScopedWinEventHook hook(SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPEND,
+                                            GetModuleHandleW(nullptr), recordPopupEvent, GetCurrentProcessId(),
+                                            GetCurrentThreadId(), WINEVENT_INCONTEXT));
+    ASSERT_NE(hook.get(), nullptr);
     MenuDriver driver;
     driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).key(VK_ESCAPE).key(VK_ESCAPE);
     SubmenuModel m;
     MenuWnd menu;
     menu.trackPopup(&m.model, driver.params());
     pumpWaitingMessages();
-    UnhookWinEvent(hook);
+    hook.reset();
     const HWND root = driver.menuWindow(0);
     const HWND child = driver.menuWindow(1);
     const std::vector<std::pair<DWORD, HWND>> expected = {{EVENT_SYSTEM_MENUPOPUPSTART, root},

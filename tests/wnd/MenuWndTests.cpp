@@ -1,5 +1,6 @@
 #include "MenuDriver.h"
 
+#include "base/ScopedHandles.h"
 #include "fixtures/GreySquare.h"
 #include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuModel.h"
@@ -393,9 +394,9 @@ TEST(MenuWnd, WinEventsReachAHook)
     // In context: the events arrive as they are raised, before the menu
     // window is gone (an out-of-context hook of Wine drops the events of a
     // window destroyed before its thread reads them).
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, GetModuleHandleW(nullptr), recordEvent,
-                                               GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_INCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    ScopedWinEventHook hook(SetWinEventHook(EVENT_MIN, EVENT_MAX, GetModuleHandleW(nullptr), recordEvent,
+                                            GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_INCONTEXT));
+    ASSERT_NE(hook.get(), nullptr);
     MenuDriver driver;
     MenuModel model;
     fillThree(model);
@@ -403,7 +404,7 @@ TEST(MenuWnd, WinEventsReachAHook)
     MenuWnd menu;
     EXPECT_EQ(menu.trackPopup(&model, driver.params()), 0u);
     pumpWaitingMessages();
-    UnhookWinEvent(hook);
+    hook.reset();
 
     const HWND window = driver.menuWindow(0);
     std::vector<std::pair<DWORD, LONG>> seen;

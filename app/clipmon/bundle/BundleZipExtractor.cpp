@@ -92,14 +92,27 @@ bool BundleZipExtractor::extractFile(const char* name, const String& target, int
         m_error.set("member '%s': open in zip failed (zip error %d)", name, opened);
         return false;
     }
-    ScopedHandle file(
-        fileCreate(target.getValue(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Delete access lets a failed copy remove its file through this handle:
+    // exactly the file it wrote, whatever became of the path meanwhile.
+    ScopedHandle file(fileCreate(target.getValue(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         unzCloseCurrentFile(m_zip);
         m_error.set("member '%s': create failed (OS error %lu)", name, error);
         return false;
     }
+    if (copyCurrentMember(name, file.get(), declared))
+        return true;
+    // Gone when the handle closes; the error text stays the copy's.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof(disposition));
+    return false;
+}
+
+// Closes the member in every case.
+bool BundleZipExtractor::copyCurrentMember(const char* name, HANDLE file, int declared)
+{
     int64_t copied = 0;
     for (;;) {
         const int chunk = unzReadCurrentFile(m_zip, m_buffer.getMemory(), kCopyChunk);
@@ -111,7 +124,7 @@ bool BundleZipExtractor::extractFile(const char* name, const String& target, int
         if (chunk == 0)
             break;
         DWORD written = 0;
-        if (!WriteFile(file.get(), m_buffer.getMemory(), static_cast<DWORD>(chunk), &written, nullptr) ||
+        if (!WriteFile(file, m_buffer.getMemory(), static_cast<DWORD>(chunk), &written, nullptr) ||
             written != static_cast<DWORD>(chunk)) {
             const DWORD error = GetLastError();
             unzCloseCurrentFile(m_zip);

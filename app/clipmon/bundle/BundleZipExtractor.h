@@ -5,6 +5,7 @@
 #include "clipmon/bundle/BundleErrorText.h"
 
 #include <minizip/unzip.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +14,10 @@
 // import into disk storage). Every member goes below the destination: a
 // hostile name, an encrypted member, an odd method or a declared size beyond
 // 2 GB anywhere in the archive stops it before the first file is written.
-// A member found damaged while copying leaves its partial file; the caller
-// discards the whole destination on failure, and the layer never deletes.
+// A member that fails while it is copied (damaged, unreadable, not
+// writable) takes its partial file with it, so that only whole members stay;
+// the folders made for it stay, and the caller discards the whole
+// destination on failure. Nothing else is ever deleted.
 class BundleZipExtractor
 {
 public:
@@ -42,6 +45,7 @@ public:
 private:
     BundleZipExtractor(unzFile zip, const char* destination);
     bool extractFile(const char* name, const String& target, int declared);
+    bool copyCurrentMember(const char* name, HANDLE file, int declared);
 
     unzFile m_zip = nullptr;
     String m_destination;

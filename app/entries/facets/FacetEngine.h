@@ -10,8 +10,9 @@ struct FormatRenderer;
 struct RendererInstance;
 
 // What the entry model asks of the facet engine and its format renderers.
-// Without the plug-in host the installed engine knows no renderer and no
-// facet views; tests install a recording one.
+// The plug-in host's engine is installed at start-up; until then, and in
+// programs and tests without the host, the built-in one knows no renderer
+// and no facet views. Tests install a recording one.
 class FacetEngine
 {
 public:
@@ -56,6 +57,9 @@ public:
     virtual bool askRenderer(RendererInstance* instance, int code, int* answer) = 0;
     virtual bool askRendererText(RendererInstance* instance, const char** text) = 0;
     virtual bool drawRenderer(RendererInstance* instance, HDC dc, const RECT* rect) = 0;
+    // Draws an instance's view into a menu row: over a checkerboard scaled
+    // by dpi unless it keeps its own alpha, in the dark or light variant.
+    virtual void drawRendererInstance(HDC, RendererInstance*, const RECT&, int /*dpi*/, bool /*dark*/) {}
 };
 
 // Format renderer message: release an instance it created.

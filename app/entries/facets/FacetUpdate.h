@@ -30,6 +30,14 @@ public:
     bool committed = false;
 };
 
+// Stages one facet in the update alone (a name-only record for size 0),
+// against the bounds of the update; false marks the update failed. It
+// touches nothing of the entry, so a plug-in's thread may stage into an
+// update it alone holds; whether the entry still fits the update is decided
+// by ClipboardEntry::addFacetToUpdate and again by the commit, on the
+// entry's thread.
+bool stageFacetInUpdate(FacetUpdate& update, const char* name, const void* bytes, int64_t size);
+
 // Where a capture reads the data of the clipboard's other formats from (the
 // open clipboard, through the capture's own format-name table).
 class FacetDataSource

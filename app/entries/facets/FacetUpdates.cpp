@@ -45,20 +45,37 @@ std::unique_ptr<FacetUpdate> ClipboardEntry::beginFacetUpdate()
     update->base = facetState;
     update->baseId = facetState ? facetState->id() : 0;
     update->baseBytes = baseBytes;
+    // The base's records are copied here, on the entry's thread: a record's
+    // generation cache changes whenever the entry hands out a facet, so the
+    // copy must not be taken where the staging may run.
+    try {
+        if (facetState)
+            update->staged.emplace(*facetState);
+        else
+            update->staged.emplace();
+    } catch (...) {
+        return nullptr;
+    }
     return update;
 }
 
 bool ClipboardEntry::addFacetToUpdate(FacetUpdate& update, const char* name, const void* bytes, int64_t size)
 {
+    if (updateIsStale(*this, update)) {
+        update.failed = true;
+        return false;
+    }
+    return stageFacetInUpdate(update, name, bytes, size);
+}
+
+bool stageFacetInUpdate(FacetUpdate& update, const char* name, const void* bytes, int64_t size)
+{
     auto refuse = [&update]() {
         update.failed = true;
         return false;
     };
-    if (update.committed || update.failed || !name || !*name || size < 0 || (size > 0 && !bytes) ||
-        updateIsStale(*this, update))
+    if (update.committed || update.failed || !update.staged || !name || !*name || size < 0 || (size > 0 && !bytes))
         return refuse();
-    if (!update.staged)
-        update.staged.emplace(*update.base);
     FacetStateBuilder& staged = *update.staged;
     const int reserved = staged.winner() < 0 ? 1 : 0;
     const uint64_t newSize = static_cast<uint64_t>(size);

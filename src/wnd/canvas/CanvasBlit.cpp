@@ -1,5 +1,6 @@
 #include "wnd/canvas/Canvas.h"
 
+#include "base/TopDownDibSection.h"
 #include "wnd/canvas/Bitmap.h"
 #include "wnd/canvas/BltCanvas.h"
 
@@ -76,13 +77,7 @@ void Canvas::drawPixelsTo(HDC dc, int srcX, int srcY, int dstX, int dstY, int w,
     // The header describes only the rows drawn, starting at the first of
     // them, so no source row offset is needed (a top-down DIB's is easy to
     // get wrong).
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = m_pitch / 4;
-    info.bmiHeader.biHeight = -rows;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownBitmapInfo(m_pitch / 4, rows);
     StretchDIBits(dc, dstX + (source.left - srcX), dstY + (source.top - srcY), columns, rows, source.left, 0, columns,
                   rows, pixelRow(source.top), &info, DIB_RGB_COLORS, SRCCOPY);
 }

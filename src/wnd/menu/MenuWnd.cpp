@@ -1,7 +1,7 @@
 #include "wnd/menu/MenuWnd.h"
 
-#include "api/application/api_application.h"
 #include "wnd/Dpi.h"
+#include "wnd/WindowClass.h"
 #include "wnd/backdrop/CompositionBackdrop.h"
 #include "wnd/backdrop/MenuWindowAttributes.h"
 #include "wnd/menu/MenuAppearance.h"
@@ -12,7 +12,6 @@
 
 #include <windowsx.h>
 
-#include <mutex>
 #include <new>
 
 namespace {
@@ -20,11 +19,6 @@ namespace {
 constexpr wchar_t kMenuWindowClass[] = L"KorrinMenuWnd";
 
 void (*g_windowCreatedHook)(HWND) = nullptr;
-
-HINSTANCE menuModuleInstance()
-{
-    return KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : GetModuleHandleW(nullptr);
-}
 
 }
 
@@ -81,19 +75,16 @@ bool MenuWnd::createWindow(MenuModel* model, HWND owner, int x, int y, MenuWndHo
     m_model = model;
     m_scrollOffset = 0;
 
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASSW windowClass = {};
-        windowClass.style = CS_DROPSHADOW | CS_SAVEBITS;
-        windowClass.lpfnWndProc = staticWindowProc;
-        windowClass.hInstance = menuModuleInstance();
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kMenuWindowClass;
-        RegisterClassW(&windowClass);
-    });
+    WNDCLASSEXW windowClass = {};
+    windowClass.style = CS_DROPSHADOW | CS_SAVEBITS;
+    windowClass.lpfnWndProc = staticWindowProc;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kMenuWindowClass;
+    // A class that cannot be registered shows as the failed create below.
+    registerWindowClassOnce(windowClass);
 
     const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuWindowClass, L"",
-                                        WS_POPUP, x, y, 1, 1, owner, nullptr, menuModuleInstance(), this);
+                                        WS_POPUP, x, y, 1, 1, owner, nullptr, programInstance(), this);
     if (window == nullptr) {
         destroyWindowState();
         return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -200,6 +201,37 @@ TEST(FacetUpdate, StaleUpdatesAreRefusedAtAddAndAtCommit)
     ClipboardEntry other("other");
     std::unique_ptr<FacetUpdate> foreign = other.beginFacetUpdate();
     EXPECT_FALSE(entry.addFacetToUpdate(*foreign, "X", nullptr, 0)) << "another entry's update";
+}
+
+// Staging alone reads nothing of the entry: a plug-in's thread may stage
+// into an update it holds while the entry changes on its own thread, and the
+// commit there refuses what no longer fits.
+TEST(FacetUpdate, StagingAloneLeavesTheEntryChecksToTheCommit)
+{
+    HistoryFolder history;
+    ClipboardEntry entry("first");
+    entry.mainFormatName = "CF_UNICODETEXT";
+    entry.commitToHistory();
+
+    std::unique_ptr<FacetUpdate> update = entry.beginFacetUpdate();
+    ASSERT_TRUE(update);
+    bool staged = false;
+    std::thread worker([&] { staged = stageFacetInUpdate(*update, "HTML Format", "<p>", 3); });
+    worker.join();
+    EXPECT_TRUE(staged);
+    EXPECT_EQ(entry.commitFacetUpdate(*update, 5), 1);
+    EXPECT_EQ(recordNames(entry), (std::vector<std::string>{"HTML Format", "CF_UNICODETEXT"}));
+
+    std::unique_ptr<FacetUpdate> stale = entry.beginFacetUpdate();
+    entry.setTextFromEdit("second");
+    EXPECT_TRUE(stageFacetInUpdate(*stale, "Rich Text Format", "{", 1)) << "the entry is not asked";
+    EXPECT_FALSE(entry.addFacetToUpdate(*stale, "Other", "o", 1)) << "the entry is asked";
+    EXPECT_EQ(entry.commitFacetUpdate(*stale, 0), -1);
+
+    std::unique_ptr<FacetUpdate> bounded = entry.beginFacetUpdate();
+    EXPECT_FALSE(stageFacetInUpdate(*bounded, "", "x", 1));
+    EXPECT_TRUE(bounded->failed);
+    EXPECT_FALSE(stageFacetInUpdate(*bounded, "X", "x", 1)) << "a failed update takes nothing more";
 }
 
 TEST(FacetUpdate, CommittedFacetsReachTheFolder)
