@@ -173,6 +173,24 @@ bool IniFile::deleteSection(const char* section) const
     return setString(section, nullptr, nullptr);
 }
 
+bool IniFile::deleteKeysWhere(const char* section, const IniKeyFilter& filter) const
+{
+    if (!filter)
+        return false;
+    if (iniBatchAppendKeyFilter(path(), section, filter))
+        return true;
+    if (section == nullptr)
+        return false;
+    AutoDeletePtrList<String> keys;
+    listKeys(section, keys);
+    bool ok = true;
+    for (const String* key : keys) {
+        if (filter(key->getValueSafe()))
+            ok = deleteKey(section, key->getValue()) && ok;
+    }
+    return ok;
+}
+
 int IniFile::listKeys(const char* section, PtrList<String>& list) const
 {
     LongPathName file(path());

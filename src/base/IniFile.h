@@ -3,6 +3,11 @@
 #include "base/PtrList.h"
 #include "base/string/String.h"
 
+#include <functional>
+
+// Picks keys of a section (UTF-8 names) for IniFile::deleteKeysWhere.
+using IniKeyFilter = std::function<bool(const char* key)>;
+
 // One INI file, addressed by a UTF-8 path, over the system's private-profile
 // functions. Names and values are UTF-8 here and UTF-16 towards the system,
 // so settings outside the ANSI code page survive: a file the program creates
@@ -37,6 +42,12 @@ public:
     bool setInt(const char* section, const char* key, int value) const;
     bool deleteKey(const char* section, const char* key) const;
     bool deleteSection(const char* section) const;
+    // Removes every key of the section the filter picks. In a batch it is
+    // one pending write, applied to the section the end of the batch reads
+    // anyway: a writer that replaces a family of keys needs no lookup of
+    // the keys the file holds. At once, the keys are listed and each picked
+    // one removed.
+    bool deleteKeysWhere(const char* section, const IniKeyFilter& filter) const;
 
     // Append new String objects (the caller deletes them); return the
     // list's count.

@@ -2,6 +2,8 @@
 
 // The per-thread write batch of IniFile.
 
+#include "base/IniFile.h"
+
 // When this thread's batch belongs to file: looks the key up in its pending
 // writes, newest first. True when a pending write decides the value; *value
 // is then the pending value, or def when the key or its section is removed.
@@ -10,6 +12,8 @@ bool iniBatchLookup(const char* file, const char* section, const char* key, cons
 // When this thread's batch belongs to file: appends the write and answers
 // true; the file is not touched yet.
 bool iniBatchAppend(const char* file, const char* section, const char* key, const char* value);
+// The same for a removal of the keys of the section that filter picks.
+bool iniBatchAppendKeyFilter(const char* file, const char* section, const IniKeyFilter& filter);
 
 bool iniBatchBegin(const char* file);
 bool iniBatchEnd(const char* file);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -352,4 +353,72 @@ TEST(IniSectionWrite, LockedFileFailsTheBatchAndKeepsItsKeys)
     std::string bytes;
     ASSERT_TRUE(readTestFile(path, &bytes));
     EXPECT_EQ(bytes, content);
+}
+
+// A writer that replaces a family of keys removes whatever the section holds
+// of it with one filter: in a batch, within the one read and write of the
+// section, and reads on the batch thread see the keys gone; at once, each
+// picked key is removed. A key set after the filter stays.
+TEST(IniSectionWrite, KeysAFilterPicksAreRemovedWithTheSection)
+{
+    const IniKeyFilter olderKeys = [](const char* key) { return std::strncmp(key, "old", 3) == 0; };
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "in a batch" : "at once");
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        ASSERT_TRUE(writeTestFile(path, utf16File("[quibo]\r\na=1\r\nold1=x\r\nkeep=z\r\nold2=y\r\n[other]\r\nold3=w\r\n")));
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls;
+        if (batch) {
+            ASSERT_TRUE(ini.beginBatch());
+        }
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", olderKeys));
+        EXPECT_STREQ(ini.getString("quibo", "old1", "gone").getValueSafe(), "gone");
+        ASSERT_TRUE(ini.setString("quibo", "old2", "new"));
+        EXPECT_STREQ(ini.getString("quibo", "old2", "").getValueSafe(), "new");
+        EXPECT_STREQ(ini.getString("quibo", "keep", "").getValueSafe(), "z");
+        if (batch) {
+            ASSERT_TRUE(ini.endBatch());
+            EXPECT_EQ(calls.reads, 1);
+            EXPECT_EQ(calls.writes, 1);
+        }
+        EXPECT_EQ(keysOf(ini, "quibo"), (std::vector<std::string>{"a", "keep", "old2"}));
+        EXPECT_STREQ(ini.getString("quibo", "old2", "").getValueSafe(), "new");
+        EXPECT_EQ(keysOf(ini, "other"), std::vector<std::string>{"old3"});
+    }
+}
+
+// Writes that leave every key and value as the file holds them (a key set
+// to its own value, a key removed that is not there, a filter that picks
+// nothing) leave the file alone; a key set to its own value keeps its place
+// in a section that changes otherwise.
+TEST(IniSectionWrite, BatchThatChangesNothingWritesNothing)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("quibo.ini");
+    const std::string content = utf16File("[quibo]\r\na=1\r\nb=2\r\nc=3\r\n");
+    ASSERT_TRUE(writeTestFile(path, content));
+    IniFile ini(path.c_str());
+    {
+        RecordingSectionCalls calls;
+        ASSERT_TRUE(ini.beginBatch());
+        ASSERT_TRUE(ini.setString("quibo", "a", "1"));
+        ASSERT_TRUE(ini.setString("quibo", "c", "3"));
+        ASSERT_TRUE(ini.deleteKey("quibo", "absent"));
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", [](const char* key) { return std::strcmp(key, "z") == 0; }));
+        ASSERT_TRUE(ini.endBatch());
+        EXPECT_EQ(calls.reads, 1);
+        EXPECT_EQ(calls.writes + calls.deletes, 0);
+        std::string bytes;
+        ASSERT_TRUE(readTestFile(path, &bytes));
+        EXPECT_EQ(bytes, content);
+    }
+    RecordingSectionCalls calls;
+    ASSERT_TRUE(ini.beginBatch());
+    ASSERT_TRUE(ini.setString("quibo", "a", "1"));
+    ASSERT_TRUE(ini.setString("quibo", "b", "changed"));
+    ASSERT_TRUE(ini.endBatch());
+    EXPECT_EQ(calls.writes, 1);
+    EXPECT_EQ(keysOf(ini, "quibo"), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_STREQ(ini.getString("quibo", "b", "").getValueSafe(), "changed");
 }
