@@ -99,6 +99,36 @@ TEST_F(HistoryTest, ShorterHistoryClearsTheKeysOfTheLongerOne)
     }
 }
 
+// The index written over a section that holds keys of older or longer
+// indexes, spelled in any case and beyond gaps, leaves exactly the new index
+// and every other key.
+TEST_F(HistoryTest, IndexWriteRemovesEveryKeyOfTheIndexesItReplacesAndNoOther)
+{
+    const struct
+    {
+        const char* key;
+        bool stays;
+    } keys[] = {
+        {"entry0", false},         {"entry1_type", false},    {"ENTRY2_TypeGuid", false}, {"entry7_render", false},
+        {"entry40_facets", false}, {"entry1023_base", false}, {"entry2_dir", false},      {"Entry9_DIR", false},
+        {"entry99999_dir", false}, {"entry01_dir", true},     {"entry1_dirs", true},      {"entryx_dir", true},
+        {"entry_dir", true},       {"entry-1_dir", true},     {"historysize", true},      {"entry2_title", true},
+    };
+    for (const auto& k : keys)
+        setIni(k.key, "from before");
+    addText("a");
+    addText("b");
+    m_monitor->saveHistory(false);
+
+    EXPECT_EQ(ini("entries"), "2");
+    EXPECT_EQ(ini("entry0_dir"), m_monitor->entryAt(0)->folderName().getValueSafe());
+    EXPECT_EQ(ini("entry1_dir"), m_monitor->entryAt(1)->folderName().getValueSafe());
+    for (const auto& k : keys)
+        EXPECT_EQ(ini(k.key) != "<absent>", k.stays) << k.key;
+    restart();
+    EXPECT_EQ(texts(), (Texts{"b", "a"}));
+}
+
 TEST_F(HistoryTest, IndexListingMoreEntriesThanFoldersAndOneFolderTwiceLoadsEachOnce)
 {
     addText("only");
@@ -220,6 +250,10 @@ TEST(HistoryIndexNames, OnlyPlainFolderNamesUnderTheRootAreTaken)
         {"CLIP-20261214-120000-1", true}, {"console", true}, {"com10", true},  {"nul", false},
         {"CON", false},                   {"aux.txt", false}, {"COM1", false}, {"lpt9.log", false},
         {"a\\b", false},                  {"..", false},      {"x.", false},   {"x ", false},
+        // The system trims blanks before the dot and counts superscript
+        // digits: these reach the device as well.
+        {"nul .txt", false},              {"con .x", false},  {"COM\xC2\xB9", false}, {"lpt\xC2\xB3.log", false},
+        {"com\xC2\xB4", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isEntryFolderName(c.name), c.taken) << c.name;

@@ -1,5 +1,6 @@
 #include "program/HistoryTestSupport.h"
 
+#include "base/IniSectionCalls.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/FilePathRecorder.h"
 
@@ -28,6 +29,32 @@ std::vector<std::string> foldersTouched(const FilePathRecorder& files, const std
     }
     return touched;
 }
+
+// Counts the section writes of the INI write batch.
+class CountedSectionWrites : public IniSectionCalls
+{
+public:
+    CountedSectionWrites() : m_previous(setIniSectionCalls(this)) {}
+    ~CountedSectionWrites() override { setIniSectionCalls(m_previous); }
+    CountedSectionWrites(const CountedSectionWrites&) = delete;
+    CountedSectionWrites& operator=(const CountedSectionWrites&) = delete;
+
+    bool writeSection(const wchar_t* section, const wchar_t* block, const wchar_t* file) override
+    {
+        ++writes;
+        return IniSectionCalls::writeSection(section, block, file);
+    }
+    bool deleteSection(const wchar_t* section, const wchar_t* file) override
+    {
+        ++writes;
+        return IniSectionCalls::deleteSection(section, file);
+    }
+
+    int writes = 0;
+
+private:
+    IniSectionCalls* m_previous;
+};
 
 }
 
@@ -67,6 +94,32 @@ TEST_F(HistoryTest, SaveAfterOneChangeTouchesOnlyTheFolderOfThatEntry)
     startAndLoad();
     EXPECT_EQ(texts(), (std::vector<std::string>{"five", "four", "three", "two", "one"}));
     EXPECT_STREQ(m_monitor->entryAt(2)->title.getValueSafe(), "Given a title");
+}
+
+// The hourly save and the save at shutdown of a history that did not change
+// leave the settings file as it is; a new entry's save writes its section
+// once.
+TEST_F(HistoryTest, SaveOfAnUnchangedHistoryLeavesTheSettingsFileAlone)
+{
+    for (const char* text : {"one", "two", "three"})
+        addText(text);
+    m_monitor->saveHistory(false);
+    {
+        CountedSectionWrites calls;
+        m_monitor->saveHistory(false);
+        EXPECT_EQ(calls.writes, 0);
+    }
+    {
+        CountedSectionWrites calls;
+        addText("four");
+        m_monitor->saveHistory(false);
+        EXPECT_EQ(calls.writes, 1);
+    }
+    CountedSectionWrites calls;
+    stopMonitor();
+    EXPECT_EQ(calls.writes, 0);
+    startAndLoad();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"four", "three", "two", "one"}));
 }
 
 // The start-up load reads every folder; the saves after it find nothing to
