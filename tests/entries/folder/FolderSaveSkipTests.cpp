@@ -191,3 +191,45 @@ TEST(FolderSaveSkip, FilesDeletedBehindItsBackComeBackWithTheNextChange)
     EXPECT_EQ(facetText(*loaded, 0), "<html><b>bold</b></html>");
     EXPECT_STREQ(loaded->title.getValueSafe(), "changed");
 }
+
+// A save that another program's open file made fail leaves the entry out of
+// line with its folder: the next save writes it again, though nothing
+// changed in between, and only a save that succeeded lets later ones skip it.
+TEST(FolderSaveSkip, ASaveThatFailedIsTriedAgainByTheNextOne)
+{
+    const struct
+    {
+        const char* held;
+        EntryChange change;
+    } cases[] = {
+        {"FACETS.ACTIVE",
+         {"edited text", [](ClipboardEntry& e) { e.setTextFromEdit("edited text"); },
+          [](ClipboardEntry& e, const std::string&) { EXPECT_EQ(contentText(e), "edited text"); }}},
+        {"META",
+         {"title", [](ClipboardEntry& e) { e.setTitle("A new title"); },
+          [](ClipboardEntry& e, const std::string&) { EXPECT_STREQ(e.title.getValueSafe(), "A new title"); }}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        HistoryFolder history;
+        ClipboardEntry entry("the original text");
+        entry.setTitle("The first title");
+        commitWithHtmlFacets(entry);
+        const std::string folder = folderOf(entry);
+
+        c.change.apply(entry);
+        HANDLE held = CreateFileW(toWide(folder + "\\" + c.held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(entry.saveFolder());
+        CloseHandle(held);
+
+        bool saved = false;
+        EXPECT_GT(fileCallsOfSave(entry, &saved), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(fileCallsOfSave(entry), 0);
+        std::unique_ptr<ClipboardEntry> loaded = loadedFrom(folder);
+        ASSERT_TRUE(loaded);
+        c.change.check(*loaded, folder);
+    }
+}
