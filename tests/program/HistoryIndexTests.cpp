@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipmon/FolderNameSet.h"
 #include "clipmon/HistoryIndex.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
@@ -97,6 +98,31 @@ TEST_F(HistoryTest, ShorterHistoryClearsTheKeysOfTheLongerOne)
         EXPECT_EQ(ini("entry" + n + "_type"), "<absent>") << i;
         EXPECT_EQ(ini("entry" + n + "_dir") == "<absent>", i >= 3) << i;
     }
+}
+
+// The set of loaded folder names answers as a comparison with each name
+// would: ignoring case within ASCII and beyond it.
+TEST(HistoryIndexNames, FolderNameSetFindsNamesAsTheFileSystemComparesThem)
+{
+    FolderNameSet names;
+    for (const char* name : {"CLIP-20261214-120000", "clip-20261214-120000-2", "CLIP-\xC3\xA9t\xC3\xA9"})
+        names.add(name);
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"CLIP-20261214-120000", true},    {"clip-20261214-120000", true},     {"CLIP-20261214-120000-2", true},
+        {"CLIP-20261214-120000-3", false}, {"CLIP-\xC3\x89T\xC3\x89", true},   {"CLIP-ete", false},
+        {"CLIP-20261214-12000", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names.contains(c.name), c.found) << c.name;
+        EXPECT_EQ(c.found, sameFolderName(c.name, "CLIP-20261214-120000") || sameFolderName(c.name, "clip-20261214-120000-2") ||
+                               sameFolderName(c.name, "CLIP-\xC3\xA9t\xC3\xA9"))
+            << c.name << ": as the comparison with each";
+    }
+    EXPECT_FALSE(names.contains(nullptr));
 }
 
 // The index written over a section that holds keys of older or longer
