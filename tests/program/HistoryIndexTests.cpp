@@ -9,8 +9,10 @@
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/folder/FolderTimes.h"
+#include "fixtures/FilePathRecorder.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WideStrings.h"
+#include "program/SectionCallCounter.h"
 
 #include <windows.h>
 
@@ -123,6 +125,61 @@ TEST(HistoryIndexNames, FolderNameSetFindsNamesAsTheFileSystemComparesThem)
             << c.name << ": as the comparison with each";
     }
     EXPECT_FALSE(names.contains(nullptr));
+}
+
+// The index of the largest history replaces a longer older one, with the
+// keys of the first index format among it, in one read and one write of the
+// section; the writer looks no key up itself, so it reaches the settings
+// file as often for 1024 entries as for 20.
+TEST(HistoryIndexWrite, IndexIsOneSectionReadAndWriteWithoutALookupPerKey)
+{
+    int fileUses[2] = {};
+    const int counts[2] = {20, 1024};
+    for (int round = 0; round < 2; ++round) {
+        const int count = counts[round];
+        SCOPED_TRACE(count);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        const IniFile ini(path.c_str());
+        ASSERT_TRUE(ini.beginBatch());
+        ini.setString("quibo", "historysize", "1024");
+        ini.setString("quibo", "entries", "1100");
+        for (int i = 0; i < 1100; ++i) {
+            const std::string n = std::to_string(i);
+            ini.setString("quibo", ("entry" + n + "_dir").c_str(), ("CLIP-20230101-090000-" + n).c_str());
+            if (i % 3 == 0)
+                ini.setString("quibo", ("entry" + n + "_type").c_str(), "0");
+        }
+        ASSERT_TRUE(ini.endBatch());
+
+        std::vector<String> names;
+        for (int i = 0; i < count; ++i)
+            names.emplace_back(("CLIP-20261215-010000-" + std::to_string(i)).c_str());
+        {
+            FilePathRecorder files;
+            SectionCallCounter calls;
+            ASSERT_TRUE(ini.beginBatch());
+            writeIndexKeys("quibo", path.c_str(), names);
+            ASSERT_TRUE(ini.endBatch());
+            EXPECT_EQ(calls.reads, 1);
+            EXPECT_EQ(calls.writes, 1);
+            fileUses[round] = files.countIn(path);
+        }
+
+        AutoDeletePtrList<String> keys;
+        ini.listKeys("quibo", keys);
+        std::vector<std::string> expected = {"historysize", "entries", "schemaversion"};
+        for (int i = 0; i < count; ++i)
+            expected.push_back("entry" + std::to_string(i) + "_dir");
+        std::vector<std::string> actual;
+        for (const String* key : keys)
+            actual.emplace_back(key->getValueSafe());
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(ini.getInt("quibo", "entries", 0), count);
+        EXPECT_STREQ(ini.getString("quibo", ("entry" + std::to_string(count - 1) + "_dir").c_str(), "").getValueSafe(),
+                     names.back().getValue());
+    }
+    EXPECT_EQ(fileUses[1], fileUses[0]);
 }
 
 // The index written over a section that holds keys of older or longer

@@ -1,8 +1,8 @@
 #include "program/HistoryTestSupport.h"
 
-#include "base/IniSectionCalls.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/FilePathRecorder.h"
+#include "program/SectionCallCounter.h"
 
 // A history save touches the folders of the entries that changed and no
 // other: a large history saves about as fast as a small one. (A new entry's
@@ -29,32 +29,6 @@ std::vector<std::string> foldersTouched(const FilePathRecorder& files, const std
     }
     return touched;
 }
-
-// Counts the section writes of the INI write batch.
-class CountedSectionWrites : public IniSectionCalls
-{
-public:
-    CountedSectionWrites() : m_previous(setIniSectionCalls(this)) {}
-    ~CountedSectionWrites() override { setIniSectionCalls(m_previous); }
-    CountedSectionWrites(const CountedSectionWrites&) = delete;
-    CountedSectionWrites& operator=(const CountedSectionWrites&) = delete;
-
-    bool writeSection(const wchar_t* section, const wchar_t* block, const wchar_t* file) override
-    {
-        ++writes;
-        return IniSectionCalls::writeSection(section, block, file);
-    }
-    bool deleteSection(const wchar_t* section, const wchar_t* file) override
-    {
-        ++writes;
-        return IniSectionCalls::deleteSection(section, file);
-    }
-
-    int writes = 0;
-
-private:
-    IniSectionCalls* m_previous;
-};
 
 }
 
@@ -105,17 +79,17 @@ TEST_F(HistoryTest, SaveOfAnUnchangedHistoryLeavesTheSettingsFileAlone)
         addText(text);
     m_monitor->saveHistory(false);
     {
-        CountedSectionWrites calls;
+        SectionCallCounter calls;
         m_monitor->saveHistory(false);
         EXPECT_EQ(calls.writes, 0);
     }
     {
-        CountedSectionWrites calls;
+        SectionCallCounter calls;
         addText("four");
         m_monitor->saveHistory(false);
         EXPECT_EQ(calls.writes, 1);
     }
-    CountedSectionWrites calls;
+    SectionCallCounter calls;
     stopMonitor();
     EXPECT_EQ(calls.writes, 0);
     startAndLoad();
