@@ -145,11 +145,25 @@ int readIndexEntryCount(const char* section, const char* iniPath)
     return std::clamp(IniFile(iniPath).getInt(section, "entries", 0), 0, kMaxHistorySize);
 }
 
+std::vector<String> readIndexFolderNameList(const char* section, const char* iniPath, int count)
+{
+    std::vector<String> names(static_cast<size_t>(std::max(count, 0)));
+    std::vector<IniKeyValue> values;
+    IniFile(iniPath).readSection(section, values);
+    for (const IniKeyValue& value : values) {
+        IndexKeyName key;
+        if (!parseIndexKeyName(value.key.getValueSafe(), key) || !key.folder || key.index >= count)
+            continue;
+        // Cut as the reader's buffer cuts it.
+        const std::string text = value.value.getValueSafe();
+        names[static_cast<size_t>(key.index)] = String(text.substr(0, kFolderNameBuffer - 1).c_str());
+    }
+    return names;
+}
+
 void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names)
 {
-    const int count = readIndexEntryCount(section, iniPath);
-    for (int i = 0; i < count; ++i) {
-        String name = readIndexFolderName(section, i, iniPath);
+    for (String& name : readIndexFolderNameList(section, iniPath, readIndexEntryCount(section, iniPath))) {
         if (!name.isEmpty())
             names.push_back(std::move(name));
     }

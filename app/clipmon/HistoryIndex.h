@@ -50,6 +50,10 @@ void clearIndexKeysFrom(const char* section, int from, const char* iniPath);
 int readIndexEntryCount(const char* section, const char* iniPath);
 // "entry%d_dir" of one index, cut to the reader's buffer of 299 bytes.
 String readIndexFolderName(const char* section, int index, const char* iniPath);
+// "entry%d_dir" of each index below count, as readIndexFolderName gives it
+// (empty where the index has none), from one read of the section: the
+// index of the largest history costs one read, not one per entry.
+std::vector<String> readIndexFolderNameList(const char* section, const char* iniPath, int count);
 // The folder names an index lists, in index order, without empty values.
 void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names);
 

@@ -108,8 +108,7 @@ void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniP
     if (root == nullptr || *root == '\0')
         return;
     FolderNameSet loadedNames;
-    for (int i = 0; i < count; ++i) {
-        const String name = readIndexFolderName(section, i, iniPath);
+    for (const String& name : readIndexFolderNameList(section, iniPath, count)) {
         // The settings file is outside input as far as the storage root is
         // concerned: only a plain folder name of the root is read.
         if (!isEntryFolderName(name.getValue()) || loadedNames.contains(name.getValue()))

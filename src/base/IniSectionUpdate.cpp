@@ -357,6 +357,28 @@ bool toWideChanges(const std::vector<IniSectionChange>& changes, std::vector<Wid
 
 }
 
+bool readIniSectionLines(const LongPathName& file, const char* section, std::vector<IniKeyValue>& lines)
+{
+    std::wstring wideSection;
+    if (!file.isValid() || section == nullptr || !toWide(section, wideSection))
+        return false;
+    std::vector<Pair> pairs;
+    if (readSection(file, wideSection.c_str(), pairs) == SectionRead::Refused) {
+        pairs.clear();
+        IniFileText text;
+        if (!text.load(file))
+            return false;
+        appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
+    }
+    lines.reserve(lines.size() + pairs.size());
+    for (const Pair& pair : pairs) {
+        IniKeyValue line;
+        if (utf8FromWide(pair.key.c_str(), line.key) && utf8FromWide(pair.value.c_str(), line.value))
+            lines.push_back(std::move(line));
+    }
+    return true;
+}
+
 bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes)
 {
     std::wstring wideSection;

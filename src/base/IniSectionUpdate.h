@@ -25,3 +25,9 @@ struct IniSectionChange
 // whole instead, in one step, keeping its encoding and every other byte.
 // False when the section could not be written.
 bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes);
+
+// The section's "key=value" lines as the batch reads them (the system's
+// section read, or the file's own text where the system refuses or cuts the
+// section), in file order and in UTF-8; lines whose text does not convert
+// are left out. False when the file cannot be read.
+bool readIniSectionLines(const LongPathName& file, const char* section, std::vector<IniKeyValue>& lines);

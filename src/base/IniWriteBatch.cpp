@@ -123,6 +123,27 @@ bool iniBatchAppendKeyFilter(const char* file, const char* section, const IniKey
     return true;
 }
 
+void iniBatchOverlay(const char* file, const char* section, std::vector<IniKeyValue>& values)
+{
+    WriteBatch* batch = batchFor(file);
+    if (batch == nullptr)
+        return;
+    for (const PendingWrite* write : batch->entries) {
+        if (!iniNamesEqual(write->section.getValue(), section))
+            continue;
+        if (!write->hasKey) {
+            values.clear();
+            continue;
+        }
+        const auto picked = [write](const IniKeyValue& value) {
+            return write->filter ? write->filter(value.key.getValueSafe()) : iniNamesEqual(value.key.getValue(), write->key.getValue());
+        };
+        values.erase(std::remove_if(values.begin(), values.end(), picked), values.end());
+        if (!write->filter && write->hasValue)
+            values.push_back({write->key, write->value});
+    }
+}
+
 bool iniBatchBegin(const char* file)
 {
     if (!iniWideFunctionsAvailable() || file == nullptr || *file == '\0' || !LongPathName(file).isValid())

@@ -422,3 +422,40 @@ TEST(IniSectionWrite, BatchThatChangesNothingWritesNothing)
     EXPECT_EQ(keysOf(ini, "quibo"), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_STREQ(ini.getString("quibo", "b", "").getValueSafe(), "changed");
 }
+
+// A reader of many keys reads the section once and finds what a read of
+// each key finds: the first of two keys equal ignoring case, a value without
+// its quotes, and on the batch thread the batch's pending writes, in a
+// section the system's read refuses as well.
+TEST(IniSectionWrite, SectionReadGivesWhatAReadOfEachKeyGives)
+{
+    for (const SectionRefusal refusal : {SectionRefusal::None, SectionRefusal::ReadFails}) {
+        SCOPED_TRACE(refusal == SectionRefusal::None ? "read by the system" : "read from the file's text");
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        ASSERT_TRUE(writeTestFile(path, utf16File("[quibo]\r\na=1\r\nno line\r\nB=\"two\"\r\nc='3'\r\nb=other\r\n"
+                                                  "d=\"4\r\ngone=x\r\nold1=y\r\n[next]\r\ne=5\r\n")));
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls(refusal);
+        ASSERT_TRUE(ini.beginBatch());
+        ASSERT_TRUE(ini.deleteKey("quibo", "gone"));
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", [](const char* key) { return std::strncmp(key, "old", 3) == 0; }));
+        ASSERT_TRUE(ini.setString("quibo", "a", "changed"));
+        ASSERT_TRUE(ini.setString("quibo", "f", "new"));
+
+        std::vector<IniKeyValue> values;
+        ASSERT_TRUE(ini.readSection("quibo", values));
+        std::vector<std::string> lines;
+        for (const IniKeyValue& value : values) {
+            lines.push_back(std::string(value.key.getValueSafe()) + "=" + value.value.getValueSafe());
+            EXPECT_STREQ(ini.getString("quibo", value.key.getValueSafe(), "<none>").getValueSafe(), value.value.getValueSafe())
+                << value.key.getValueSafe();
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"B=two", "c=3", "d=\"4", "a=changed", "f=new"}));
+
+        ASSERT_TRUE(ini.deleteSection("quibo"));
+        ASSERT_TRUE(ini.readSection("quibo", values));
+        EXPECT_TRUE(values.empty());
+        ASSERT_TRUE(ini.endBatch());
+    }
+}
