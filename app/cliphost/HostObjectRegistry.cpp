@@ -1,6 +1,7 @@
 #include "cliphost/HostObjectRegistry.h"
 
 #include "cliphost/RegistryObjects.h"
+#include "cliphost/ReserveOneMore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,17 +35,6 @@ ContentRequestInfo pluginRequest(int kind, const char* name)
 
 // Makes room for one more pointer, so that the push after it cannot fail
 // half way; false when memory runs out.
-template <class T>
-bool reserveOneMore(std::vector<T*>& list)
-{
-    try {
-        list.reserve(list.size() + 1);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 template <class T>
 T* findObject(const std::vector<T*>& list, const void* object)
 {
