@@ -180,7 +180,7 @@ void HostedEntryManager::deleteUnusedCollectionFolders()
                 return c->folderAvailable() && samePathIgnoringCase(c->folderPath(), path);
             });
             if (!open)
-                removeDirectory(path.c_str(), true);
+                removeCollectionFolder(path);
         }
         removeDirectory(hosted.c_str(), false);
     }

@@ -49,6 +49,17 @@ void sweepCollectionFolder(const std::string& folder)
 
 }
 
+bool removeCollectionFolder(const std::string& folder)
+{
+    std::string withSeparator = folder;
+    if (withSeparator.empty() || withSeparator.back() != '\\')
+        withSeparator += '\\';
+    const std::string published = withSeparator + kPublishedFileName;
+    if (fileGetAttributes(published.c_str()) != INVALID_FILE_ATTRIBUTES && !fileDelete(published.c_str()))
+        return false;
+    return removeDirectory(folder.c_str(), true);
+}
+
 std::vector<std::string> listFolder(const std::string& folder, bool files)
 {
     std::vector<std::string> names;
@@ -76,8 +87,10 @@ void sweepHostedEntryFolders(const char* rootText, int liveMode)
         for (const std::string& collection : listFolder(hosted, false)) {
             const std::string folder = hosted + "\\" + collection;
             // A reparse point is only unlinked, never followed.
-            if (mode != 0 || !isPlainDirectory(folder))
+            if (!isPlainDirectory(folder))
                 removeDirectory(folder.c_str(), true);
+            else if (mode != 0)
+                removeCollectionFolder(folder);
             else
                 sweepCollectionFolder(folder);
         }

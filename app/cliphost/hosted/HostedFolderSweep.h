@@ -7,6 +7,10 @@
 // "..", in the order the listing gives them; empty for a missing folder.
 std::vector<std::string> listFolder(const std::string& folder, bool files);
 
+// Deletes a collection folder with everything in it, its PUBLISHED file
+// first: a record never outlives the generation folder it names.
+bool removeCollectionFolder(const std::string& folder);
+
 // Once at start-up, before the hosted-entry manager gets its root: tidies
 // every plug-in's "HostedEntries" folder under the root. In the persistent
 // mode a collection folder keeps its PUBLISHED file and the generation

@@ -2,12 +2,14 @@
 #include "cliphost/hosted/HostedFolderSweep.h"
 #include "cliphost/hosted/HostedRun.h"
 #include "cliphost/hosted/PublishedRecord.h"
+#include "entries/folder/FolderTimes.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,61 @@ TEST_F(HostedFolders, APersistentCollectionGetsItsPublishedGenerationBackAtTheNe
     const PublishedRecord record = published();
     EXPECT_NE(record.published, generation);
     EXPECT_EQ(subfolders(folder()), Names{record.published});
+}
+
+// Folder creation times kept by folder name, since Wine drops them.
+class RememberedFolderTimes : public FolderTimes
+{
+public:
+    RememberedFolderTimes() : m_before(setFolderTimes(this)) {}
+    ~RememberedFolderTimes() override { setFolderTimes(m_before); }
+    bool setCreationTime(const char* folder, uint64_t fileTime) override
+    {
+        m_created[leaf(folder)] = fileTime;
+        return true;
+    }
+    bool creationTime(const char* folder, uint64_t* fileTime) override
+    {
+        const auto found = m_created.find(leaf(folder));
+        if (found == m_created.end())
+            return false;
+        *fileTime = found->second;
+        return true;
+    }
+    bool setLastWriteTime(const char*, uint64_t) override { return true; }
+
+private:
+    static std::string leaf(std::string path)
+    {
+        while (!path.empty() && path.back() == '\\')
+            path.pop_back();
+        return path.substr(path.find_last_of('\\') + 1);
+    }
+
+    FolderTimes* m_before;
+    std::map<std::string, uint64_t> m_created;
+};
+
+TEST_F(HostedFolders, AnEntrysTimeAndTitleAreSavedWithIt)
+{
+    RememberedFolderTimes times;
+    {
+        HostedRun run(root(), 0);
+        HostedGenerationHandle* generation = run.begin(run.open("Bookmarks"));
+        auto* entry = static_cast<HostedEntryHandle*>(generation->addText("timed", 5, nullptr));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(generation->setEntryInfo(entry, 1700000000u, "Saved title", nullptr), 1);
+        ASSERT_EQ(generation->finishEntry(entry, 0, nullptr), 1);
+        EXPECT_EQ(entry->getTime(nullptr), 1700000000u);
+        ASSERT_EQ(generation->publish(nullptr), 1);
+    }
+    HostedRun next(root(), 0);
+    HostedCollection* collection = next.open("Bookmarks");
+    ASSERT_EQ(collection->getPublishedCount(), 1);
+    auto* entry = static_cast<HostedEntryHandle*>(collection->getPublishedEntry(0));
+    EXPECT_EQ(entry->getTime(nullptr), 1700000000u);
+    const char* title = entry->getTitle(nullptr);
+    EXPECT_EQ(std::string(title != nullptr ? title : "<null>"), "Saved title");
 }
 
 TEST_F(HostedFolders, TheStartUpSweepKeepsTheRecordAndTheGenerationItNamesWithoutTransientEntries)
