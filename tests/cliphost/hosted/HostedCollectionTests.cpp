@@ -348,3 +348,26 @@ TEST_F(HostedTest, AfterCloseEveryCallRefusesButReleasesStillWork)
 }
 
 }
+
+namespace {
+
+TEST_F(HostedTest, AGenerationBegunBeforeTheRootIsKnownGetsItsFolderWithTheRoot)
+{
+    // Plug-ins load before the host sets the root.
+    void* collection = open("early bird");
+    void* generation = begin(collection);
+    releaseEntry(addFinishedText(generation, "kept in memory"));
+    EXPECT_FALSE(testFileExists(pluginData()));
+
+    startHostedEntries();
+    releaseEntry(addFinishedText(generation, "written to disk"));
+    ASSERT_EQ(publish(generation), 1);
+    const Names generations = sortedFolderNames(collectionFolder("early bird"));
+    ASSERT_EQ(generations.size(), 1u);
+    EXPECT_EQ(sortedFolderNames(collectionFolder("early bird") + generations[0]).size(), 1u);
+    EXPECT_EQ(publishedLabels(collection), (Names{"kept in memory", "written to disk"}));
+    EXPECT_EQ(probe().object(collection, QuiboHostedEntryCollection::COUNT_UNRECORDED_ENTRIES, -1), 1)
+        << "the record lists only the entry on disk";
+}
+
+}
