@@ -7,6 +7,8 @@
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
 #include "clipui/about/OpenUrlOrCommand.h"
+#include "cliphost/hosted/HostedCollection.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <algorithm>
 #include <iterator>
@@ -258,9 +260,18 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI& host, HostCall& call) { host.registry().releaseContentAccess(call.pointerArg(0)); }},
     {QuiboHost::THEME_GET_MENU_COLOR, kOwnerThread, refuseInt(0), nullptr},
     {QuiboHost::THEME_GET_MENU_BACKGROUND, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::HOSTED_OPEN_COLLECTION, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::HOSTED_RELEASE_ENTRY, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::HOSTED_RELEASE_GENERATION, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HOSTED_OPEN_COLLECTION, kOwnerThread, refusePointer(),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setPointer(static_cast<Dispatchable*>(host.hostedEntries().openCollection(
+             call.textArg(0), call.textArg(1), call.intArg(2), call.arg<uint32_t>(3), call.intArg(4),
+             currentStorageMode())));
+     }},
+    {QuiboHost::HOSTED_RELEASE_ENTRY, kOwnerThread, refuseNothing(),
+     [](QuiboHostI& host, HostCall& call) { host.hostedEntries().releaseEntryHandle(call.pointerArg(0), call.textArg(1)); }},
+    {QuiboHost::HOSTED_RELEASE_GENERATION, kOwnerThread, refuseNothing(),
+     [](QuiboHostI& host, HostCall& call) {
+         host.hostedEntries().releaseGenerationHandle(call.pointerArg(0), call.textArg(1));
+     }},
     {QuiboHost::CONFIG_OPEN_PLUGINS_PAGE, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::SETTINGS_GET_HOST_INT, kOwnerThread, refuseWithCallerDefault(1),
      [](QuiboHostI&, HostCall& call) {

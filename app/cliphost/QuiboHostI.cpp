@@ -4,8 +4,11 @@
 #include "base/FileOperations.h"
 #include "cliphost/HostCodeTable.h"
 #include "cliphost/OwnerThreadRule.h"
+#include "cliphost/PluginDataFolder.h"
 #include "cliphost/QuiboHostService.h"
+#include "cliphost/hosted/HostedFolderSweep.h"
 #include "datafolder/DataFolder.h"
+#include "entries/storage/StorageProviders.h"
 
 #include <atomic>
 
@@ -73,9 +76,19 @@ const char* QuiboHostI::historyFolderForPlugin()
     return m_scratchPath.getValue();
 }
 
-void QuiboHostI::startHostedEntries() {}
+void QuiboHostI::startHostedEntries()
+{
+    const std::string root = pluginDataRoot();
+    if (root.empty())
+        return;
+    const int mode = currentStorageMode();
+    sweepHostedEntryFolders(root.c_str(), mode);
+    m_hostedEntries.setRoot(root.c_str(), mode);
+}
 
 void QuiboHostI::shutdown()
 {
+    m_hostedEntries.releaseRendererBindings();
+    m_hostedEntries.close();
     m_registry.shutdown();
 }

@@ -5,6 +5,7 @@
 #include "cliphost/HostObjectRegistry.h"
 #include "cliphost/QuiboHistorySnapshot.h"
 #include "cliphost/QuiboHost.h"
+#include "cliphost/hosted/HostedEntryManager.h"
 #include "clipmon/CaptureFacetSessions.h"
 
 #include <memory>
@@ -24,6 +25,8 @@
 //   adding entries                              EntryAddCodes.cpp
 //   a plug-in's clipboard write session         ClipboardWriteCodes.cpp
 //   facet sessions and their codes              FacetSessionCodes.cpp
+//   hosted entries: collections, generations,   hosted/ (HostedEntryManager.h)
+//     handles, folders and PUBLISHED records
 //     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
 class QuiboHostI : public QuiboHost, private CaptureFacetSessions
@@ -44,6 +47,7 @@ public:
     static QuiboHostI* current();
 
     HostObjectRegistry& registry() { return m_registry; }
+    HostedEntryManager& hostedEntries() { return m_hostedEntries; }
 
     // Code 1340: a snapshot of the whole history for a plug-in of kind 1 to
     // 9 under a name it published. Null with the status when the request is
@@ -93,10 +97,12 @@ public:
     int beginPendingAdd(std::shared_ptr<ClipboardEntry> entry, uint64_t payloadSize, uint64_t budget);
     FacetHostSession& facetSessions() { return *m_facetSessions; }
 
-    // After ClipboardUI exists: hosted entries of plug-ins start here once
-    // they are part of the program.
+    // After ClipboardUI exists: the hosted-entry folders of the plug-ins are
+    // swept and the manager gets its root, "PluginsData\" in the data
+    // folder, both with the current storage mode.
     void startHostedEntries();
-    // Closes hosted entries, then the registry (names revoked, published
+    // Releases the renderer instances bound to hosted entries and closes
+    // the hosted entries, then the registry (names revoked, published
     // objects told, snapshots and accessors invalidated). Call while the
     // plug-ins are loaded.
     void shutdown();
@@ -118,6 +124,8 @@ private:
     String m_scratchPath;
     std::shared_ptr<FacetHostSession> m_facetSessions;
     HostObjectRegistry m_registry;
+    // Bound to the registry, so declared after it and destroyed before it.
+    HostedEntryManager m_hostedEntries{&m_registry};
     String m_historyFolder;
     // A plug-in's clipboard write session is open.
     bool m_clipboardWriteOpen = false;

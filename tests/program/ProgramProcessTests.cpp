@@ -301,6 +301,53 @@ TEST_F(RunningProgramTest, ARendererPluginLabelsCapturedTextAndTheRendererSettin
     EXPECT_EQ(iniString(perUserFile(), "quibo", "facet_renderer_order_version"), "1");
 }
 
+TEST_F(RunningProgramTest, APluginsPublishedHostedEntriesComeBackWithTheirLabelsAfterARestart)
+{
+    const std::string plugins = m_scratch.file("plugins64");
+    ASSERT_TRUE(makeFolder(plugins));
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\testplugins\\hosted_publisher.koc").c_str(),
+                          toWide(plugins + "\\hosted_publisher.koc").c_str(), FALSE));
+    ASSERT_TRUE(writeIniString(sharedFile(), "quibo", "multiuser", "2"));
+    ASSERT_TRUE(writeIniString(perUserFile(), "quibo", "storagemode", "0"));
+    const std::string log = plugins + "\\hosted_publisher.txt";
+    const std::string hosted = m_scratch.file("PluginsData") + "\\hosted_publisher\\HostedEntries";
+    std::string text;
+    {
+        QuiboProcess quibo(programFile());
+        HWND window = startPortable(quibo);
+        ASSERT_NE(window, nullptr);
+        putTextOnClipboard("Quibo hosted " + std::to_string(GetTickCount()));
+        ASSERT_TRUE(waitUntil([&] { return readFile(log, text) && text.find("publish ") != std::string::npos; },
+                              kStartMs));
+        EXPECT_EQ(text, "published 0:;publish 1;");
+        EXPECT_EQ(quitAndWait(quibo, window), 1u);
+    }
+    const std::vector<std::string> collections = folderNames(hosted, "*");
+    ASSERT_EQ(collections.size(), 1u);
+    const std::string collection = hosted + "\\" + collections[0];
+    std::string published;
+    ASSERT_TRUE(readFile(collection + "\\PUBLISHED", published));
+    EXPECT_EQ(published.rfind("version=1\nmodule=hosted_publisher\nkey=Reading%20list\npublished=", 0), 0u)
+        << published;
+    const std::vector<std::string> generations = folderNames(collection, "*");
+    ASSERT_EQ(generations.size(), 1u);
+    // What an interrupted run leaves: a temporary record and a generation
+    // nobody published; the next start removes both.
+    ASSERT_TRUE(writeTestFile(collection + "\\PUBLISHED.tmp.1.0", "version=1\n"));
+    ASSERT_TRUE(makeFolder(collection + "\\20000101-000000"));
+
+    QuiboProcess quibo(programFile());
+    HWND window = startPortable(quibo);
+    ASSERT_NE(window, nullptr);
+    putTextOnClipboard("Quibo hosted again " + std::to_string(GetTickCount()));
+    ASSERT_TRUE(waitUntil([&] { return readFile(log, text) && text.find("published 2") != std::string::npos; },
+                          kStartMs));
+    EXPECT_EQ(text, "published 0:;publish 1;published 2:alpha link|beta link;");
+    EXPECT_EQ(folderNames(collection, "*"), generations);
+    EXPECT_FALSE(testFileExists(collection + "\\PUBLISHED.tmp.1.0"));
+    EXPECT_EQ(quitAndWait(quibo, window), 1u);
+}
+
 TEST_F(RunningProgramTest, RestartWaitsForThePreviousInstanceToEnd)
 {
     QuiboProcess previous(programFile());
