@@ -7,6 +7,8 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/tray/TrayState.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuWnd.h"
 #include "wnd/theme/ThemeResolution.h"
@@ -16,20 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// Shell commands of the menus and the Search & Manage window.
-enum : int
-{
-    CMD_CONFIGURE = 3072,
-    CMD_EXIT = 3073,
-    CMD_ABOUT = 3074,
-    CMD_MANAGE = 3075,
-    CMD_CLEAR_CURRENT = 3077,
-    CMD_CLEAR_HISTORY = 3080,
-    CMD_CLEAR_BITMAPS = 3081,
-    CMD_SEARCH = 3082,
-    CMD_ENABLED = 3083,
-};
 
 constexpr WPARAM kNonClientMetricsChanged = 42;
 
@@ -83,6 +71,8 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MSG_TOGGLE_ENABLED:
         toggleEnabled();
         return 0;
+    case MSG_TRAY:
+        return onTrayCallback(lParam);
     case MSG_APP_CHECK_DONE:
         onAppUpdateCheckDone(wParam, lParam);
         return 0;
@@ -151,6 +141,12 @@ LRESULT ClipboardUI::onWindowTimer(WPARAM id, LPARAM lParam)
         return 0;
     case kWelcomeCheckTimer:
         onWelcomeCheckTimer();
+        return 0;
+    case kNoticeFlushTimer:
+        flushNoticeQueue();
+        return 0;
+    case kQuietWaitTimer:
+        onQuietWaitTimer();
         return 0;
     case kAgeClearTimer:
         if (g_menuDepth == 0 && g_clipboardMonitor != nullptr)

@@ -33,6 +33,23 @@ enum MainWindowMessage : UINT
     MSG_CLOSE_MENU = 0x1400,
 };
 
+// Shell commands (WM_COMMAND ids) of the menus and the Search & Manage
+// window.
+enum ShellCommand : int
+{
+    CMD_CONFIGURE = 3072,
+    CMD_EXIT = 3073,
+    CMD_ABOUT = 3074,
+    CMD_MANAGE = 3075,
+    CMD_CLEAR_CURRENT = 3077,
+    CMD_SAVE_HISTORY = 3078,
+    CMD_LOAD_HISTORY = 3079,
+    CMD_CLEAR_HISTORY = 3080,
+    CMD_CLEAR_BITMAPS = 3081,
+    CMD_SEARCH = 3082,
+    CMD_ENABLED = 3083,
+};
+
 // Window timers (WM_TIMER ids).
 enum MainWindowTimer : UINT_PTR
 {
@@ -40,4 +57,8 @@ enum MainWindowTimer : UINT_PTR
     kPluginUpdateTimer = 0x5055,
     kWelcomeCheckTimer = 0x5557,
     kAgeClearTimer = 0x4147,
+    // The notice queue's flush and the wait for the end of quiet time
+    // (clipui/notices).
+    kNoticeFlushTimer = 0x544F,
+    kQuietWaitTimer = 0x464F,
 };
