@@ -5,6 +5,7 @@
 # as ratios of two times measured in the same run. CI does not run them.
 #   scripts/bench.sh                 every benchmark program
 #   scripts/bench.sh settings        only bench/settings
+#   scripts/bench.sh popup           only bench/popup (the popup history menu)
 # QUIBO_BUILD_JOBS limits the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -33,12 +33,16 @@ ContentRequestInfo pluginRequest(int kind, const char* name)
 }
 
 // Makes room for one more pointer, so that the push after it cannot fail
-// half way; false when memory runs out.
+// half way; false when memory runs out. reserve() allocates exactly what it
+// is asked for, so the list grows by doubling here or every object a plug-in
+// adds would copy the whole list again.
 template <class T>
 bool reserveOneMore(std::vector<T*>& list)
 {
+    if (list.size() < list.capacity())
+        return true;
     try {
-        list.reserve(list.size() + 1);
+        list.reserve(list.size() < 8 ? 8 : list.size() * 2);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

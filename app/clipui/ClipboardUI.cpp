@@ -4,6 +4,7 @@
 #include "base/Assert.h"
 #include "clipmon/CaptureServices.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipui/EntryPreviewWindows.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
@@ -70,6 +71,12 @@ ClipboardUI::ClipboardUI()
 
 ClipboardUI::~ClipboardUI()
 {
+    // The shutdown's stop steps closed the preview and forgot the highlight.
+    KO_ASSERT(m_entrypreview == NULL);
+    KO_ASSERT(!m_curmenuitemhilight);
+    KO_ASSERT(!m_curmenuitemhilighthosted);
+    KO_ASSERT(m_transientmenuitemhilight == NULL);
+    KO_ASSERT(m_transientmenuitemhilightheader.isEmpty());
     deleteNotificationManager();
     saveSettingsSession(false);
     deleteTrayIcon();

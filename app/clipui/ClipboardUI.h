@@ -1,8 +1,17 @@
 #pragma once
 
 #include "api/timer/TimerClient.h"
+#include "base/string/String.h"
 
 #include <windows.h>
+
+#include <memory>
+
+class ClipboardEntry;
+class ClipPreview;
+class MenuModel;
+class QuiboHistoryMenuHost;
+struct LiveCaptureResult;
 
 // The program's user interface, bound to the hidden main window: every
 // message of that window reaches handleMessage. One per process, created by
@@ -10,6 +19,17 @@
 // shutdown sequence. UI thread only; menus, dialogs and message boxes run
 // nested message loops inside the handlers, so handlers re-enter and the
 // guards below tell them what is open.
+//
+// Where the members live:
+//   ClipboardUI.cpp           construction and destruction, the stop steps,
+//                             the configuration and manage windows, quitting
+//   MainWindowMessages.cpp    the main window's messages, commands and
+//                             window timers
+//   HistoryMenu.cpp           the popup history menu: building, placing and
+//                             tracking it, its hotkeys, the restore of a row
+//   HistoryMenuPreview.cpp    the preview of the highlighted item, the
+//                             object's timers
+//   PasteSequence.cpp         the paste sequence's deferred callbacks
 class ClipboardUI : public TimerClientDI
 {
 public:
@@ -25,28 +45,106 @@ public:
     // Stop steps of the shutdown, before the object is deleted.
     void stopAgeClearTimer();
     void stopSessionNotifications();
+    // Kills the preview timer, forgets the highlighted item and closes the
+    // preview.
+    void resetPreview();
 
     void showConfigurationDialog();
     void showManageWindow(HWND parent);
     void toggleEnabled();
 
+    // The popup history menu (HistoryMenu.cpp). With pastePopup the popup of
+    // the history hotkey: its own model, tracked here at the caret or the
+    // configured place, and the chosen entry pasted. Without, only the given
+    // model is filled (the tray's menus). countTopItems: the plug-ins' items
+    // at the top count for the default selection; traySubmenu: the model is
+    // the tray menu's "Clipboard &History"; liveRecord: where the live
+    // clipboard is read to (null for an own record); plainText: the popup
+    // pastes plain text.
+    void showHistoryMenu(MenuModel* model, int pastePopup, int countTopItems, int traySubmenu,
+                         LiveCaptureResult* liveRecord, int plainText);
+
+    // The paste sequence (PasteSequence.cpp): the focus goes back to the
+    // target and, with paste, the keystroke follows.
+    void startPasteSequence(int paste);
+    // Pastes what the clipboard holds into the foreground window; inside the
+    // popup only asks its own sequence to paste.
+    void pasteToForegroundWindow();
+
+    // The preview of the highlighted menu item (HistoryMenuPreview.cpp). The
+    // anchor is the item's screen rectangle widened by the system edge.
+    void armEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
+    void armTransientPreview(ClipboardEntry* entry, const char* header, const RECT& anchor);
+    void hidePreview();
+    // TAB in the menu: the preview at once, or its next view.
+    void onPreviewKey(bool backwards);
+    // The popup's one view-cache repair, once its first paint is done.
+    void armMenuViewRepair();
+
+    void onTimer(int id) override;
+
     // The Search & Manage window was opened without a paste target; it then
     // offers "&Close" instead of "&Paste".
     int m_manageNoTarget = 0;
 
+    // The paste and the popup (HistoryMenu.cpp, PasteSequence.cpp).
+    // The window that receives the paste; null when none.
+    HWND m_pasteTarget = nullptr;
+    // The edit control that had the focus in the target: its parent and the
+    // selection it had.
+    HWND m_targetEditParent = nullptr;
+    int m_targetSelStart = 0;
+    int m_targetSelEnd = 0;
+    // The chosen entry is on the clipboard and is to be pasted.
+    int m_pasteRequested = 0;
+    // The next activation of the target does nothing (a tray choice).
+    int m_skipNextActivation = 0;
+    // The popup of a hotkey is being tracked.
+    int m_menuOpen = 0;
+    int m_countTopItems = 0;
+    int m_plaintextPopup = 0;
+    // Plug-in items inserted at the top of the open popup.
+    int m_topItemCount = 0;
+    int m_renameViaF2 = 0;
+    int m_renameViaShiftF6 = 0;
+    int m_targetIsDialog = 0;
+
+    // The highlighted menu item, for the preview: a history entry, an entry
+    // a plug-in hosts, or the live clipboard's row (its entry, not owned,
+    // and its status line).
+    std::shared_ptr<ClipboardEntry> m_curmenuitemhilight;
+    std::shared_ptr<ClipboardEntry> m_curmenuitemhilighthosted;
+    ClipboardEntry* m_transientmenuitemhilight = nullptr;
+    String m_transientmenuitemhilightheader;
+    RECT m_previewAnchor = {};
+    bool m_previewDark = false;
+    int m_previewThemeMode = 0;
+    // The open preview; owned.
+    ClipPreview* m_entrypreview = nullptr;
+
+protected:
+    int onDeferredCallback(int p1, int p2) override;
+
 private:
     void onCommand(int id);
     LRESULT onWindowTimer(WPARAM id, LPARAM lParam);
+    LRESULT onHotkey(WPARAM id, LPARAM lParam);
+    void restoreHistoryEntry(int index);
     void quit();
     void postHistoryLoadNotices();
     // With "clearonlock" on, locking the session empties the history and the
     // clipboard without asking.
     void clearOnLock();
+    void onPreviewTimer();
+    void startPreviewDelay(const RECT& anchor);
 
     bool m_sessionNotifications = false;
+    // The host of the popup being tracked, for its view repair.
+    QuiboHistoryMenuHost* m_historyMenuHost = nullptr;
 };
 
-// Menus of the shell being tracked; the age limit waits while one is open.
+// Menus and modal dialogs of the shell being tracked; the age limit and the
+// history's deferred work wait while one is open.
 extern int g_menuDepth;
 // A modal dialog of the shell runs that takes no commands meanwhile.
 extern int g_uiBusy;

@@ -48,6 +48,8 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_THEMECHANGED:
         releaseMenuFonts();
         return DefWindowProcA(g_hwnd, message, wParam, lParam);
+    case WM_HOTKEY:
+        return onHotkey(wParam, lParam);
     case WM_WTSSESSION_CHANGE:
         if (wParam == WTS_SESSION_LOCK)
             clearOnLock();
@@ -93,6 +95,10 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void ClipboardUI::onCommand(int id)
 {
+    if (id >= CMD_FIRST_HISTORY_ENTRY && id <= CMD_LAST_HISTORY_ENTRY) {
+        restoreHistoryEntry(id - CMD_FIRST_HISTORY_ENTRY);
+        return;
+    }
     switch (id) {
     case CMD_CONFIGURE:
         SendMessageA(g_hwnd, MSG_CONFIGURE, 0, 0);
@@ -122,6 +128,9 @@ void ClipboardUI::onCommand(int id)
         break;
     case CMD_ENABLED:
         SendMessageA(g_hwnd, MSG_TOGGLE_ENABLED, 0, 0);
+        break;
+    case CMD_LIVE_CLIPBOARD:
+        pasteToForegroundWindow();
         break;
     default:
         // Plug-in items and commands no menu owns.

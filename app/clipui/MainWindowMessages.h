@@ -1,11 +1,15 @@
 #pragma once
 
+#include "liveclipboard/LiveClipboardMenu.h"
+
 #include <windows.h>
 
-// The main window's private messages and timers, all in one place: a
-// number used twice would route one to the other's handler. The handlers are
-// ClipboardUI::handleMessage and ClipboardUI::onWindowTimer
-// (MainWindowMessages.cpp).
+// The main window's private messages, timers and commands, and the timers
+// and deferred callbacks of ClipboardUI, all in one place: a number used
+// twice would route one to the other's handler. The handlers are
+// ClipboardUI::handleMessage, ClipboardUI::onWindowTimer and
+// ClipboardUI::onCommand (MainWindowMessages.cpp), ClipboardUI::onTimer and
+// ClipboardUI::onDeferredCallback.
 
 // Private messages. Another instance of the program sends the first two
 // (hand-over, restart), so their numbers must stay as they are; any program
@@ -33,23 +37,6 @@ enum MainWindowMessage : UINT
     MSG_CLOSE_MENU = 0x1400,
 };
 
-// Shell commands (WM_COMMAND ids) of the menus and the Search & Manage
-// window.
-enum ShellCommand : int
-{
-    CMD_CONFIGURE = 3072,
-    CMD_EXIT = 3073,
-    CMD_ABOUT = 3074,
-    CMD_MANAGE = 3075,
-    CMD_CLEAR_CURRENT = 3077,
-    CMD_SAVE_HISTORY = 3078,
-    CMD_LOAD_HISTORY = 3079,
-    CMD_CLEAR_HISTORY = 3080,
-    CMD_CLEAR_BITMAPS = 3081,
-    CMD_SEARCH = 3082,
-    CMD_ENABLED = 3083,
-};
-
 // Window timers (WM_TIMER ids).
 enum MainWindowTimer : UINT_PTR
 {
@@ -61,4 +48,56 @@ enum MainWindowTimer : UINT_PTR
     // (clipui/notices).
     kNoticeFlushTimer = 0x544F,
     kQuietWaitTimer = 0x464F,
+};
+
+// Commands (WM_COMMAND, low word of wParam), shared by the popup history
+// menu, the tray menu and the Search & Manage window.
+enum ShellCommand : int
+{
+    // The history entry at index id - CMD_FIRST_HISTORY_ENTRY.
+    CMD_FIRST_HISTORY_ENTRY = 2048,
+    CMD_LAST_HISTORY_ENTRY = 3071,
+    CMD_CONFIGURE = 3072,
+    CMD_EXIT = 3073,
+    CMD_ABOUT = 3074,
+    CMD_MANAGE = 3075,
+    CMD_CLEAR_CURRENT = 3077,
+    CMD_SAVE_HISTORY = 3078,
+    CMD_LOAD_HISTORY = 3079,
+    CMD_CLEAR_HISTORY = 3080,
+    CMD_CLEAR_BITMAPS = 3081,
+    CMD_SEARCH = 3082,
+    CMD_ENABLED = 3083,
+    // The live-clipboard row of the popup.
+    CMD_LIVE_CLIPBOARD = kLiveClipboardCommand,
+    // Items of plug-ins: CMD_FIRST_PLUGIN_ITEM + the plug-in command index.
+    CMD_FIRST_PLUGIN_ITEM = 4096,
+};
+
+// The history entries the popup can list: one id each below the shell
+// commands.
+inline constexpr int kMaxHistoryMenuRows = CMD_LAST_HISTORY_ENTRY - CMD_FIRST_HISTORY_ENTRY + 1;
+
+// Timers of the ClipboardUI object (TimerClientDI ids).
+enum ClipboardUITimer : int
+{
+    // One shot, 500 ms after a highlight: the preview of the highlighted
+    // menu item.
+    kPreviewTimer = 65,
+    kSensitiveReminderTimer = 66,
+    kPlaintextRestoreTimer = 67,
+    // One shot, 0 ms, armed by the first paint of a popup history menu that
+    // shows an entry whose view cache needs repair: the menu's one repair
+    // runs once the menu is on screen.
+    kMenuViewRepairTimer = 68,
+};
+
+// Deferred callbacks of the ClipboardUI object (the first value; the second
+// is always 0).
+enum ClipboardUICallback : int
+{
+    // Gives the focus back to the paste target, then asks for the keys.
+    kActivateTargetCallback = 1,
+    kSendPasteKeysCallback = 3,
+    kPasteNextOfAllCallback = 64,
 };

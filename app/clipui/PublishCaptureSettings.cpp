@@ -2,6 +2,7 @@
 
 #include "clipmon/CaptureSettings.h"
 #include "clipui/MainSettings.h"
+#include "entries/classes/ShellValues.h"
 
 void publishCaptureSettings()
 {
@@ -19,4 +20,11 @@ void publishCaptureSettings()
     capture.clearLastOnReset = g_settings.clearlastonreset;
     capture.playWavCopy = g_settings.play_wav_copy;
     capture.wavCopy = g_settings.wav_copy;
+
+    // The entry model's menu labels and tooltips follow the menu settings.
+    ShellValues& shell = shellValues();
+    shell.menuWidth = g_settings.menuwidth;
+    shell.useGfxMenu = g_settings.usegfxmenu;
+    shell.menuWidthGfx = g_settings.menuwidthgfx;
+    shell.menuHeightGfx = g_settings.menuheightgfx;
 }

@@ -4,12 +4,25 @@
 #include "base/Directories.h"
 #include "base/FileOperations.h"
 #include "clipui/ClipboardUI.h"
+#include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/notices/Notices.h"
 
 void closePluginMenus() {}
+void resetPluginMenuHandlers() {}
+
+int addPopupModifierItems(MenuModel*, int, int)
+{
+    return 0;
+}
+
+void countRecallAndMaybeAskDonation()
+{
+    // The prompt itself comes with the about box; the count is kept already.
+    ++g_settings.donatecount;
+}
 
 void installHotkeyPickerCallback() {}
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 class ClipboardUI;
+class MenuModel;
 
 // What start-up, the main window and shutdown call of the popup
 // presentation, the plug-in host, the configuration and manage dialogs and
@@ -17,6 +18,14 @@ class ClipboardUI;
 
 // Plug-in menu handlers and targets of the menus shown so far.
 void closePluginMenus();
+// Detaches the handlers from the models of a menu that closed.
+void resetPluginMenuHandlers();
+// The popup modifiers of plug-ins add their items to a history menu; the
+// number they inserted at the top.
+int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu);
+
+// One recall of a history entry, for the donation prompt.
+void countRecallAndMaybeAskDonation();
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.

@@ -15,6 +15,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
 #include "clipui/MessageBoxSink.h"
+#include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
 #include "clipui/ShellCaptureServices.h"
@@ -33,6 +34,7 @@
 #include "startup/MonitorSettingsHistory.h"
 #include "startup/ShellNotificationLook.h"
 #include "startup/StorageCallbacks.h"
+#include "theme/CurrentTheme.h"
 #include "wnd/caret/CaretMonitor.h"
 
 #include <commctrl.h>
@@ -176,6 +178,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     g_clipboardMonitor = new (std::nothrow) ClipboardMonitor();
     setSettingsHistory(&g_monitorSettingsHistory);
     installShellNotificationLook();
+    setMenuThemeSource(resolveCurrentTheme, popupVariantAt);
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -199,6 +202,8 @@ void Quibo::shutDown()
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
     broadcastAppExit();
+    if (m_ui != nullptr)
+        m_ui->resetPreview();
     if (g_hostApi != nullptr)
         g_hostApi->shutdown();
 
@@ -211,6 +216,7 @@ void Quibo::shutDown()
     delete m_ui;
     m_ui = nullptr;
     removeShellNotificationLook();
+    setMenuThemeSource(nullptr, nullptr);
     // Plug-ins may still hold hotkeys, some of them on the hook thread.
     shutdownHotkeys(hotkeyList());
     delete g_componentLoader;

@@ -11,6 +11,7 @@
 #include "entries/classes/ClipboardEntry.h"
 #include "wnd/menu/MenuModel.h"
 #include "fixtures/Wine.h"
+#include "fixtures/menu/MenuDriver.h"
 #include "wnd/menu/MenuWnd.h"
 
 #include <cstring>
@@ -37,14 +38,11 @@ std::vector<SeenItem> copyModel(const MenuModel* model)
     return items;
 }
 
-// Notes the model of every menu window as it is created and closes the menu
-// at once, through the main window as the program would.
-std::vector<std::vector<SeenItem>> g_menus;
-void noteAndClose(HWND window)
+// The model of a menu window, copied.
+std::vector<SeenItem> modelOf(HWND window)
 {
-    if (MenuWnd* menu = MenuWnd::fromWindow(window))
-        g_menus.push_back(copyModel(menu->model()));
-    PostMessageW(g_hwnd, MSG_CLOSE_MENU, 0, 0);
+    MenuWnd* menu = MenuWnd::fromWindow(window);
+    return copyModel(menu != nullptr ? menu->model() : nullptr);
 }
 
 // Counts the configuration dialog's stand-in, and while it runs hands the
@@ -68,15 +66,12 @@ protected:
     void SetUp() override
     {
         ShellNoticeTest::SetUp();
-        g_menus.clear();
-        setMenuWindowCreatedHook(noteAndClose);
         g_clipboardMonitor = new ClipboardMonitor();
         startUi();
     }
 
     void TearDown() override
     {
-        setMenuWindowCreatedHook(nullptr);
         stopUi();
         delete g_clipboardMonitor;
         g_clipboardMonitor = nullptr;
@@ -99,9 +94,12 @@ TEST_F(TrayMenu, ARightClickBuildsTheTrayMenu)
 {
     g_clipboardMonitor->insertEntryOwned(new ClipboardEntry("older"), 0, false);
     g_clipboardMonitor->insertEntryOwned(new ClipboardEntry("newest"), 0, false);
+    std::vector<SeenItem> menu;
+    MenuDriver driver;
+    driver.forMenu(0).run([&](HWND window) { menu = modelOf(window); }).key(VK_ESCAPE);
     EXPECT_EQ(SendMessageW(g_hwnd, MSG_TRAY, 0, WM_RBUTTONUP), 0);
-    ASSERT_EQ(g_menus.size(), 1u);
-    const std::vector<SeenItem>& menu = g_menus[0];
+    ASSERT_EQ(driver.menusCreated(), 1);
+    EXPECT_FALSE(driver.watchdogFired());
     EXPECT_EQ(ui->m_manageNoTarget, 1);
     EXPECT_EQ(g_menuDepth, 0);
 
@@ -110,23 +108,28 @@ TEST_F(TrayMenu, ARightClickBuildsTheTrayMenu)
         texts.push_back((item.flags & kMenuItemSeparator) != 0 ? "-" : item.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Clipboard &History", "&Search && Manage", "C&lear Current", "-",
                                                "&Enabled", "&Configure", "&About", "-", "E&xit"}));
+    ASSERT_FALSE(menu.empty());
     EXPECT_EQ(menu[0].id, 16u);
     const SeenItem* enabled = find(menu, 3083);
     ASSERT_NE(enabled, nullptr);
     EXPECT_NE(enabled->flags & kMenuItemChecked, 0u);
 
+    // The four commands, the separator, then the history's own rows.
     const std::vector<SeenItem>& history = menu[0].submenu;
-    ASSERT_EQ(history.size(), 7u);
+    ASSERT_GE(history.size(), 7u);
     EXPECT_EQ(history[0].id, 3078u);
     EXPECT_EQ(history[0].text, "&Save History...");
     EXPECT_EQ(history[0].flags & kMenuItemDisabledMask, 0u);
     EXPECT_EQ(history[1].id, 3079u);
+    EXPECT_EQ(history[1].text, "&Load History...");
     EXPECT_EQ(history[2].text, "&Clear Entire History");
     EXPECT_EQ(history[3].text, "Clear &Bitmap Entries");
     EXPECT_NE(history[4].flags & kMenuItemSeparator, 0u);
-    EXPECT_EQ(history[5].id, 2048u);
-    EXPECT_EQ(history[5].text, "newest");
-    EXPECT_EQ(history[6].id, 2049u);
+    const SeenItem* newest = find(history, 2048);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->text.rfind("newest", 0), 0u) << newest->text;
+    EXPECT_NE(find(history, 2049), nullptr);
+    EXPECT_EQ(find(history, 2050), nullptr);
 }
 
 TEST_F(TrayMenu, FileCommandsWaitForAJobAndClearCommandsShowTheirHotkeys)
@@ -138,49 +141,80 @@ TEST_F(TrayMenu, FileCommandsWaitForAJobAndClearCommandsShowTheirHotkeys)
     g_settings.hotkey_mod[11] = MOD_CONTROL | MOD_SHIFT;
     g_settings.hotkey_key[12] = VK_F10;
     g_settings.hotkey_mod[12] = MOD_WIN;
+    std::vector<SeenItem> menu;
+    MenuDriver driver;
+    driver.forMenu(0).run([&](HWND window) { menu = modelOf(window); }).key(VK_ESCAPE);
     SendMessageW(g_hwnd, MSG_TRAY, 0, WM_RBUTTONUP);
     g_clipboardMonitor->setJobBusy(false);
-    ASSERT_EQ(g_menus.size(), 1u);
-    const std::vector<SeenItem>& history = g_menus[0][0].submenu;
+    ASSERT_FALSE(menu.empty());
+    const std::vector<SeenItem>& history = menu[0].submenu;
     ASSERT_GE(history.size(), 4u);
     EXPECT_NE(history[0].flags & kMenuItemGrayed, 0u);
     EXPECT_NE(history[1].flags & kMenuItemGrayed, 0u);
     EXPECT_EQ(history[2].text, "&Clear Entire History\tCtrl+Shift+F9");
     EXPECT_EQ(history[3].text, "Clear &Bitmap Entries\tWin+F10");
-    const SeenItem* enabled = find(g_menus[0], 3083);
+    const SeenItem* enabled = find(menu, 3083);
     ASSERT_NE(enabled, nullptr);
     EXPECT_EQ(enabled->flags & kMenuItemChecked, 0u);
 }
 
-TEST_F(TrayMenu, ALeftClickOpensTheHistoryAndOtherMessagesNothing)
+TEST_F(TrayMenu, ALeftClickOpensTheHistoryAndAChosenRowIsRestoredWithoutAPaste)
 {
-    g_clipboardMonitor->insertEntryOwned(new ClipboardEntry("only"), 0, false);
+    g_clipboardMonitor->insertEntryOwned(new ClipboardEntry("second"), 0, false);
+    g_clipboardMonitor->insertEntryOwned(new ClipboardEntry("first"), 0, false);
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    RECT menuRect = {};
+    std::vector<SeenItem> menu;
+    MenuDriver driver;
+    driver.forMenu(0).run([&](HWND window) {
+        menu = modelOf(window);
+        GetWindowRect(window, &menuRect);
+        MenuWnd* open = MenuWnd::fromWindow(window);
+        open->invokeIndex(open->model()->indexOfId(2049));
+    });
     EXPECT_EQ(SendMessageW(g_hwnd, MSG_TRAY, 0, WM_LBUTTONUP), 0);
-    ASSERT_EQ(g_menus.size(), 1u);
-    ASSERT_EQ(g_menus[0].size(), 1u);
-    EXPECT_EQ(g_menus[0][0].id, 2048u);
+    pump();
+    ASSERT_EQ(driver.menusCreated(), 1);
+    EXPECT_FALSE(driver.watchdogFired());
     EXPECT_EQ(g_menuDepth, 0);
+    EXPECT_NE(find(menu, 2048), nullptr);
+    EXPECT_EQ(find(menu, 3078), nullptr);
+    // At the cursor.
+    InflateRect(&menuRect, 1, 1);
+    EXPECT_TRUE(PtInRect(&menuRect, cursor));
+
+    // The row went back on the clipboard and to the top, and nothing is
+    // pasted: the activation that follows does nothing.
+    EXPECT_STREQ(g_clipboardMonitor->entryAt(0)->textValue().getValue(), "second");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const std::wstring text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+    if (data != nullptr)
+        GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(text, L"second");
+    EXPECT_EQ(ui->m_skipNextActivation, 1);
 
     for (LPARAM other : {static_cast<LPARAM>(WM_MOUSEMOVE), static_cast<LPARAM>(WM_RBUTTONDOWN)})
         EXPECT_EQ(SendMessageW(g_hwnd, MSG_TRAY, 0, other), 0);
-    EXPECT_EQ(g_menus.size(), 1u);
-
     // While a modal dialog of the shell runs the tray answers nothing.
     g_uiBusy = 1;
     EXPECT_EQ(SendMessageW(g_hwnd, MSG_TRAY, 0, WM_RBUTTONUP), 0);
     g_uiBusy = 0;
-    EXPECT_EQ(g_menus.size(), 1u);
+    EXPECT_EQ(driver.menusCreated(), 1);
 }
 
 TEST_F(TrayMenu, ADoubleClickOpensTheConfigurationOnceAndItsButtonUpNothing)
 {
+    MenuDriver driver;
     DoubleClickWatch watch;
     DebugOutputSink* previous = setDebugOutputSink(&watch);
     const LRESULT result = SendMessageW(g_hwnd, MSG_TRAY, 0, WM_LBUTTONDBLCLK);
     setDebugOutputSink(previous);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(watch.runs, 1);
-    EXPECT_TRUE(g_menus.empty());
+    EXPECT_EQ(driver.menusCreated(), 0);
     EXPECT_FALSE(g_trayDoubleClick);
 }
 

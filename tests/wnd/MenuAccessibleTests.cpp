@@ -1,4 +1,4 @@
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 
 #include "fixtures/Wine.h"
 #include "wnd/menu/MenuModel.h"

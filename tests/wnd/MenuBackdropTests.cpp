@@ -1,4 +1,4 @@
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 #include "RecordingComposition.h"
 #include "Windows11Look.h"
 

@@ -1,4 +1,4 @@
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"

@@ -1,4 +1,4 @@
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 
 #include "base/ScopedHandles.h"
 #include "fixtures/GreySquare.h"

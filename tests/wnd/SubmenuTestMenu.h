@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuDriver.h"
+#include "fixtures/menu/MenuDriver.h"
 
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 // The notices' timers: the flush and quiet-wait timers of the main window
-// (MainWindowMessages.h) and the sensitive-content reminder, which runs on a
-// framework timer client of its own. They go through a sink, so that tests
-// see which timer was set to what without waiting for it.
-inline constexpr UINT_PTR kSensitiveReminderTimer = 66;
+// and the sensitive-content reminder of ClipboardUI (MainWindowMessages.h).
+// They go through a sink, so that tests see which timer was set to what
+// without waiting for it. The sink tells the reminder by its ClipboardUI
+// timer id.
 // The flush timer's delay after a notice was queued or dismissed.
 inline constexpr UINT kNoticeFlushDelayMs = 1000;
 

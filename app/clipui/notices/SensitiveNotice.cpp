@@ -1,6 +1,7 @@
 #include "clipui/notices/Notices.h"
 
 #include "clipui/MainSettings.h"
+#include "clipui/MainWindowMessages.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/NoticeTimers.h"
 #include "clipui/tray/TrayState.h"

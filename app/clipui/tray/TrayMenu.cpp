@@ -9,9 +9,10 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
-#include "clipui/ShellMenuAppearance.h"
+#include "clipui/HistoryMenuHost.h"
+#include "clipui/PopupMenuParams.h"
 #include "clipui/ShellNeighbours.h"
-#include "clipui/tray/TrayHistoryRows.h"
+#include "liveclipboard/LiveCaptureResult.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"
 
@@ -51,43 +52,59 @@ String labelWithHotkey(const char* label, int hotkeyId)
     return text;
 }
 
-// Tracks a tray menu at the cursor; the chosen command reaches the main
-// window as WM_COMMAND.
-void trackTrayMenu(MenuModel& model)
+// The history rows of a tray menu, for the host that draws them.
+int historyRowCount(const MenuModel& model)
 {
+    int rows = 0;
+    for (int i = 0; i < model.count(); ++i) {
+        const uint32_t id = model.itemAt(i)->id;
+        rows += id >= CMD_FIRST_HISTORY_ENTRY && id <= CMD_LAST_HISTORY_ENTRY ? 1 : 0;
+    }
+    return rows;
+}
+
+// Tracks a tray menu at the cursor, its history rows (of rowsModel) drawn
+// by the history menu's host; the chosen command reaches the main window as
+// WM_COMMAND, so a chosen row is put on the clipboard without a paste.
+void trackTrayMenu(ClipboardUI& ui, MenuModel& model, const MenuModel& rowsModel, LiveCaptureResult& live)
+{
+    ui.m_menuOpen = 0;
     POINT cursor = {};
     GetCursorPos(&cursor);
-    const MenuAppearance appearance = shellMenuAppearance();
+    QuiboHistoryMenuHost host(&ui, &live, historyRowCount(rowsModel));
     MenuTrackParams params;
     params.owner = g_hwnd;
     params.x = cursor.x;
     params.y = cursor.y;
-    params.digitIdLo = static_cast<int>(kFirstHistoryCommand);
-    params.digitIdHi = static_cast<int>(kLastHistoryCommand);
-    params.themeMode = appearance.themeMode;
-    params.variant = appearance.variant;
-    params.spacious = appearance.spacious;
+    params.digitIdLo = CMD_FIRST_HISTORY_ENTRY;
+    params.digitIdHi = CMD_LAST_HISTORY_ENTRY;
+    params.host = &host;
+    resolveMenuAppearance(&params);
     ++g_menuDepth;
-    MenuWnd menu;
-    menu.trackPopup(&model, params);
+    {
+        MenuWnd menu;
+        menu.trackPopup(&model, params);
+    }
     --g_menuDepth;
-    closePluginMenus();
+    ui.hidePreview();
+    resetPluginMenuHandlers();
     trimWorkingSet();
 }
 
-void showLeftClickMenu()
+void showLeftClickMenu(ClipboardUI& ui)
 {
     SetForegroundWindow(g_hwnd);
     MenuModel model;
     closePluginMenus();
-    fillTrayHistoryRows(model, false);
-    trackTrayMenu(model);
+    LiveCaptureResult live;
+    ui.showHistoryMenu(&model, 0, 0, 0, &live, 0);
+    trackTrayMenu(ui, model, model, live);
 }
 
-void fillHistorySubmenu(MenuModel& submenu)
+void fillHistorySubmenu(ClipboardUI& ui, MenuModel& submenu, LiveCaptureResult& live)
 {
     submenu.appendSeparator();
-    fillTrayHistoryRows(submenu, true);
+    ui.showHistoryMenu(&submenu, 0, 0, 1, &live, 0);
     const bool jobRuns = g_clipboardMonitor != nullptr && g_clipboardMonitor->jobBusy();
     const uint32_t fileFlags = jobRuns ? static_cast<uint32_t>(kMenuItemGrayed) : 0u;
     submenu.insertItem(0, CMD_SAVE_HISTORY, "&Save History...", fileFlags);
@@ -96,16 +113,16 @@ void fillHistorySubmenu(MenuModel& submenu)
     submenu.insertItem(3, CMD_CLEAR_BITMAPS, labelWithHotkey("Clear &Bitmap Entries", kHotkeyClearBitmaps).getValue());
 }
 
-void showTrayMenu()
+void showTrayMenu(ClipboardUI& ui)
 {
-    if (ClipboardUI* ui = boundClipboardUI())
-        ui->m_manageNoTarget = 1;
+    ui.m_manageNoTarget = 1;
     SetForegroundWindow(g_hwnd);
     MenuModel model;
     closePluginMenus();
     MenuItem* history = model.appendSubmenu("Clipboard &History");
     history->id = kTrayHistorySubmenu;
-    fillHistorySubmenu(*history->submenu);
+    LiveCaptureResult live;
+    fillHistorySubmenu(ui, *history->submenu, live);
     model.appendItem(CMD_MANAGE, "&Search && Manage");
     model.appendItem(CMD_CLEAR_CURRENT, "C&lear Current");
     // Popup modifiers and facet menu providers of plug-ins add their items
@@ -116,13 +133,16 @@ void showTrayMenu()
     model.appendItem(CMD_ABOUT, "&About");
     model.appendSeparator();
     model.appendItem(CMD_EXIT, "E&xit");
-    trackTrayMenu(model);
+    trackTrayMenu(ui, model, *history->submenu, live);
 }
 
 }
 
 LRESULT onTrayCallback(LPARAM mouseMessage)
 {
+    ClipboardUI* ui = boundClipboardUI();
+    if (ui == nullptr)
+        return 0;
     switch (mouseMessage) {
     case WM_LBUTTONUP:
         if (g_trayDoubleClick) {
@@ -131,16 +151,15 @@ LRESULT onTrayCallback(LPARAM mouseMessage)
             g_trayDoubleClick = false;
             return 0;
         }
-        showLeftClickMenu();
+        showLeftClickMenu(*ui);
         return 0;
     case WM_LBUTTONDBLCLK:
         g_trayDoubleClick = true;
-        if (ClipboardUI* ui = boundClipboardUI())
-            ui->showConfigurationDialog();
+        ui->showConfigurationDialog();
         g_trayDoubleClick = false;
         return 1;
     case WM_RBUTTONUP:
-        showTrayMenu();
+        showTrayMenu(*ui);
         return 0;
     default:
         return 0;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+class ClipboardEntry;
+
+// The entry preview window beside the highlighted item of a menu, as the
+// shell opens and steers it. The preview window itself is not part of this
+// build: until it is, every show gives null (no preview opens) and cycling a
+// preview's view does nothing. Tests install a recording one. UI thread only.
+class ClipPreview
+{
+public:
+    virtual ~ClipPreview() = default;
+    // The next view of the preview, the previous one backwards.
+    virtual void cycleView(bool backwards);
+};
+
+class EntryPreviewWindows
+{
+public:
+    virtual ~EntryPreviewWindows() = default;
+    // A history entry's preview at the anchor (the highlighted item's screen
+    // rectangle), dark or light, in a ThemeMode; laid out at once or when it
+    // first shows. Null when it has nothing to show; the caller owns it.
+    virtual ClipPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
+                                          bool layoutNow);
+    // The preview of an entry a plug-in hosts.
+    virtual ClipPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor,
+                                             bool dark, int themeMode, bool layoutNow, bool backwards);
+    // The preview of what the clipboard holds without being recorded: its
+    // entry when one was built (null otherwise) under a status header.
+    virtual ClipPreview* showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark,
+                                              const char* header, int themeMode);
+};
+
+EntryPreviewWindows& entryPreviewWindows();
+// Installs the windows every later call reaches; null puts the built-in ones
+// back. Returns the ones installed before (null for the built-in ones).
+EntryPreviewWindows* setEntryPreviewWindows(EntryPreviewWindows* windows);

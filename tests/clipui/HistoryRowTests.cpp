@@ -1,0 +1,256 @@
+#include "HistoryMenuTestSupport.h"
+
+#include "base/ScopedHandles.h"
+#include "clipmon/CaptureSettings.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/HistoryItemLabel.h"
+#include "clipui/HistoryMenuHost.h"
+#include "clipui/MainSettings.h"
+#include "clipui/MainWindowMessages.h"
+#include "clipui/ProgramObjects.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
+#include "entries/classes/ClipboardEntry.h"
+#include "entries/diagnostics/PayloadDiagnostics.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
+#include "fixtures/clipmon/MixedHistory.h"
+#include "fixtures/menu/MenuDriver.h"
+#include "wnd/menu/MenuMetrics.h"
+#include "wnd/menu/MenuModel.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+uint64_t payloadReloads(const PayloadDiagnostics& diagnostics)
+{
+    uint64_t total = 0;
+    for (const PayloadReloadRow& row : diagnostics.counts().reloads)
+        total += row.attempts;
+    return total;
+}
+
+// Counts the payload reloads at the return of the first WM_PAINT of the
+// popup's window.
+struct FirstPaintWatch
+{
+    static inline WNDPROC original = nullptr;
+    static inline const PayloadDiagnostics* diagnostics = nullptr;
+    static inline bool painted = false;
+    static inline uint64_t reloads = 0;
+
+    static void subclass(HWND menu)
+    {
+        painted = false;
+        original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(menu, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FirstPaintWatch::windowProc)));
+    }
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const LRESULT result = CallWindowProcW(original, window, message, wParam, lParam);
+        if (message == WM_PAINT && !painted) {
+            painted = true;
+            reloads = payloadReloads(*diagnostics);
+        }
+        return result;
+    }
+};
+
+class HistoryRowTest : public HistoryMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        HistoryMenuTest::SetUp();
+        setPayloadDiagnostics(&m_diagnostics);
+        FirstPaintWatch::diagnostics = &m_diagnostics;
+    }
+    void TearDown() override
+    {
+        HistoryMenuTest::TearDown();
+        setPayloadDiagnostics(nullptr);
+    }
+
+    // Deletes PREFIX of the long texts of a history in the folders, as a
+    // crash between two writes leaves it: their cached views need repair.
+    // The newest first.
+    std::vector<std::string> makeLongTextsStale()
+    {
+        captureSettings().historySize = 1024;
+        std::vector<std::string> folders;
+        {
+            ClipboardMonitor reader;
+            reader.loadHistory(false, nullptr, nullptr);
+            for (int i = 0; i < reader.entryCount(); ++i) {
+                ClipboardEntry* entry = reader.entryAt(i);
+                if (entry->typeCode() == TextEntryType && entry->isLargePayload())
+                    folders.emplace_back(entry->folderPath.getValueSafe());
+            }
+        }
+        captureSettings() = CaptureSettings();
+        for (const std::string& folder : folders)
+            DeleteFileW(toWidePath(folder + "\\PREFIX").c_str());
+        return folders;
+    }
+
+    static std::wstring toWidePath(const std::string& utf8)
+    {
+        std::wstring wide(utf8.size(), L'\0');
+        wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()),
+                                                            wide.data(), static_cast<int>(wide.size()))));
+        return wide;
+    }
+
+    PayloadDiagnostics m_diagnostics;
+    ClipboardWriter m_writer;
+};
+
+}
+
+TEST(HistoryPicture, SizeFollowsTheSettingsAndTheProposedHeight)
+{
+    struct Case
+    {
+        int width, height, proposed;
+        SIZE expected;
+    };
+    const Case cases[] = {
+        // Cut to "menuwidthgfx", the height following the aspect.
+        {1000, 100, 0, {512, 51}},
+        {1000, 100, 60, {512, 60}},
+        // As high as "menuheightgfx" + 2 from that height on.
+        {64, 64, 0, {66, 66}},
+        {300, 200, 0, {99, 66}},
+        // Lower pictures keep their height, at least the proposed one.
+        {100, 32, 0, {100, 32}},
+        {100, 32, 40, {125, 40}},
+        {0, 32, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " proposed " << c.proposed);
+        const SIZE size = historyPictureSize(c.width, c.height, c.proposed, 512, 64);
+        EXPECT_EQ(size.cx, c.expected.cx);
+        EXPECT_EQ(size.cy, c.expected.cy);
+    }
+}
+
+TEST_F(HistoryRowTest, PictureRowOfAWidePictureMeasures512By51)
+{
+    startShell();
+    g_settings.usegfxmenu = 1;
+    g_settings.menuwidthgfx = 512;
+    g_settings.menuheightgfx = 64;
+    const std::vector<uint32_t> pixels(1000 * 100, 0xFF336699u);
+    ClipboardEntry* entry =
+        g_clipboardMonitor->insertEntryOwned(new ClipboardBitmapEntry(1000, 100, pixels.data()), 0, false);
+    MenuModel model;
+    MenuItem* row = model.appendOwnerDrawnItem(CMD_FIRST_HISTORY_ENTRY, "Bitmap - 1000x100\t(&1)", 64, entry->id);
+
+    QuiboHistoryMenuHost host(m_ui, nullptr, 1);
+    int width = 0;
+    int height = 0;
+    host.measureItem(row, &width, &height, 96);
+
+    ScopedScreenDC screen(GetDC(nullptr));
+    MenuItemMetrics m;
+    getMenuItemMetrics(screen.get(), &m, 96);
+    const int gutters = m.checkColumnWidth + m.textPadding + m.arrowColumnWidth;
+    EXPECT_EQ(width - gutters - host.acceleratorColumnWidth(96), 512);
+    EXPECT_EQ(height, std::max(51 + 2 * m.verticalPadding, m.itemHeight));
+
+    // As text, the same row is one line high.
+    g_settings.usegfxmenu = 0;
+    host.measureItem(row, &width, &height, 96);
+    EXPECT_LT(height, 51);
+}
+
+TEST_F(HistoryRowTest, StatusSuffixTellsAPendingRepairAndAMissingView)
+{
+    useFolders();
+    writeFolderHistory(8);
+    makeLongTextsStale();
+    startShell();
+    // Newest first: a short text, then a long one whose PREFIX is gone.
+    ASSERT_EQ(g_clipboardMonitor->entryCount(), 8);
+    ClipboardEntry* fresh = g_clipboardMonitor->entryAt(0);
+    ClipboardEntry* stale = g_clipboardMonitor->entryAt(1);
+    ASSERT_TRUE(stale->isLargePayload());
+    EXPECT_STREQ(entryViewStatusSuffix(fresh), "");
+    EXPECT_STREQ(entryViewStatusSuffix(stale), " (view repair pending...)");
+    // No view, as when one could not be built; the entry gets it back for
+    // the rest of its life.
+    const std::shared_ptr<ResidentViewState> view = std::move(fresh->viewState);
+    EXPECT_STREQ(entryViewStatusSuffix(fresh), " (view unavailable)");
+    fresh->viewState = view;
+}
+
+TEST_F(HistoryRowTest, FirstStaleRowIsRepairedOnceTheMenuIsOnScreenAndOnlyThatOne)
+{
+    useFolders();
+    writeFolderHistory(8);
+    ASSERT_EQ(makeLongTextsStale().size(), 2u);
+    startShell();
+    ASSERT_NE(m_writer.writeText(mixedHistoryNewestText(8)), 0u);
+    ASSERT_EQ(g_clipboardMonitor->entryCount(), 8);
+    ClipboardEntry* first = g_clipboardMonitor->entryAt(1);
+    ClipboardEntry* last = g_clipboardMonitor->entryAt(7);
+    ASSERT_TRUE(first->needsCacheRepair());
+    ASSERT_TRUE(last->needsCacheRepair());
+
+    std::vector<std::string> texts;
+    MenuDriver driver;
+    driver.whenCreated(FirstPaintWatch::subclass);
+    driver.forMenu(0).run([&](HWND menu) {
+        pumpOutsideKeysUntil([first] { return !first->needsCacheRepair(); }, 5000);
+        // Long enough for a second repair, were there one.
+        pumpOutsideKeysUntil([] { return false; }, 300);
+        texts = rowTexts(*MenuWnd::fromWindow(menu)->model());
+        MenuWnd::fromWindow(menu)->close(0);
+    });
+    const uint64_t before = payloadReloads(m_diagnostics);
+    pressHistoryHotkey();
+
+    ASSERT_TRUE(FirstPaintWatch::painted);
+    EXPECT_EQ(FirstPaintWatch::reloads, before) << "the repair read a payload before the menu was on screen";
+    EXPECT_GT(payloadReloads(m_diagnostics), before);
+    EXPECT_FALSE(first->needsCacheRepair());
+    EXPECT_TRUE(last->needsCacheRepair());
+    ASSERT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts[1].find("(view repair pending...)"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("\t(&2)"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[7].find(" (view repair pending...)\t(&8)"), std::string::npos) << texts[7];
+}
+
+TEST_F(HistoryRowTest, PopupOver1024EntriesFromFoldersReadsNoPayloadBeforeItsFirstPaint)
+{
+    useFolders();
+    writeFolderHistory(1024);
+    startShell();
+    ASSERT_EQ(g_clipboardMonitor->entryCount(), 1024);
+    g_settings.usegfxmenu = 1;
+    // Only history rows: no search item, and the clipboard holds the newest
+    // entry (no live row).
+    g_settings.addsearch = 0;
+    ASSERT_NE(m_writer.writeText(mixedHistoryNewestText(1024)), 0u);
+
+    uint32_t highest = 0;
+    int rows = 0;
+    MenuDriver driver;
+    driver.whenCreated(FirstPaintWatch::subclass);
+    driver.forMenu(0).run([&](HWND menu) {
+        pumpOutsideKeysUntil([] { return FirstPaintWatch::painted; }, 20000);
+        const MenuModel& model = *MenuWnd::fromWindow(menu)->model();
+        for (int i = 0; i < model.count(); ++i)
+            highest = std::max(highest, model.itemAt(i)->id);
+        rows = static_cast<int>(rowTexts(model).size());
+        MenuWnd::fromWindow(menu)->close(0);
+    });
+    const uint64_t before = payloadReloads(m_diagnostics);
+    pressHistoryHotkey();
+
+    ASSERT_TRUE(FirstPaintWatch::painted);
+    EXPECT_EQ(FirstPaintWatch::reloads, before);
+    EXPECT_EQ(rows, 1024);
+    EXPECT_LE(highest, static_cast<uint32_t>(CMD_LAST_HISTORY_ENTRY));
+}
