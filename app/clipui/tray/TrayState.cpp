@@ -1,6 +1,7 @@
 #include "clipui/tray/TrayState.h"
 
 #include "clipmon/ClipboardMonitor.h"
+#include "clipui/HistoryItemLabel.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
@@ -8,8 +9,6 @@
 #include "clipui/notices/Notices.h"
 #include "clipui/tray/TrayIcon.h"
 #include "entries/classes/ClipboardEntry.h"
-#include "entries/view/EntryLabels.h"
-#include "entries/view/MenuLabel.h"
 #include "liveclipboard/LiveCaptureResult.h"
 
 #include <new>
@@ -27,10 +26,8 @@ HICON g_trayIconImages[kTrayIconCount] = {};
 String labelOf(ClipboardEntry* entry)
 {
     String label;
-    menuLabel(entry, label);
-    String doubled;
-    makeMenuLabel(label.getValueSafe(), doubled, true);
-    return doubled;
+    historyItemLabelUncut(entry, label);
+    return label;
 }
 
 String liveClipboardTip()
