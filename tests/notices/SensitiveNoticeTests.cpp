@@ -162,6 +162,20 @@ TEST_F(SensitiveNotice, ClearingFromTheDialogEmptiesTheClipboardAndEndsTheState)
     EXPECT_EQ(g_dialogsSeen, 1);
 }
 
+TEST_F(SensitiveNotice, TextReplacedMeanwhileIsLeftAloneAndTheDialogCloses)
+{
+    holdSensitiveText();
+    putText(g_hwnd, L"something else");
+    g_clicks = {kSensitiveClearButton};
+    onNoticeClicked(kNoticeSensitiveContent);
+    EXPECT_EQ(g_dialogsSeen, 1);
+    EXPECT_FALSE(g_sensitiveDialogOpen);
+    EXPECT_TRUE(messageBoxes.boxes.empty());
+    EXPECT_NE(IsClipboardFormatAvailable(CF_UNICODETEXT), FALSE);
+    // Whether anything sensitive is left is the monitor's next capture's to say.
+    EXPECT_TRUE(g_sensitivePresent);
+}
+
 TEST_F(SensitiveNotice, AClipboardThatCannotBeOpenedKeepsTheDialogOpenWithAMessage)
 {
     holdSensitiveText();
