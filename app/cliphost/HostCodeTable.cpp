@@ -6,6 +6,7 @@
 #include "cliphost/PasteCodes.h"
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
+#include "clipui/about/OpenUrlOrCommand.h"
 
 #include <algorithm>
 #include <iterator>
@@ -95,7 +96,8 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(),
      [](QuiboHostI&, HostCall& call) { call.setPointer(fileNameForPlugin(call.intArg(0), call.intArg(1))); }},
     {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { openUrlOrCommand(call.textArg(0)); }},
     {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(), nullptr},
     {QuiboHost::HOTKEY_ATTACH_EDIT_CONTROL, kOwnerThread, refuseNothing(), nullptr},
     {QuiboHost::HOTKEY_PACK, kAnyThread, refuseWithWidth(HostWidth::U16), nullptr},

@@ -21,6 +21,9 @@ public:
         TAKES_UPDATE_CHECKS = 60,
         GET_UPDATE_QUERY = 70,
         NOTICES_REENABLED = 100,
+        GET_SECOND_LINE = 110,
+        GET_DESCRIPTION = 120,
+        GET_LICENSE_TEXT = 130,
     };
 
     // The plug-in's component object; its code 100 gives the display name.
@@ -39,6 +42,11 @@ public:
     {
         return orEmpty(dispatchCall(this, GET_UPDATE_QUERY, static_cast<const char*>(nullptr), wantBetas));
     }
+    // The plug-in about box's texts (UTF-8): a line under the version, a
+    // descriptive text and a licence text; "" without an answer.
+    const char* secondLine() { return orEmpty(dispatchCall(this, GET_SECOND_LINE, static_cast<const char*>(nullptr))); }
+    const char* description() { return orEmpty(dispatchCall(this, GET_DESCRIPTION, static_cast<const char*>(nullptr))); }
+    const char* licenseText() { return orEmpty(dispatchCall(this, GET_LICENSE_TEXT, static_cast<const char*>(nullptr))); }
     // After the user re-enabled the dismissed notices.
     void noticesReenabled() { dispatchCallNoResult(this, NOTICES_REENABLED); }
 

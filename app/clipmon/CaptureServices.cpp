@@ -1,11 +1,7 @@
 #include "clipmon/CaptureServices.h"
 
-#include "api/application/api_applicationI.h"
 #include "base/DebugOutput.h"
-#include "base/ShellFunctions.h"
 #include "base/string/EncodedStr.h"
-
-#include <mmsystem.h>
 
 #include <cstring>
 #include <new>
@@ -33,18 +29,9 @@ public:
 
     void refreshTrayIcon() override {}
 
-    // A bare file name is one of the sounds shipped beside the program. The
-    // default sound stands in for a file that cannot be played.
-    void playSoundFile(const char* file) override
-    {
-        if (file == nullptr || *file == '\0')
-            return;
-        const String path = std::strchr(file, '\\') != nullptr ? String(file)
-                                                               : StringFromPieces(programFolder(), "\\", file);
-        filePlaySound(path.getValue(), SND_ASYNC);
-    }
-
-    void stopSoundPlayback() override { stopAllSounds(SND_NODEFAULT | SND_PURGE); }
+    // Sounds are the shell's: without it the capture stays silent.
+    void playSoundFile(const char*) override {}
+    void stopSoundPlayback() override {}
 
     HWND mainWindow() override { return nullptr; }
     HWND manageWindow() override { return nullptr; }

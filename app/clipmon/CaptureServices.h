@@ -46,7 +46,9 @@ public:
     // The tray icon shows the current entry in its tip.
     virtual void refreshTrayIcon() = 0;
 
-    // Plays a sound file once, asynchronously, the default sound allowed.
+    // Plays a sound file once, asynchronously, the default sound allowed (a
+    // bare file name is one of the program folder). The built-in services
+    // play nothing.
     virtual void playSoundFile(const char* file) = 0;
     virtual void stopSoundPlayback() = 0;
 

@@ -11,22 +11,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <iterator>
 
 namespace {
-
-// "con", "nul.txt", "com1" and the like name a device in every folder.
-bool namesDevice(const char* name)
-{
-    const size_t base = std::strcspn(name, ".");
-    static const char* const kDevices[] = {"con", "prn", "aux", "nul"};
-    for (const char* device : kDevices) {
-        if (base == 3 && strCompareNoCaseN(name, device, 3) == 0)
-            return true;
-    }
-    return base == 4 && (strCompareNoCaseN(name, "com", 3) == 0 || strCompareNoCaseN(name, "lpt", 3) == 0) &&
-           name[3] >= '1' && name[3] <= '9';
-}
 
 // The reader's buffer of "entry%d_dir".
 constexpr int kFolderNameBuffer = 299;
@@ -34,6 +23,8 @@ constexpr int kFolderNameBuffer = 299;
 const char* const kLegacyKeyFormats[] = {
     "entry%d", "entry%d_type", "entry%d_typeguid", "entry%d_render", "entry%d_facets", "entry%d_base",
 };
+// What follows the number in the older keys.
+const char* const kLegacyKeySuffixes[] = {"", "_type", "_typeguid", "_render", "_facets", "_base"};
 
 String indexKey(const char* format, int index)
 {
@@ -43,6 +34,49 @@ String indexKey(const char* format, int index)
 String folderKey(int index)
 {
     return indexKey("entry%d_dir", index);
+}
+
+// A key of one index, as the writers of either index spell it: "entry",
+// the index as "%d" writes it, and what the key holds.
+struct IndexKeyName
+{
+    int index = 0;
+    bool folder = false;
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool parseIndexKeyName(const char* name, IndexKeyName& key)
+{
+    if (strCompareNoCaseN(name, "entry", 5) != 0 || !isDigit(name[5]) || (name[5] == '0' && isDigit(name[6])))
+        return false;
+    const char* suffix = name + 5;
+    long long index = 0;
+    for (; isDigit(*suffix); ++suffix) {
+        index = index * 10 + (*suffix - '0');
+        if (index > INT_MAX)
+            return false;
+    }
+    key.index = static_cast<int>(index);
+    key.folder = strCompareNoCase(suffix, "_dir") == 0;
+    return key.folder || std::any_of(std::begin(kLegacyKeySuffixes), std::end(kLegacyKeySuffixes),
+                                     [suffix](const char* legacy) { return strCompareNoCase(suffix, legacy) == 0; });
+}
+
+// Deletes the index keys of the section for which stale holds: in a write
+// batch as one pending write that the batch applies to the section it reads
+// anyway, so that a save of a large index makes no lookup of its own and
+// leaves no removal per key in the batch.
+template <typename Stale>
+void clearIndexKeys(const char* section, const char* iniPath, const Stale& stale)
+{
+    IniFile(iniPath).deleteKeysWhere(section, [stale](const char* name) {
+        IndexKeyName key;
+        return parseIndexKeyName(name, key) && stale(key);
+    });
 }
 
 }
@@ -63,40 +97,46 @@ void clearLegacyEntryKeys(const char* section, int index, const char* iniPath)
 
 void clearIndexKeysFrom(const char* section, int from, const char* iniPath)
 {
+    clearIndexKeys(section, iniPath, [from](const IndexKeyName& key) { return key.index >= from; });
+}
+
+void writeIndexKeys(const char* section, const char* iniPath, const std::vector<String>& folderNames)
+{
     const IniFile ini(iniPath);
-    for (int i = from;; ++i) {
-        const String dir = folderKey(i);
-        const String legacy = indexKey("entry%d", i);
-        if (!ini.hasValue(section, dir.getValue()) && !ini.hasValue(section, legacy.getValue()))
-            break;
-        ini.deleteKey(section, dir.getValue());
-        clearLegacyEntryKeys(section, i, iniPath);
+    const int count = static_cast<int>(folderNames.size());
+    // Whatever the section holds of the index this one replaces and the new
+    // one does not set goes: every older key, and the folder keys of indexes
+    // that now have no folder or no entry.
+    // (A write batch keeps the test until it ends: it owns what it reads.)
+    std::vector<bool> named(folderNames.size());
+    for (size_t i = 0; i < folderNames.size(); ++i)
+        named[i] = !folderNames[i].isEmpty();
+    clearIndexKeys(section, iniPath, [named = std::move(named)](const IndexKeyName& key) {
+        return !key.folder || static_cast<size_t>(key.index) >= named.size() || !named[static_cast<size_t>(key.index)];
+    });
+    ini.setInt(section, "entries", count);
+    ini.setInt(section, "schemaversion", kHistorySchemaVersion);
+    for (int i = 0; i < count; ++i) {
+        const String& name = folderNames[static_cast<size_t>(i)];
+        if (!name.isEmpty())
+            ini.setString(section, folderKey(i).getValue(), name.getValue());
     }
 }
 
 bool writeHistoryIndex(const HistoryList& history, const char* section, const char* iniPath)
 {
-    const IniFile ini(iniPath);
-    const int count = static_cast<int>(history.size());
-    ini.setInt(section, "entries", count);
-    ini.setInt(section, "schemaversion", kHistorySchemaVersion);
+    std::vector<String> folderNames;
+    folderNames.reserve(history.size());
     bool result = true;
-    for (int i = 0; i < count; ++i) {
-        ClipboardEntry& entry = *history[static_cast<size_t>(i)];
-        if (!entry.saveFolder())
+    for (const auto& entry : history) {
+        if (!entry->saveFolder())
             result = false;
-        const String key = folderKey(i);
-        const String name = entry.folderName();
         // Session-only and memory-only entries do not outlive the run.
         const bool lasting =
-            entry.storageClass != StorageClass::SessionOnly && entry.storageClass != StorageClass::Memory;
-        if (!lasting || name.isEmpty())
-            ini.deleteKey(section, key.getValue());
-        else
-            ini.setString(section, key.getValue(), name.getValue());
-        clearLegacyEntryKeys(section, i, iniPath);
+            entry->storageClass != StorageClass::SessionOnly && entry->storageClass != StorageClass::Memory;
+        folderNames.push_back(lasting ? entry->folderName() : String());
     }
-    clearIndexKeysFrom(section, count, iniPath);
+    writeIndexKeys(section, iniPath, folderNames);
     return result;
 }
 
@@ -105,11 +145,25 @@ int readIndexEntryCount(const char* section, const char* iniPath)
     return std::clamp(IniFile(iniPath).getInt(section, "entries", 0), 0, kMaxHistorySize);
 }
 
+std::vector<String> readIndexFolderNameList(const char* section, const char* iniPath, int count)
+{
+    std::vector<String> names(static_cast<size_t>(std::max(count, 0)));
+    std::vector<IniKeyValue> values;
+    IniFile(iniPath).readSection(section, values);
+    for (const IniKeyValue& value : values) {
+        IndexKeyName key;
+        if (!parseIndexKeyName(value.key.getValueSafe(), key) || !key.folder || key.index >= count)
+            continue;
+        // Cut as the reader's buffer cuts it.
+        const std::string text = value.value.getValueSafe();
+        names[static_cast<size_t>(key.index)] = String(text.substr(0, kFolderNameBuffer - 1).c_str());
+    }
+    return names;
+}
+
 void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names)
 {
-    const int count = readIndexEntryCount(section, iniPath);
-    for (int i = 0; i < count; ++i) {
-        String name = readIndexFolderName(section, i, iniPath);
+    for (String& name : readIndexFolderNameList(section, iniPath, readIndexEntryCount(section, iniPath))) {
         if (!name.isEmpty())
             names.push_back(std::move(name));
     }
@@ -117,7 +171,7 @@ void readIndexFolderNames(const char* section, const char* iniPath, std::vector<
 
 bool isEntryFolderName(const char* name)
 {
-    if (!isValidFileName(name) || namesDevice(name))
+    if (!isValidFileName(name) || isReservedDeviceName(name))
         return false;
     const char last = name[std::strlen(name) - 1];
     return last != '.' && last != ' ';

@@ -30,10 +30,16 @@ enum class HistoryLoadKind : int
 // history. False when a folder could not be saved (the keys are written all
 // the same).
 bool writeHistoryIndex(const HistoryList& history, const char* section, const char* iniPath);
+// The keys of writeHistoryIndex for the folder names of the entries in
+// index order (empty: the entry has no folder that outlives the run): the
+// count, the schema and the folder keys, with every key of the index it
+// replaces that the new one does not set deleted. It lists the section's keys
+// once and deletes only keys the section holds.
+void writeIndexKeys(const char* section, const char* iniPath, const std::vector<String>& folderNames);
 // Deletes the older keys of one index.
 void clearLegacyEntryKeys(const char* section, int index, const char* iniPath);
-// Deletes "entry%d_dir" and the older keys from index `from` upward, up to
-// the first index that holds neither "entry%d_dir" nor "entry%d".
+// Deletes "entry%d_dir" and the older keys of every index from `from`
+// upward that the section holds.
 void clearIndexKeysFrom(const char* section, int from, const char* iniPath);
 
 // "entries" of the index. The history never holds more than its largest
@@ -44,6 +50,10 @@ void clearIndexKeysFrom(const char* section, int from, const char* iniPath);
 int readIndexEntryCount(const char* section, const char* iniPath);
 // "entry%d_dir" of one index, cut to the reader's buffer of 299 bytes.
 String readIndexFolderName(const char* section, int index, const char* iniPath);
+// "entry%d_dir" of each index below count, as readIndexFolderName gives it
+// (empty where the index has none), from one read of the section: the
+// index of the largest history costs one read, not one per entry.
+std::vector<String> readIndexFolderNameList(const char* section, const char* iniPath, int count);
 // The folder names an index lists, in index order, without empty values.
 void readIndexFolderNames(const char* section, const char* iniPath, std::vector<String>& names);
 

@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipmon/FolderNameSet.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -16,15 +17,6 @@
 #include "entries/storage/StorageSettings.h"
 
 namespace {
-
-bool listedName(const std::vector<String>& names, const char* name)
-{
-    for (const String& listed : names) {
-        if (sameFolderName(listed.getValue(), name))
-            return true;
-    }
-    return false;
-}
 
 bool folderLastWriteTime(const char* folder, uint64_t* time)
 {
@@ -115,11 +107,11 @@ void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniP
     const char* root = currentStorageRoot();
     if (root == nullptr || *root == '\0')
         return;
-    for (int i = 0; i < count; ++i) {
-        const String name = readIndexFolderName(section, i, iniPath);
+    FolderNameSet loadedNames;
+    for (const String& name : readIndexFolderNameList(section, iniPath, count)) {
         // The settings file is outside input as far as the storage root is
         // concerned: only a plain folder name of the root is read.
-        if (!isEntryFolderName(name.getValue()) || listedName(loaded, name.getValue()))
+        if (!isEntryFolderName(name.getValue()) || loadedNames.contains(name.getValue()))
             continue;
         const String folder = StringFromPieces(root, name.getValue());
         const int type = findMainFileTypeQuiet(folder.getValue());
@@ -134,17 +126,21 @@ void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniP
         }
         insertEntryOwned(entry, -1, true);
         loaded.push_back(name);
+        loadedNames.add(name.getValue());
     }
 }
 
 void ClipboardMonitor::adoptUnlistedFolders(const char* root, const std::vector<String>& loaded)
 {
     const uint64_t now = fileTimeNow();
+    FolderNameSet loadedNames;
+    for (const String& name : loaded)
+        loadedNames.add(name.getValue());
     std::vector<String> names;
     DirectoryScan scan(root, "CLIP-*", true);
     while (scan.advance()) {
         const char* name = scan.currentName();
-        if (name != nullptr && scan.currentIsDirectory() && !listedName(loaded, name))
+        if (name != nullptr && scan.currentIsDirectory() && !loadedNames.contains(name))
             names.emplace_back(name);
     }
 

@@ -15,6 +15,7 @@
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/migrations/HistoryOptimisation.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/tray/TrayState.h"
@@ -89,6 +90,11 @@ ClipboardUI::~ClipboardUI()
     if (g_hwnd != nullptr && GetWindowLongPtrA(g_hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, 0);
     UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP != nullptr ? KORRIN_API_APP->instanceHandle() : GetModuleHandleW(nullptr));
+}
+
+void ClipboardUI::finishStart()
+{
+    runHistoryOptimisation(g_hwnd);
 }
 
 void ClipboardUI::postHistoryLoadNotices()

@@ -42,6 +42,10 @@ public:
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The last step of the start before the clipboard is listened to: the
+    // history optimisation, once per installation.
+    void finishStart();
+
     // Stop steps of the shutdown, before the object is deleted.
     void stopAgeClearTimer();
     void stopSessionNotifications();

@@ -12,6 +12,7 @@
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/DonationPrompt.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/LiveCaptureResult.h"
 #include "liveclipboard/LiveClipboardMenu.h"

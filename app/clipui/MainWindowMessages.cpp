@@ -7,6 +7,7 @@
 #include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/AboutBox.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/tray/TrayState.h"
 #include "wnd/menu/MenuMetrics.h"
@@ -66,6 +67,9 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case MSG_QUIT:
         quit();
+        return 0;
+    case MSG_ABOUT:
+        showOrRaiseAboutBox();
         return 0;
     case MSG_MANAGE:
         showManageWindow(nullptr);

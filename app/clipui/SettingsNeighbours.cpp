@@ -6,8 +6,6 @@ const char* loadedPluginPath(const char*)
     return nullptr;
 }
 
-void MigrateLegacyActions(const char*, const char*, const char*) {}
-
 void loadManageDialogSettings(const char*, const char*) {}
 void saveManageDialogSettings(const char*, const char*) {}
 void readPluginBrowserPlacement(const char*, const char*) {}

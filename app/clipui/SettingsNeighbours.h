@@ -4,7 +4,7 @@
 
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
-// yet: the text-action migration, the Search & Manage window, and the
+// yet: the loaded plug-ins' former names, the Search & Manage window, and the
 // plug-in and update management. Each does the least
 // that keeps the user's settings intact: where nothing holds a value,
 // nothing is read or written, and what is in the settings file stays there.
@@ -12,8 +12,6 @@
 // The module of the loaded plug-in that declares formerName as one of its
 // former module names; null when none does.
 const char* loadedPluginPath(const char* formerName);
-// Moves the text actions of older versions into targetSection.
-void MigrateLegacyActions(const char* settingsFile, const char* mainSection, const char* targetSection);
 
 void loadManageDialogSettings(const char* settingsFile, const char* section);
 void saveManageDialogSettings(const char* settingsFile, const char* section);

@@ -7,19 +7,11 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/SoundPlayback.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/tray/TrayState.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
-
-namespace {
-
-CaptureServices& builtIn()
-{
-    return builtInCaptureServices();
-}
-
-}
 
 void ShellCaptureServices::setSensitiveContentPresent(bool present)
 {
@@ -54,12 +46,12 @@ void ShellCaptureServices::refreshTrayIcon()
 
 void ShellCaptureServices::playSoundFile(const char* file)
 {
-    builtIn().playSoundFile(file);
+    ::playSoundFile(file, true, false);
 }
 
 void ShellCaptureServices::stopSoundPlayback()
 {
-    builtIn().stopSoundPlayback();
+    ::stopSoundPlayback();
 }
 
 HWND ShellCaptureServices::mainWindow()

@@ -6,10 +6,9 @@
 // message boxes (shown through the start-up's message box sink), the silent
 // save writes the history index of the program's
 // ClipboardMonitor into the routed settings file, settings are read from the
-// configuration store, the session-only folder is swept for real, and
-// notices and the tray icon are the shell's. What the shell does not have
-// yet (sounds, the Search & Manage window) is passed on to the built-in
-// services.
+// configuration store, the session-only folder is swept for real, sounds
+// are played by the shell's sound playback, and notices and the tray icon
+// are the shell's.
 class ShellCaptureServices : public CaptureServices
 {
 public:

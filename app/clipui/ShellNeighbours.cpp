@@ -8,7 +8,9 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
+#include "clipui/about/WhatsNewNotice.h"
 #include "clipui/notices/Notices.h"
+#include "configsection/ConfigStore.h"
 
 void closePluginMenus() {}
 void resetPluginMenuHandlers() {}
@@ -16,12 +18,6 @@ void resetPluginMenuHandlers() {}
 int addPopupModifierItems(MenuModel*, int, int)
 {
     return 0;
-}
-
-void countRecallAndMaybeAskDonation()
-{
-    // The prompt itself comes with the about box; the count is kept already.
-    ++g_settings.donatecount;
 }
 
 void installHotkeyPickerCallback() {}
@@ -103,6 +99,17 @@ int startWelcomeUpdateCheck(ClipboardUI*)
 void postStartupNotices(ClipboardUI*)
 {
     postStartupWarnings();
+    postUpdatedNotice();
+}
+
+bool isWelcomeDialogPending()
+{
+    return false;
+}
+
+bool isNotifyFeaturesEnabled()
+{
+    return readConfigInt("quibo", "appupdate_notifyfeatures", 1) != 0;
 }
 
 void stopAppUpdateTimer()

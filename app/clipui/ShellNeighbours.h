@@ -25,7 +25,6 @@ void resetPluginMenuHandlers();
 int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu);
 
 // One recall of a history entry, for the donation prompt.
-void countRecallAndMaybeAskDonation();
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.
@@ -50,9 +49,16 @@ void disableReplacedPlugins();
 void noteRetiredUpdatePlugin(const char* folder);
 void ingestInstallIni();
 int startWelcomeUpdateCheck(ClipboardUI* ui);
+// Posts the start-up notices; today only the "updated" notice.
 void postStartupNotices(ClipboardUI* ui);
 void stopAppUpdateTimer();
 void stopPluginUpdateTimer();
+
+// Plug-in and update management for the notices: the welcome dialog after
+// a major upgrade holds the start-up notices back (there is none yet), and
+// "appupdate_notifyfeatures" (default on) asks for the "updated" notice.
+bool isWelcomeDialogPending();
+bool isNotifyFeaturesEnabled();
 
 // Plug-in and update management in the main window.
 void onAppUpdateCheckDone(WPARAM wParam, LPARAM lParam);

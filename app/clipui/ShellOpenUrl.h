@@ -3,5 +3,6 @@
 #include <windows.h>
 
 // Opens a URL or a file with the shell's default verb, from the current
-// folder. True when the shell started it.
+// folder, shown normally (a browser started hidden would never be seen),
+// through the shell launcher. True when the shell started it.
 bool shellOpenUrl(HWND owner, const char* text);

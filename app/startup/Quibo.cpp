@@ -20,6 +20,8 @@
 #include "clipui/RestartApplication.h"
 #include "clipui/ShellCaptureServices.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/Utf8SelfTest.h"
+#include "clipui/about/WhatsNewNotice.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
@@ -131,6 +133,8 @@ int Quibo::run(HINSTANCE instance, const char* commandLine)
         stopFrameworkApis();
         return 0;
     }
+    if (options.utf8test != 0)
+        runUtf8SelfTest();
 
     if (options.restart != 0)
         waitForPreviousInstance(kRestartWaitMs);
@@ -158,6 +162,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setCanonicalConfigPath(getSettingsFilePath(-1));
     if (g_portable == 0 && !fileExists(getSettingsFilePath(0)))
         migrateLegacySettings();
+    readWhatsNewState();
 
     g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
@@ -182,6 +187,9 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
+    // Nothing is captured while the optimisation's dialog runs.
+    if (m_ui != nullptr)
+        m_ui->finishStart();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->startListening();
     ingestInstallIni();

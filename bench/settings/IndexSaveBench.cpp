@@ -5,13 +5,12 @@
 #include "support/Bench.h"
 
 #include <string>
+#include <vector>
 
 // The settings side of the silent save: the history index written into a
-// real settings file through the INI write batch, with 1024 entries against
-// 20. The keys are those the index writer writes: the count, the schema,
-// one folder key per entry, the older keys of each index removed, and the
-// tail of a longer earlier index cleared. The entry folders it saves on the
-// way are measured by the history benchmark.
+// real settings file through the INI write batch by the index writer, with
+// 1024 entries against 20. The entry folders it saves on the way are
+// measured by the history benchmark.
 
 namespace {
 
@@ -28,13 +27,10 @@ String folderName(int serial)
 // every folder key anew.
 void writeIndex(const IniFile& ini, int entries, int newest)
 {
-    ini.setInt("quibo", "entries", entries);
-    ini.setInt("quibo", "schemaversion", kHistorySchemaVersion);
-    for (int i = 0; i < entries; ++i) {
-        ini.setString("quibo", StringPrintf("entry%d_dir", i).getValue(), folderName(newest - i).getValue());
-        clearLegacyEntryKeys("quibo", i, ini.path());
-    }
-    clearIndexKeysFrom("quibo", entries, ini.path());
+    std::vector<String> folderNames;
+    for (int i = 0; i < entries; ++i)
+        folderNames.push_back(folderName(newest - i));
+    writeIndexKeys("quibo", ini.path(), folderNames);
 }
 
 // A settings file as a long-used Quibo has it: the shell's settings and the

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include "base/IniAccess.h"
+#include "base/IniSectionUpdate.h"
 #include "base/IniWriteBatch.h"
 #include "base/MemBlock.h"
 #include "base/ScopedHandles.h"
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -173,6 +177,24 @@ bool IniFile::deleteSection(const char* section) const
     return setString(section, nullptr, nullptr);
 }
 
+bool IniFile::deleteKeysWhere(const char* section, const IniKeyFilter& filter) const
+{
+    if (!filter)
+        return false;
+    if (iniBatchAppendKeyFilter(path(), section, filter))
+        return true;
+    if (section == nullptr)
+        return false;
+    AutoDeletePtrList<String> keys;
+    listKeys(section, keys);
+    bool ok = true;
+    for (const String* key : keys) {
+        if (filter(key->getValueSafe()))
+            ok = deleteKey(section, key->getValue()) && ok;
+    }
+    return ok;
+}
+
 int IniFile::listKeys(const char* section, PtrList<String>& list) const
 {
     LongPathName file(path());
@@ -185,6 +207,66 @@ int IniFile::listKeys(const char* section, PtrList<String>& list) const
             list);
     }
     return list.getNumItems();
+}
+
+namespace {
+
+// One pair of quotes around a value is not part of it, as a read of the
+// key gives it.
+void dropQuotes(String& value)
+{
+    const std::string text = value.getValueSafe();
+    if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0])
+        value = String(text.substr(1, text.size() - 2).c_str());
+}
+
+// Keys already taken from the section: ASCII ones, nearly all, by their
+// folded form; others compared one by one as names are.
+class SeenKeys
+{
+public:
+    // False when an equal key was seen before.
+    bool add(const char* key)
+    {
+        if (isAscii(key)) {
+            std::string folded(key);
+            for (char& c : folded)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (!m_ascii.insert(folded).second)
+                return false;
+        } else {
+            for (const String& seen : m_other) {
+                if (iniNamesEqual(seen.getValue(), key))
+                    return false;
+            }
+            m_other.emplace_back(key);
+        }
+        return true;
+    }
+
+private:
+    std::unordered_set<std::string> m_ascii;
+    std::vector<String> m_other;
+};
+
+}
+
+bool IniFile::readSection(const char* section, std::vector<IniKeyValue>& values) const
+{
+    values.clear();
+    LongPathName file(path());
+    std::vector<IniKeyValue> lines;
+    if (section == nullptr || !readIniSectionLines(file, section, lines))
+        return false;
+    SeenKeys seen;
+    for (IniKeyValue& line : lines) {
+        if (!seen.add(line.key.getValueSafe()))
+            continue;
+        dropQuotes(line.value);
+        values.push_back(std::move(line));
+    }
+    iniBatchOverlay(path(), section, values);
+    return true;
 }
 
 int IniFile::listSections(PtrList<String>& list) const

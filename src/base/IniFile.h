@@ -3,6 +3,19 @@
 #include "base/PtrList.h"
 #include "base/string/String.h"
 
+#include <functional>
+
+#include <vector>
+
+// Picks keys of a section (UTF-8 names) for IniFile::deleteKeysWhere.
+using IniKeyFilter = std::function<bool(const char* key)>;
+
+struct IniKeyValue
+{
+    String key;
+    String value;
+};
+
 // One INI file, addressed by a UTF-8 path, over the system's private-profile
 // functions. Names and values are UTF-8 here and UTF-16 towards the system,
 // so settings outside the ANSI code page survive: a file the program creates
@@ -37,10 +50,22 @@ public:
     bool setInt(const char* section, const char* key, int value) const;
     bool deleteKey(const char* section, const char* key) const;
     bool deleteSection(const char* section) const;
+    // Removes every key of the section the filter picks. In a batch it is
+    // one pending write, applied to the section the end of the batch reads
+    // anyway: a writer that replaces a family of keys needs no lookup of
+    // the keys the file holds. At once, the keys are listed and each picked
+    // one removed.
+    bool deleteKeysWhere(const char* section, const IniKeyFilter& filter) const;
 
     // Append new String objects (the caller deletes them); return the
     // list's count.
     int listKeys(const char* section, PtrList<String>& list) const;
+    // Every key of the section with its value, as a read of each key would
+    // give it (of keys equal by name the first, a value without the quotes
+    // around it, on the batch thread with the batch's pending writes), from
+    // one read of the section: a reader of many keys pays for the section
+    // once, not once per key. False when the file cannot be read.
+    bool readSection(const char* section, std::vector<IniKeyValue>& values) const;
     int listSections(PtrList<String>& list) const;
 
     // Opens or re-enters this thread's write batch for this file; fails while

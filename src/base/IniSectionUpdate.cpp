@@ -3,6 +3,7 @@
 #include "base/IniAccess.h"
 #include "base/IniFileText.h"
 #include "base/IniSectionCalls.h"
+#include "base/Utf8FromWide.h"
 
 #include <windows.h>
 
@@ -33,6 +34,7 @@ struct WideChange
 {
     bool removesSection = false;
     bool hasValue = false;
+    const IniKeyFilter* filter = nullptr;
     std::wstring key;
     std::wstring value;
 };
@@ -167,8 +169,9 @@ SectionRead readSection(const LongPathName& file, const wchar_t* section, std::v
 class PairIndex
 {
 public:
-    explicit PairIndex(std::vector<Pair>& pairs) : m_pairs(pairs)
+    PairIndex(std::vector<Pair>& pairs, size_t added) : m_pairs(pairs)
     {
+        m_ascii.reserve(m_pairs.size() + added);
         for (size_t i = 0; i < m_pairs.size(); ++i)
             add(i);
     }
@@ -182,33 +185,88 @@ public:
             m_other.push_back(position);
     }
 
-    void removeAll()
+    // The filter sees each key in UTF-8; a key that does not convert is one
+    // the program never wrote, and stays. True when it removed a key.
+    bool removeWhere(const IniKeyFilter& filter)
     {
-        for (Pair& pair : m_pairs)
-            pair.removed = true;
-        m_ascii.clear();
-        m_other.clear();
+        bool removed = false;
+        std::string narrow;
+        for (Pair& pair : m_pairs) {
+            if (pair.removed)
+                continue;
+            if (isAsciiText(pair.key)) {
+                narrow.assign(pair.key.begin(), pair.key.end());
+                pair.removed = filter(narrow.c_str());
+            } else {
+                String utf8;
+                pair.removed = utf8FromWide(pair.key.c_str(), utf8) && filter(utf8.getValueSafe());
+            }
+            removed = removed || pair.removed;
+        }
+        return removed;
     }
 
-    void remove(const std::wstring& key)
+    // The section holds the key once, spelled so and with this value: setting
+    // it again changes nothing.
+    bool holdsOnly(const std::wstring& key, const std::wstring& value) const
     {
+        if (!isAsciiText(key) || std::any_of(m_other.begin(), m_other.end(), [&](size_t position) {
+                return !m_pairs[position].removed && sameName(m_pairs[position].key, key);
+            }))
+            return false;
+        const auto found = m_ascii.find(key);
+        if (found == m_ascii.end())
+            return false;
+        const Pair* held = nullptr;
+        for (size_t position : found->second) {
+            if (m_pairs[position].removed)
+                continue;
+            if (held != nullptr)
+                return false;
+            held = &m_pairs[position];
+        }
+        return held != nullptr && held->key == key && held->value == value;
+    }
+
+    // True when a key was there.
+    bool removeAll()
+    {
+        bool removed = false;
+        for (Pair& pair : m_pairs) {
+            removed = removed || !pair.removed;
+            pair.removed = true;
+        }
+        m_ascii.clear();
+        m_other.clear();
+        return removed;
+    }
+
+    // True when the key was there.
+    bool remove(const std::wstring& key)
+    {
+        bool removed = false;
+        const auto drop = [&removed](Pair& pair) {
+            removed = removed || !pair.removed;
+            pair.removed = true;
+        };
         if (!isAsciiText(key)) {
             for (Pair& pair : m_pairs) {
                 if (!pair.removed && sameName(pair.key, key))
-                    pair.removed = true;
+                    drop(pair);
             }
-            return;
+            return removed;
         }
         const auto found = m_ascii.find(key);
         if (found != m_ascii.end()) {
             for (size_t position : found->second)
-                m_pairs[position].removed = true;
+                drop(m_pairs[position]);
             m_ascii.erase(found);
         }
         for (size_t position : m_other) {
             if (!m_pairs[position].removed && sameName(m_pairs[position].key, key))
-                m_pairs[position].removed = true;
+                drop(m_pairs[position]);
         }
+        return removed;
     }
 
 private:
@@ -217,20 +275,33 @@ private:
     std::vector<size_t> m_other;
 };
 
-void merge(const std::vector<WideChange>& changes, std::vector<Pair>& pairs)
+// True when the changes left the section other than it was: a key set to
+// the value it holds already stays where it is, so that a batch that writes
+// what the file holds writes nothing.
+bool merge(std::vector<WideChange>& changes, std::vector<Pair>& pairs)
 {
-    PairIndex index(pairs);
-    for (const WideChange& change : changes) {
+    PairIndex index(pairs, changes.size());
+    pairs.reserve(pairs.size() + changes.size());
+    bool changed = false;
+    for (WideChange& change : changes) {
         if (change.removesSection) {
-            index.removeAll();
+            changed = index.removeAll() || changed;
             continue;
         }
-        index.remove(change.key);
+        if (change.filter != nullptr) {
+            changed = index.removeWhere(*change.filter) || changed;
+            continue;
+        }
+        if (change.hasValue && index.holdsOnly(change.key, change.value))
+            continue;
+        changed = index.remove(change.key) || changed;
         if (change.hasValue) {
-            pairs.push_back(Pair{change.key, change.value});
+            pairs.push_back(Pair{std::move(change.key), std::move(change.value)});
             index.add(pairs.size() - 1);
+            changed = true;
         }
     }
+    return changed;
 }
 
 // "key=value" lines, each terminated, and an empty line to end the block.
@@ -274,15 +345,38 @@ bool toWideChanges(const std::vector<IniSectionChange>& changes, std::vector<Wid
     out.resize(changes.size());
     for (size_t i = 0; i < changes.size(); ++i) {
         WideChange& change = out[i];
-        change.removesSection = changes[i].key == nullptr;
+        change.filter = changes[i].filter;
+        change.removesSection = changes[i].key == nullptr && change.filter == nullptr;
         change.hasValue = changes[i].key != nullptr && changes[i].value != nullptr;
-        if ((!change.removesSection && !toWide(changes[i].key, change.key)) ||
+        if ((!change.removesSection && change.filter == nullptr && !toWide(changes[i].key, change.key)) ||
             (change.hasValue && !toWide(changes[i].value, change.value)))
             return false;
     }
     return true;
 }
 
+}
+
+bool readIniSectionLines(const LongPathName& file, const char* section, std::vector<IniKeyValue>& lines)
+{
+    std::wstring wideSection;
+    if (!file.isValid() || section == nullptr || !toWide(section, wideSection))
+        return false;
+    std::vector<Pair> pairs;
+    if (readSection(file, wideSection.c_str(), pairs) == SectionRead::Refused) {
+        pairs.clear();
+        IniFileText text;
+        if (!text.load(file))
+            return false;
+        appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
+    }
+    lines.reserve(lines.size() + pairs.size());
+    for (const Pair& pair : pairs) {
+        IniKeyValue line;
+        if (utf8FromWide(pair.key.c_str(), line.key) && utf8FromWide(pair.value.c_str(), line.value))
+            lines.push_back(std::move(line));
+    }
+    return true;
 }
 
 bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes)
@@ -302,7 +396,8 @@ bool updateIniSection(const LongPathName& file, const char* section, const std::
         appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
         haveText = true;
     }
-    merge(wideChanges, pairs);
+    if (!merge(wideChanges, pairs))
+        return true;
     const std::wstring block = sectionBlock(pairs);
     const bool noKeys = block.size() == 1;
 

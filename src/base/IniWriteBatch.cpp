@@ -16,6 +16,8 @@ struct PendingWrite
     String value;
     bool hasKey = false;    // false: the whole section is removed
     bool hasValue = false;  // false: the key is removed
+    // Set: the keys it picks are removed (key and value are unused).
+    IniKeyFilter filter;
 };
 
 struct WriteBatch
@@ -48,7 +50,11 @@ bool apply(const WriteBatch& batch)
         handled.push_back(section);
         std::vector<IniSectionChange> changes;
         for (PendingWrite* change : batch.entries) {
-            if (iniNamesEqual(change->section.getValueSafe(), section))
+            if (!iniNamesEqual(change->section.getValueSafe(), section))
+                continue;
+            if (change->filter)
+                changes.push_back({nullptr, nullptr, &change->filter});
+            else
                 changes.push_back({change->hasKey ? change->key.getValueSafe() : nullptr,
                                    change->hasKey && change->hasValue ? change->value.getValueSafe() : nullptr});
         }
@@ -71,6 +77,13 @@ bool iniBatchLookup(const char* file, const char* section, const char* key, cons
         if (!write->hasKey) {
             *value = def;
             return true;
+        }
+        if (write->filter) {
+            if (write->filter(key)) {
+                *value = def;
+                return true;
+            }
+            continue;
         }
         if (iniNamesEqual(write->key.getValue(), key)) {
             *value = write->hasValue ? write->value.getValueSafe() : def;
@@ -95,6 +108,40 @@ bool iniBatchAppend(const char* file, const char* section, const char* key, cons
     write->hasValue = value != nullptr;
     batch->entries.addItem(write);
     return true;
+}
+
+bool iniBatchAppendKeyFilter(const char* file, const char* section, const IniKeyFilter& filter)
+{
+    WriteBatch* batch = batchFor(file);
+    if (batch == nullptr || section == nullptr || !filter)
+        return false;
+    PendingWrite* write = new PendingWrite;
+    write->section = section;
+    write->hasKey = true;
+    write->filter = filter;
+    batch->entries.addItem(write);
+    return true;
+}
+
+void iniBatchOverlay(const char* file, const char* section, std::vector<IniKeyValue>& values)
+{
+    WriteBatch* batch = batchFor(file);
+    if (batch == nullptr)
+        return;
+    for (const PendingWrite* write : batch->entries) {
+        if (!iniNamesEqual(write->section.getValue(), section))
+            continue;
+        if (!write->hasKey) {
+            values.clear();
+            continue;
+        }
+        const auto picked = [write](const IniKeyValue& value) {
+            return write->filter ? write->filter(value.key.getValueSafe()) : iniNamesEqual(value.key.getValue(), write->key.getValue());
+        };
+        values.erase(std::remove_if(values.begin(), values.end(), picked), values.end());
+        if (!write->filter && write->hasValue)
+            values.push_back({write->key, write->value});
+    }
 }
 
 bool iniBatchBegin(const char* file)

@@ -1,5 +1,6 @@
 #include "base/LongPathName.h"
 
+#include "base/FilePathWatch.h"
 #include "base/MemBlock.h"
 #include "base/Memory.h"
 #include "base/PathText.h"
@@ -182,6 +183,8 @@ LongPathName::LongPathName(const char* utf8Path, int limit) : m_limit(limit)
         return;
     }
     fromWide(wide.wideOrDefault(L""), wide.wideLength());
+    if (isValid())
+        reportFilePathUse(m_utf8.getValue());
 }
 
 LongPathName::LongPathName(const wchar_t* widePath, int limit) : m_limit(limit)
@@ -191,6 +194,8 @@ LongPathName::LongPathName(const wchar_t* widePath, int limit) : m_limit(limit)
         return;
     }
     fromWide(widePath, static_cast<int>(std::wcslen(widePath)));
+    if (isValid())
+        reportFilePathUse(m_utf8.getValue());
 }
 
 LongPathName::LongPathName(const wchar_t* systemPath)

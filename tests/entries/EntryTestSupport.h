@@ -2,6 +2,7 @@
 
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/storage/StorageProviders.h"
+#include "fixtures/PixelPattern.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <filesystem>
@@ -64,4 +65,25 @@ inline std::string textOf(const ContentRef& ref)
 inline ContentRequest anyRequest()
 {
     return makeContentRequest(1, 4);
+}
+
+// A 3 × 2 thumbnail; renderer-made with the renderer fields, else plain.
+inline GraphicalThumbnail smallThumbnail(bool rendererMade)
+{
+    const std::vector<uint32_t> pixels = pixelPattern(3, 2);
+    GraphicalThumbnail thumbnail;
+    thumbnail.pixels = MemBlock(3 * 2 * 4, pixels.data());
+    thumbnail.width = 3;
+    thumbnail.height = 2;
+    thumbnail.sourceWidth = 300;
+    thumbnail.sourceHeight = 200;
+    if (rendererMade) {
+        thumbnail.alphaMode = ThumbnailBlended;
+        thumbnail.probe = 1;
+        thumbnail.sourceKind = 1;
+        thumbnail.sourceIndex = 0;
+        thumbnail.rendererName = "{renderer}";
+        thumbnail.sourceName = "SVG";
+    }
+    return thumbnail;
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -352,4 +353,109 @@ TEST(IniSectionWrite, LockedFileFailsTheBatchAndKeepsItsKeys)
     std::string bytes;
     ASSERT_TRUE(readTestFile(path, &bytes));
     EXPECT_EQ(bytes, content);
+}
+
+// A writer that replaces a family of keys removes whatever the section holds
+// of it with one filter: in a batch, within the one read and write of the
+// section, and reads on the batch thread see the keys gone; at once, each
+// picked key is removed. A key set after the filter stays.
+TEST(IniSectionWrite, KeysAFilterPicksAreRemovedWithTheSection)
+{
+    const IniKeyFilter olderKeys = [](const char* key) { return std::strncmp(key, "old", 3) == 0; };
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "in a batch" : "at once");
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        ASSERT_TRUE(writeTestFile(path, utf16File("[quibo]\r\na=1\r\nold1=x\r\nkeep=z\r\nold2=y\r\n[other]\r\nold3=w\r\n")));
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls;
+        if (batch) {
+            ASSERT_TRUE(ini.beginBatch());
+        }
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", olderKeys));
+        EXPECT_STREQ(ini.getString("quibo", "old1", "gone").getValueSafe(), "gone");
+        ASSERT_TRUE(ini.setString("quibo", "old2", "new"));
+        EXPECT_STREQ(ini.getString("quibo", "old2", "").getValueSafe(), "new");
+        EXPECT_STREQ(ini.getString("quibo", "keep", "").getValueSafe(), "z");
+        if (batch) {
+            ASSERT_TRUE(ini.endBatch());
+            EXPECT_EQ(calls.reads, 1);
+            EXPECT_EQ(calls.writes, 1);
+        }
+        EXPECT_EQ(keysOf(ini, "quibo"), (std::vector<std::string>{"a", "keep", "old2"}));
+        EXPECT_STREQ(ini.getString("quibo", "old2", "").getValueSafe(), "new");
+        EXPECT_EQ(keysOf(ini, "other"), std::vector<std::string>{"old3"});
+    }
+}
+
+// Writes that leave every key and value as the file holds them (a key set
+// to its own value, a key removed that is not there, a filter that picks
+// nothing) leave the file alone; a key set to its own value keeps its place
+// in a section that changes otherwise.
+TEST(IniSectionWrite, BatchThatChangesNothingWritesNothing)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("quibo.ini");
+    const std::string content = utf16File("[quibo]\r\na=1\r\nb=2\r\nc=3\r\n");
+    ASSERT_TRUE(writeTestFile(path, content));
+    IniFile ini(path.c_str());
+    {
+        RecordingSectionCalls calls;
+        ASSERT_TRUE(ini.beginBatch());
+        ASSERT_TRUE(ini.setString("quibo", "a", "1"));
+        ASSERT_TRUE(ini.setString("quibo", "c", "3"));
+        ASSERT_TRUE(ini.deleteKey("quibo", "absent"));
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", [](const char* key) { return std::strcmp(key, "z") == 0; }));
+        ASSERT_TRUE(ini.endBatch());
+        EXPECT_EQ(calls.reads, 1);
+        EXPECT_EQ(calls.writes + calls.deletes, 0);
+        std::string bytes;
+        ASSERT_TRUE(readTestFile(path, &bytes));
+        EXPECT_EQ(bytes, content);
+    }
+    RecordingSectionCalls calls;
+    ASSERT_TRUE(ini.beginBatch());
+    ASSERT_TRUE(ini.setString("quibo", "a", "1"));
+    ASSERT_TRUE(ini.setString("quibo", "b", "changed"));
+    ASSERT_TRUE(ini.endBatch());
+    EXPECT_EQ(calls.writes, 1);
+    EXPECT_EQ(keysOf(ini, "quibo"), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_STREQ(ini.getString("quibo", "b", "").getValueSafe(), "changed");
+}
+
+// A reader of many keys reads the section once and finds what a read of
+// each key finds: the first of two keys equal ignoring case, a value without
+// its quotes, and on the batch thread the batch's pending writes, in a
+// section the system's read refuses as well.
+TEST(IniSectionWrite, SectionReadGivesWhatAReadOfEachKeyGives)
+{
+    for (const SectionRefusal refusal : {SectionRefusal::None, SectionRefusal::ReadFails}) {
+        SCOPED_TRACE(refusal == SectionRefusal::None ? "read by the system" : "read from the file's text");
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        ASSERT_TRUE(writeTestFile(path, utf16File("[quibo]\r\na=1\r\nno line\r\nB=\"two\"\r\nc='3'\r\nb=other\r\n"
+                                                  "d=\"4\r\ngone=x\r\nold1=y\r\n[next]\r\ne=5\r\n")));
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls(refusal);
+        ASSERT_TRUE(ini.beginBatch());
+        ASSERT_TRUE(ini.deleteKey("quibo", "gone"));
+        ASSERT_TRUE(ini.deleteKeysWhere("quibo", [](const char* key) { return std::strncmp(key, "old", 3) == 0; }));
+        ASSERT_TRUE(ini.setString("quibo", "a", "changed"));
+        ASSERT_TRUE(ini.setString("quibo", "f", "new"));
+
+        std::vector<IniKeyValue> values;
+        ASSERT_TRUE(ini.readSection("quibo", values));
+        std::vector<std::string> lines;
+        for (const IniKeyValue& value : values) {
+            lines.push_back(std::string(value.key.getValueSafe()) + "=" + value.value.getValueSafe());
+            EXPECT_STREQ(ini.getString("quibo", value.key.getValueSafe(), "<none>").getValueSafe(), value.value.getValueSafe())
+                << value.key.getValueSafe();
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"B=two", "c=3", "d=\"4", "a=changed", "f=new"}));
+
+        ASSERT_TRUE(ini.deleteSection("quibo"));
+        ASSERT_TRUE(ini.readSection("quibo", values));
+        EXPECT_TRUE(values.empty());
+        ASSERT_TRUE(ini.endBatch());
+    }
 }

@@ -4,12 +4,15 @@
 #include "base/IniFile.h"
 #include "base/TimeFunctions.h"
 #include "clipmon/CaptureSettings.h"
+#include "clipmon/FolderNameSet.h"
 #include "clipmon/HistoryIndex.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/folder/FolderTimes.h"
+#include "fixtures/FilePathRecorder.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WideStrings.h"
+#include "program/SectionCallCounter.h"
 
 #include <windows.h>
 
@@ -97,6 +100,116 @@ TEST_F(HistoryTest, ShorterHistoryClearsTheKeysOfTheLongerOne)
         EXPECT_EQ(ini("entry" + n + "_type"), "<absent>") << i;
         EXPECT_EQ(ini("entry" + n + "_dir") == "<absent>", i >= 3) << i;
     }
+}
+
+// The set of loaded folder names answers as a comparison with each name
+// would: ignoring case within ASCII and beyond it.
+TEST(HistoryIndexNames, FolderNameSetFindsNamesAsTheFileSystemComparesThem)
+{
+    FolderNameSet names;
+    for (const char* name : {"CLIP-20261214-120000", "clip-20261214-120000-2", "CLIP-\xC3\xA9t\xC3\xA9"})
+        names.add(name);
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"CLIP-20261214-120000", true},    {"clip-20261214-120000", true},     {"CLIP-20261214-120000-2", true},
+        {"CLIP-20261214-120000-3", false}, {"CLIP-\xC3\x89T\xC3\x89", true},   {"CLIP-ete", false},
+        {"CLIP-20261214-12000", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names.contains(c.name), c.found) << c.name;
+        EXPECT_EQ(c.found, sameFolderName(c.name, "CLIP-20261214-120000") || sameFolderName(c.name, "clip-20261214-120000-2") ||
+                               sameFolderName(c.name, "CLIP-\xC3\xA9t\xC3\xA9"))
+            << c.name << ": as the comparison with each";
+    }
+    EXPECT_FALSE(names.contains(nullptr));
+}
+
+// The index of the largest history replaces a longer older one, with the
+// keys of the first index format among it, in one read and one write of the
+// section; the writer looks no key up itself, so it reaches the settings
+// file as often for 1024 entries as for 20.
+TEST(HistoryIndexWrite, IndexIsOneSectionReadAndWriteWithoutALookupPerKey)
+{
+    int fileUses[2] = {};
+    const int counts[2] = {20, 1024};
+    for (int round = 0; round < 2; ++round) {
+        const int count = counts[round];
+        SCOPED_TRACE(count);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        const IniFile ini(path.c_str());
+        ASSERT_TRUE(ini.beginBatch());
+        ini.setString("quibo", "historysize", "1024");
+        ini.setString("quibo", "entries", "1100");
+        for (int i = 0; i < 1100; ++i) {
+            const std::string n = std::to_string(i);
+            ini.setString("quibo", ("entry" + n + "_dir").c_str(), ("CLIP-20230101-090000-" + n).c_str());
+            if (i % 3 == 0)
+                ini.setString("quibo", ("entry" + n + "_type").c_str(), "0");
+        }
+        ASSERT_TRUE(ini.endBatch());
+
+        std::vector<String> names;
+        for (int i = 0; i < count; ++i)
+            names.emplace_back(("CLIP-20261215-010000-" + std::to_string(i)).c_str());
+        {
+            FilePathRecorder files;
+            SectionCallCounter calls;
+            ASSERT_TRUE(ini.beginBatch());
+            writeIndexKeys("quibo", path.c_str(), names);
+            ASSERT_TRUE(ini.endBatch());
+            EXPECT_EQ(calls.reads, 1);
+            EXPECT_EQ(calls.writes, 1);
+            fileUses[round] = files.countIn(path);
+        }
+
+        AutoDeletePtrList<String> keys;
+        ini.listKeys("quibo", keys);
+        std::vector<std::string> expected = {"historysize", "entries", "schemaversion"};
+        for (int i = 0; i < count; ++i)
+            expected.push_back("entry" + std::to_string(i) + "_dir");
+        std::vector<std::string> actual;
+        for (const String* key : keys)
+            actual.emplace_back(key->getValueSafe());
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(ini.getInt("quibo", "entries", 0), count);
+        EXPECT_STREQ(ini.getString("quibo", ("entry" + std::to_string(count - 1) + "_dir").c_str(), "").getValueSafe(),
+                     names.back().getValue());
+    }
+    EXPECT_EQ(fileUses[1], fileUses[0]);
+}
+
+// The index written over a section that holds keys of older or longer
+// indexes, spelled in any case and beyond gaps, leaves exactly the new index
+// and every other key.
+TEST_F(HistoryTest, IndexWriteRemovesEveryKeyOfTheIndexesItReplacesAndNoOther)
+{
+    const struct
+    {
+        const char* key;
+        bool stays;
+    } keys[] = {
+        {"entry0", false},         {"entry1_type", false},    {"ENTRY2_TypeGuid", false}, {"entry7_render", false},
+        {"entry40_facets", false}, {"entry1023_base", false}, {"entry2_dir", false},      {"Entry9_DIR", false},
+        {"entry99999_dir", false}, {"entry01_dir", true},     {"entry1_dirs", true},      {"entryx_dir", true},
+        {"entry_dir", true},       {"entry-1_dir", true},     {"historysize", true},      {"entry2_title", true},
+    };
+    for (const auto& k : keys)
+        setIni(k.key, "from before");
+    addText("a");
+    addText("b");
+    m_monitor->saveHistory(false);
+
+    EXPECT_EQ(ini("entries"), "2");
+    EXPECT_EQ(ini("entry0_dir"), m_monitor->entryAt(0)->folderName().getValueSafe());
+    EXPECT_EQ(ini("entry1_dir"), m_monitor->entryAt(1)->folderName().getValueSafe());
+    for (const auto& k : keys)
+        EXPECT_EQ(ini(k.key) != "<absent>", k.stays) << k.key;
+    restart();
+    EXPECT_EQ(texts(), (Texts{"b", "a"}));
 }
 
 TEST_F(HistoryTest, IndexListingMoreEntriesThanFoldersAndOneFolderTwiceLoadsEachOnce)
@@ -220,6 +333,10 @@ TEST(HistoryIndexNames, OnlyPlainFolderNamesUnderTheRootAreTaken)
         {"CLIP-20261214-120000-1", true}, {"console", true}, {"com10", true},  {"nul", false},
         {"CON", false},                   {"aux.txt", false}, {"COM1", false}, {"lpt9.log", false},
         {"a\\b", false},                  {"..", false},      {"x.", false},   {"x ", false},
+        // The system trims blanks before the dot and counts superscript
+        // digits: these reach the device as well.
+        {"nul .txt", false},              {"con .x", false},  {"COM\xC2\xB9", false}, {"lpt\xC2\xB3.log", false},
+        {"com\xC2\xB4", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isEntryFolderName(c.name), c.taken) << c.name;

@@ -21,6 +21,7 @@
 #include "entries/folder/FolderTimes.h"
 #include "fixtures/InstanceWireValues.h"
 #include "fixtures/ScratchFolder.h"
+#include "program/ShellUnderTest.h"
 #include "startup/MonitorSettingsHistory.h"
 #include "startup/StorageCallbacks.h"
 
@@ -71,39 +72,14 @@ protected:
     {
         g_portable = 1;
         g_baseFolder = m_scratch.path().c_str();
-        g_multiuser = 1;
-        g_settings = MainSettings();
-        setCanonicalConfigPath(getSettingsFilePath(-1));
         m_previousBoxes = setMessageBoxSink(&m_boxes);
-        g_hostApi = new QuiboHostI();
-        installStorageCallbacks();
-        m_previousServices = setCaptureServices(&m_services);
-        g_clipboardMonitor = new ClipboardMonitor();
-        setSettingsHistory(&m_history);
-        ASSERT_NE(createMainWindow(), nullptr);
-        m_ui = new ClipboardUI();
+        m_shell.start();
     }
 
     void TearDown() override
     {
-        delete m_ui;
-        delete g_clipboardMonitor;
-        g_clipboardMonitor = nullptr;
-        DestroyWindow(g_hwnd);
-        g_hwnd = nullptr;
-        UnregisterClassA(QUIBO_CLASS, KORRIN_API_APP->instanceHandle());
-        setSettingsHistory(nullptr);
-        setCaptureServices(m_previousServices);
-        removeStorageCallbacks();
-        delete g_hostApi;
-        g_hostApi = nullptr;
+        m_shell.stop();
         setMessageBoxSink(m_previousBoxes);
-        setCanonicalConfigPath(nullptr);
-        captureSettings() = CaptureSettings();
-        g_settings = MainSettings();
-        g_multiuser = 1;
-        g_menuDepth = 0;
-        g_uiBusy = 0;
         g_portable = 0;
         g_baseFolder = nullptr;
     }
@@ -116,10 +92,8 @@ protected:
     ScratchFolder m_scratch;
     AnsweringMessageBoxes m_boxes;
     MessageBoxSink* m_previousBoxes = nullptr;
-    ShellCaptureServices m_services;
-    CaptureServices* m_previousServices = nullptr;
-    MonitorSettingsHistory m_history;
-    ClipboardUI* m_ui = nullptr;
+    ShellUnderTest m_shell;
+    ClipboardUI*& m_ui = m_shell.ui;
 };
 
 }

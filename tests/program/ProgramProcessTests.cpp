@@ -285,8 +285,9 @@ TEST_F(RunningProgramTest, ARendererPluginLabelsCapturedTextAndTheRendererSettin
     putTextOnClipboard(copied);
     std::string folder;
     ASSERT_TRUE(waitUntil([&] { return !(folder = entryFolderHolding(historyRoot(), copied)).empty(); }, kStartMs));
+    // The save writes META after MAIN, and moves it into place whole.
     std::string meta;
-    ASSERT_TRUE(readFile(historyRoot() + "\\" + folder + "\\META", meta));
+    ASSERT_TRUE(waitUntil([&] { return readFile(historyRoot() + "\\" + folder + "\\META", meta); }, kStartMs));
     EXPECT_NE(meta.find("rendererrowrenderer=%7B" + labeller.substr(1, 36) + "%7D\n"), std::string::npos) << meta;
     EXPECT_NE(meta.find("rendererrowprobe=1\n"), std::string::npos) << meta;
     EXPECT_NE(meta.find("rendererrowsourcename=CF_UNICODETEXT\n"), std::string::npos) << meta;

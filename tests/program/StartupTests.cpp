@@ -2,6 +2,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/InstanceWireValues.h"
+#include "fixtures/ScratchFolder.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "program/QuiboProcess.h"
@@ -110,10 +111,14 @@ private:
 
 TEST(StartupTest, InvalidInstallRequestEndsTheStartWithItsMessage)
 {
+    const std::string report = testProgramFolder() + "\\utf8test_results.txt";
+    DeleteFileW(toWide(report).c_str());
     const ChildRun run = runChildRoutine("RunQuibo", {"-utf8test", "-p", "quibo:install?v=1&manifest=Not Valid"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output, "[Quibo|This plugin install request is invalid.|16]=0");
+    // The self-test did not run.
+    EXPECT_FALSE(testFileExists(report));
 }
 
 TEST(StartupTest, InstallRequestGoesToTheRunningInstance)

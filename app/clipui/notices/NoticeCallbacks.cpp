@@ -3,6 +3,8 @@
 #include "clipui/ClipboardUI.h"
 #include "clipui/BoundClipboardUI.h"
 #include "clipui/MainSettings.h"
+#include "clipui/about/DonationPrompt.h"
+#include "clipui/about/WhatsNewNotice.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/notices/NoticeActions.h"
@@ -87,11 +89,7 @@ int pluginChangesAction(void*, NotificationRecord*, int index)
 
 int donationAction(void*, NotificationRecord*, int index)
 {
-    if (index == 0)
-        openDonationPage();
-    else
-        acknowledgeDonation();
-    return 1;
+    return index == 0 ? openDonationPage() : acknowledgeDonation();
 }
 
 int pluginBrowserAction(void*, NotificationRecord*, int)
@@ -102,8 +100,7 @@ int pluginBrowserAction(void*, NotificationRecord*, int)
 
 int whatsNewAction(void*, NotificationRecord*, int)
 {
-    openWhatsNewPage();
-    return 1;
+    return openWhatsNewPage();
 }
 
 int outdatedPluginsAction(void*, NotificationRecord*, int)

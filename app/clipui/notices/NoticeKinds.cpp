@@ -15,7 +15,7 @@ constexpr KindRow kKindRows[] = {
     {kNoticeSensitiveContent, {2, true, 5, false, 0}},
     {kNoticeFilteringDisabled, {2, true, 6, false, kRaisedFilteringDisabled}},
     {kNoticeDonation, {0, true, 1, false, 0}},
-    {kNoticeDonationThanks, {4, false, 1, true, 0}},
+    {kNoticeThanks, {4, false, 1, true, 0}},
     {kNoticeAppUpdate, {0, true, 3, false, 0}},
     {kNoticePluginUpdates, {0, true, 3, false, 0}},
     {kNoticePluginChanges, {0, true, 3, false, 0}},

@@ -13,7 +13,7 @@ enum NoticeKind : int
     kNoticeSensitiveContent = 5,
     kNoticeFilteringDisabled = 6,
     kNoticeDonation = 7,
-    kNoticeDonationThanks = 8,
+    kNoticeThanks = 8,
     kNoticeAppUpdate = 9,
     kNoticePluginUpdates = 10,
     kNoticePluginChanges = 11,

@@ -13,11 +13,6 @@ bool runHotkeyConflictDialog()
     return false;
 }
 
-bool isWelcomeDialogPending()
-{
-    return false;
-}
-
 int rejectedPluginCount()
 {
     return 0;
@@ -53,15 +48,3 @@ void discardPluginChanges() {}
 void removeOutdatedPlugins() {}
 void reshowAppUpdateNotice() {}
 void reshowPluginUpdateNotice() {}
-
-void openDonationPage() {}
-void acknowledgeDonation() {}
-void openWhatsNewPage() {}
-void forgetWhatsNewNotice() {}
-
-bool isWhatsNewNoticeDue()
-{
-    return false;
-}
-
-void postUpdatedNotice() {}

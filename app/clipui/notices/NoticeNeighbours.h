@@ -1,8 +1,7 @@
 #pragma once
 
-// What the notices call of the configuration dialog, the plug-in and update
-// management and the about-box side of the shell (donation prompt, what's
-// new), whose parts are not in the program yet. Each does the least a user
+// What the notices call of the configuration dialog and the plug-in and
+// update management, whose parts are not in the program yet. Each does the least a user
 // can live with: nothing is pending, available or due, and the dialogs that
 // do not exist write a debug line instead of opening.
 
@@ -14,7 +13,6 @@ void selectConfigurationPage(int page);
 bool runHotkeyConflictDialog();
 
 // Plug-in and update management.
-bool isWelcomeDialogPending();
 // Plug-ins the load filter rejected for their version.
 int rejectedPluginCount();
 bool isAppUpdateAvailable();
@@ -31,11 +29,3 @@ void discardPluginChanges();
 void removeOutdatedPlugins();
 void reshowAppUpdateNotice();
 void reshowPluginUpdateNotice();
-
-// Donation prompt and what's new.
-void openDonationPage();
-void acknowledgeDonation();
-void openWhatsNewPage();
-void forgetWhatsNewNotice();
-bool isWhatsNewNoticeDue();
-void postUpdatedNotice();

@@ -1,6 +1,8 @@
 #include "clipui/notices/Notices.h"
 
 #include "clipui/MainSettings.h"
+#include "clipui/ShellNeighbours.h"
+#include "clipui/about/WhatsNewNotice.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/notices/NoticeActions.h"
 #include "clipui/notices/NoticeKinds.h"

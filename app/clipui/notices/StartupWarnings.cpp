@@ -2,8 +2,9 @@
 
 #include "api/service/ServiceLookup.h"
 #include "clipui/MainSettings.h"
-#include "clipui/SettingsRouting.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/about/WhatsNewNotice.h"
+#include "clipui/SettingsRouting.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/NoticeNeighbours.h"
 #include "clipui/notices/WindowsClipboardHistory.h"

@@ -25,6 +25,7 @@
 //   view/CacheRepair.cpp           repairCache
 //   view/ViewSourceDims.cpp        fillViewSourceDims
 //   folder/EntryFolderSave.cpp     saveEntryFolder, commitToHistory
+//   folder/FolderSync.cpp          when a save has nothing to write
 //   folder/MainAndIndexSave.cpp    publishPendingFacets
 //   folder/EntryFolderLoad.cpp     loadEntryFolder, detachFromFolder
 //   folder/EntryFolderDelete.cpp   deleteFolderFiles
@@ -53,6 +54,7 @@
 #include "entries/content/PayloadLoadStatus.h"
 #include "entries/facets/ClipFacetsContainer.h"
 #include "entries/facets/FacetState.h"
+#include "entries/folder/FolderSync.h"
 #include "entries/storage/HeldFile.h"
 #include "entries/storage/StorageClass.h"
 #include "entries/view/RendererBindings.h"
@@ -378,6 +380,8 @@ public:
     // The MAIN file no longer holds the entry's payload (content was
     // installed since it was written or read): the next save rewrites it.
     bool mainFileStale = false;
+    // What the last save or load found in the folder (FolderSync.h).
+    FolderSyncMark folderSync;
 
 protected:
     struct BaseInitialisation

@@ -271,6 +271,11 @@ void ClipboardEntry::commitPendingState(int mode, const std::shared_ptr<Resident
     }
     if (!publish)
         return;
+    // The first publication changes neither the content nor, without a
+    // pending state, the facets: an index the folder holds for them stays
+    // current through it.
+    const bool indexCurrent = mode == CommitFirstPublication && !pendingFacetState && facetState &&
+                              savedFacetStateId == facetState->id() && savedFacetRevision == contentRevision;
 
     uint64_t token = 0;
     if (pendingFacetState) {
@@ -284,6 +289,8 @@ void ClipboardEntry::commitPendingState(int mode, const std::shared_ptr<Resident
     ++contentRevision;
     if (token != 0 && facetState && token == facetState->id()) {
         savedFacetStateId = token;
+        savedFacetRevision = contentRevision;
+    } else if (indexCurrent) {
         savedFacetRevision = contentRevision;
     }
 }

@@ -3,6 +3,7 @@
 #include "base/Directories.h"
 #include "base/DirectoryScan.h"
 #include "base/FileOperations.h"
+#include "entries/folder/FolderSync.h"
 
 #include <vector>
 
@@ -26,4 +27,5 @@ void ClipboardEntry::deleteFolderFiles()
     }
     folderPath = "";
     mainFileWritten = false;
+    forgetFolderSync(*this);
 }

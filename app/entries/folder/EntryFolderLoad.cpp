@@ -9,6 +9,7 @@
 #include "entries/folder/EntryFolder.h"
 #include "entries/folder/EntryFolderNames.h"
 #include "entries/folder/EntryMeta.h"
+#include "entries/folder/FolderSync.h"
 #include "entries/folder/FolderTemporaries.h"
 #include "entries/folder/FolderTimes.h"
 #include "entries/folder/MainFile.h"
@@ -258,6 +259,8 @@ bool ClipboardEntry::loadEntryFolder(const char* folder, int* invalidFlag)
     if (index == 1) {
         savedFacetStateId = facetState ? facetState->id() : 0;
         savedFacetRevision = contentRevision;
+        // MAIN and the index that names it were both read just now.
+        noteFolderInSync(*this, listing.mainFile.getValue());
     }
     return true;
 }
@@ -312,6 +315,7 @@ void ClipboardEntry::detachFromFolder()
     dropPendingFacets();
     folderPath = "";
     mainFileWritten = false;
+    forgetFolderSync(*this);
     indexedFacetState.reset();
     facetsContainer->setFolder("", false);
     rebuildView();

@@ -10,6 +10,7 @@
 #include "entries/folder/EntryMeta.h"
 #include "entries/folder/FolderPlacement.h"
 #include "entries/folder/FolderSaveSteps.h"
+#include "entries/folder/FolderSync.h"
 #include "entries/folder/FolderTemporaries.h"
 #include "entries/folder/MainFile.h"
 #include "entries/folder/SnippetFile.h"
@@ -140,6 +141,13 @@ bool ClipboardEntry::saveEntryFolder(int force)
     } else if (unlisted) {
         return false;
     }
+    if (folderInSync(*this)) {
+        releaseLargePayload(force != 0);
+        return true;
+    }
+    // Whatever this save leaves undone, the folder is no longer known to
+    // match until it succeeds.
+    forgetFolderSync(*this);
     if (!ensureEntryFolder(*this) || storageClass == StorageClass::Memory || folderPath.isEmpty())
         return false;
     if (hasPrivateStorage())

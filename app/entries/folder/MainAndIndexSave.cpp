@@ -6,6 +6,7 @@
 #include "entries/folder/EntryFolder.h"
 #include "entries/folder/FacetsActive.h"
 #include "entries/folder/FolderSaveSteps.h"
+#include "entries/folder/FolderSync.h"
 #include "entries/folder/FolderTemporaries.h"
 #include "entries/folder/MainFile.h"
 #include "entries/payload/RememberedPayloadPath.h"
@@ -121,6 +122,7 @@ bool saveMainAndFacetsActive(ClipboardEntry& entry)
     const bool rename = !existing.isEmpty() && !existing.equalsNoCase(wanted.getValue());
     if (!newPayload && !rename && indexIsCurrent(entry, *state)) {
         entry.mainFileWritten = true;
+        noteFolderInSync(entry, existing.getValue());
         return true;
     }
 
@@ -166,6 +168,7 @@ bool saveMainAndFacetsActive(ClipboardEntry& entry)
     releaseDroppedBackings(old.get(), entry.facetState.get());
     entry.savedFacetStateId = entry.facetState->id();
     entry.savedFacetRevision = entry.contentRevision;
+    noteFolderInSync(entry, finalName.getValue());
     return true;
 }
 
@@ -175,6 +178,9 @@ bool ClipboardEntry::publishPendingFacets()
         return false;
     if (folderPath.isEmpty() || storageClass == StorageClass::Memory)
         return true;
+    // MAIN may move and FACETS.ACTIVE names a state that is not yet current
+    // (and may never be): the next save looks at the folder again.
+    forgetFolderSync(*this);
     MainFileInfo main;
     if (!findMainFileInfo(*this, main) || main.type != typeCode())
         return false;

@@ -21,6 +21,7 @@ void placeFolder(ClipboardEntry& entry, const String& folder, int storage)
     // Its backings name the files of the folder's old place; the next index
     // written in the new place is held again.
     entry.indexedFacetState.reset();
+    forgetFolderSync(entry);
     followFolderMove(entry, entry.folderPath, folder);
     entry.folderPath = folder;
     entry.storageClass = storage;

@@ -11,6 +11,8 @@ class koComponent : public Dispatchable
 public:
     enum : int
     {
+        // The component's display name (UTF-8).
+        DISPLAY_NAME = 100,
         COMPONENT_GUID = 120,
         // One parameter: the service manager, into which the component
         // registers its service factories.

@@ -1,3 +1,4 @@
+#include "entries/EntryTestSupport.h"
 #include "entries/RecordingFacetEngine.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "fixtures/PixelPattern.h"
@@ -14,27 +15,6 @@ int thumbnailInstanceObjects[2];
 FormatRenderer* const kThumbnailRenderer = reinterpret_cast<FormatRenderer*>(&thumbnailRendererObject);
 RendererInstance* const kContentInstance = reinterpret_cast<RendererInstance*>(&thumbnailInstanceObjects[0]);
 RendererInstance* const kRowInstance = reinterpret_cast<RendererInstance*>(&thumbnailInstanceObjects[1]);
-
-// A 3 × 2 thumbnail; renderer-made with the renderer fields, else plain.
-GraphicalThumbnail smallThumbnail(bool rendererMade)
-{
-    const std::vector<uint32_t> pixels = pixelPattern(3, 2);
-    GraphicalThumbnail thumbnail;
-    thumbnail.pixels = MemBlock(3 * 2 * 4, pixels.data());
-    thumbnail.width = 3;
-    thumbnail.height = 2;
-    thumbnail.sourceWidth = 300;
-    thumbnail.sourceHeight = 200;
-    if (rendererMade) {
-        thumbnail.alphaMode = ThumbnailBlended;
-        thumbnail.probe = 1;
-        thumbnail.sourceKind = 1;
-        thumbnail.sourceIndex = 0;
-        thumbnail.rendererName = "{renderer}";
-        thumbnail.sourceName = "SVG";
-    }
-    return thumbnail;
-}
 
 void clearDirtyFlags(ClipboardEntry& entry)
 {
