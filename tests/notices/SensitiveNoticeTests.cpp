@@ -28,10 +28,20 @@ std::vector<int> g_clicks;
 int g_dialogsSeen = 0;
 std::string g_reminderLine;
 bool g_checkDontAsk = false;
+// The dialog carries the shell's look: the application icon in its title
+// bar, the large one beside a bold title.
+bool g_shellLook = false;
 
 void clickThrough(HWND dialog, int resource)
 {
     ++g_dialogsSeen;
+    const int iconId = resource == kSensitiveContentDialog ? kSensitiveIcon : kWindowsHistoryIcon;
+    const int titleId = resource == kSensitiveContentDialog ? kSensitiveTitle : kWindowsHistoryTitle;
+    LOGFONTW title = {};
+    HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, titleId, WM_GETFONT, 0, 0));
+    g_shellLook = SendMessageW(dialog, WM_GETICON, ICON_BIG, 0) != 0 &&
+                  SendDlgItemMessageW(dialog, iconId, STM_GETICON, 0, 0) != 0 && font != nullptr &&
+                  GetObjectW(font, sizeof(title), &title) != 0 && title.lfWeight == FW_BOLD;
     wchar_t line[256] = {};
     if (resource == kSensitiveContentDialog) {
         GetDlgItemTextW(dialog, kSensitiveReminderLine, line, 256);
@@ -65,6 +75,7 @@ protected:
         g_clicks.clear();
         g_dialogsSeen = 0;
         g_checkDontAsk = false;
+        g_shellLook = false;
     }
 
     void TearDown() override
@@ -151,6 +162,7 @@ TEST_F(SensitiveNotice, ClearingFromTheDialogEmptiesTheClipboardAndEndsTheState)
     EXPECT_FALSE(onNoticeClicked(kNoticeSensitiveContent));
     EXPECT_EQ(g_dialogsSeen, 1);
     EXPECT_EQ(g_reminderLine, "Quibo will remind you every hour while this stays on the clipboard.");
+    EXPECT_TRUE(g_shellLook);
     EXPECT_FALSE(g_sensitiveDialogOpen);
     EXPECT_EQ(IsClipboardFormatAvailable(CF_UNICODETEXT), FALSE);
     EXPECT_FALSE(g_sensitivePresent);
@@ -249,6 +261,7 @@ TEST_F(WindowsHistoryNotice, TheDialogTurnsWindowsHistoryOffAndRemembersDontAsk)
     g_clicks = {kWindowsHistoryTurnOffButton};
     EXPECT_TRUE(onNoticeClicked(kNoticeWindowsHistory));
     EXPECT_EQ(g_dialogsSeen, 1);
+    EXPECT_TRUE(g_shellLook);
     EXPECT_FALSE(isWindowsClipboardHistoryOn());
     EXPECT_EQ(g_settings.historynotice_dontask, 1);
     EXPECT_EQ(g_noticeDialogDepth, 0);

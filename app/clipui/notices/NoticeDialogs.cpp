@@ -3,6 +3,7 @@
 #include "base/string/EncodedStr.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/SensitiveClipboardClear.h"
+#include "clipui/DialogLook.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MessageBoxSink.h"
@@ -21,12 +22,32 @@ void setControlText(HWND dialog, int control, const char* text)
     SetDlgItemTextW(dialog, control, wide.wideOrDefault(L""));
 }
 
-// The shell's dialogs are white.
-INT_PTR whiteBackground(UINT message)
+// The shell's dialog look: its icons, and the header it keeps until the
+// dialog is destroyed.
+void applyShellLook(HWND dialog, int titleId, int iconId)
 {
-    if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN)
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-    return 0;
+    setWindowIcons(dialog);
+    auto* header = new DialogHeaderStyle(applyDialogHeaderStyle(dialog, titleId, iconId));
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(header));
+}
+
+void releaseShellLook(HWND dialog)
+{
+    auto* header = reinterpret_cast<DialogHeaderStyle*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
+    if (header != nullptr)
+        releaseDialogHeaderStyle(*header);
+    delete header;
+}
+
+// What both dialogs answer alike: their white, and the end of their look.
+INT_PTR commonDialogMessage(HWND dialog, UINT message, WPARAM wParam)
+{
+    if (message == WM_DESTROY) {
+        releaseShellLook(dialog);
+        return FALSE;
+    }
+    return whiteDialogBrush(message, wParam);
 }
 
 void tellObserver(HWND dialog, int resource)
@@ -55,6 +76,7 @@ INT_PTR CALLBACK sensitiveDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 {
     switch (message) {
     case WM_INITDIALOG:
+        applyShellLook(dialog, kSensitiveTitle, kSensitiveIcon);
         setControlText(dialog, kSensitiveReminderLine,
                        sensitiveReminderLine(g_settings.sensitiveremindinterval).getValue());
         tellObserver(dialog, kSensitiveContentDialog);
@@ -77,7 +99,7 @@ INT_PTR CALLBACK sensitiveDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             return FALSE;
         }
     default:
-        return whiteBackground(message);
+        return commonDialogMessage(dialog, message, wParam);
     }
 }
 
@@ -95,6 +117,7 @@ INT_PTR CALLBACK windowsHistoryDialogProc(HWND dialog, UINT message, WPARAM wPar
 {
     switch (message) {
     case WM_INITDIALOG:
+        applyShellLook(dialog, kWindowsHistoryTitle, kWindowsHistoryIcon);
         CheckDlgButton(dialog, kWindowsHistoryDontAskCheck,
                        g_settings.historynotice_dontask != 0 ? BST_CHECKED : BST_UNCHECKED);
         tellObserver(dialog, kWindowsHistoryDialog);
@@ -117,7 +140,7 @@ INT_PTR CALLBACK windowsHistoryDialogProc(HWND dialog, UINT message, WPARAM wPar
             return FALSE;
         }
     default:
-        return whiteBackground(message);
+        return commonDialogMessage(dialog, message, wParam);
     }
 }
 

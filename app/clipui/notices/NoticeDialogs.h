@@ -15,7 +15,11 @@ enum NoticeDialogControl : int
 {
     kSensitiveClearButton = 1099,
     kSensitiveSaveButton = 1100,
+    kSensitiveTitle = 1101,
     kSensitiveReminderLine = 1102,
+    kSensitiveIcon = 1104,
+    kWindowsHistoryTitle = 1114,
+    kWindowsHistoryIcon = 1119,
     kWindowsHistoryTurnOffButton = 1116,
     kWindowsHistoryKeepButton = 1117,
     kWindowsHistoryDontAskCheck = 1118,
