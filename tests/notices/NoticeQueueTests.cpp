@@ -275,4 +275,13 @@ TEST_F(NoticeQueue, ProgressNotificationsRunWithACancelAction)
     EXPECT_EQ(g_notificationManager->find(id)->actionCount, 2);
     clearProgressNotificationActions(id);
     EXPECT_EQ(g_notificationManager->find(id)->actionCount, 0);
+
+    // The history's jobs reach them through the capture services.
+    const uint32_t job = services.showProgressNotification("Importing", "Reading", 10, nullptr, nullptr);
+    ASSERT_EQ(job, id + 1);
+    EXPECT_EQ(g_notificationManager->find(job)->actionCount, 0);
+    services.updateProgressNotification(job, "Done", 100);
+    EXPECT_STREQ(g_notificationManager->find(job)->text.getValue(), "Done");
+    services.closeNotice(static_cast<int>(job));
+    EXPECT_FALSE(g_notificationManager->exists(job));
 }
