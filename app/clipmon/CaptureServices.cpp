@@ -60,6 +60,13 @@ void CaptureServices::showNotification(const char* title, const char* text, int 
     g_builtIn.showNotification(title, text, severity);
 }
 
+uint32_t CaptureServices::showProgressNotification(const char*, const char*, int, NotificationActionCallback, void*)
+{
+    return 0;
+}
+
+void CaptureServices::updateProgressNotification(uint32_t, const char*, int) {}
+
 bool CaptureServices::menuOpen()
 {
     return false;

@@ -15,8 +15,10 @@
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
-#include "clipui/ShellNotifications.h"
 #include "clipui/migrations/HistoryOptimisation.h"
+#include "clipui/notices/NoticeKinds.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/tray/TrayState.h"
 #include "hotkeys/LowLevelHotkeys.h"
 #include "wnd/ForegroundWindow.h"
 #include "wnd/menu/MenuMetrics.h"
@@ -46,6 +48,7 @@ void postCounterNotice(int kind, const char* title, int count, const String& tex
 
 ClipboardUI::ClipboardUI()
 {
+    loadTrayIconImages();
     KO_ASSERT(g_hwnd);
     if (g_hwnd != nullptr)
         SetWindowLongPtrA(g_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -58,6 +61,7 @@ ClipboardUI::ClipboardUI()
         SetTimer(g_hwnd, kAgeClearTimer, kAgeClearMs, nullptr);
     if (g_hwnd != nullptr)
         m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
+    refreshTrayIcon(false);
 
     createNotificationManager();
     postHistoryLoadNotices();
@@ -76,6 +80,9 @@ ClipboardUI::~ClipboardUI()
     KO_ASSERT(m_transientmenuitemhilightheader.isEmpty());
     deleteNotificationManager();
     saveSettingsSession(false);
+    deleteTrayIcon();
+    clearNoticeQueue();
+    destroyTrayIconImages();
     releaseMenuFonts();
     unregisterHotkeys();
     setHookRestartListener(nullptr);
@@ -152,6 +159,7 @@ void ClipboardUI::showConfigurationDialog()
         bringWindowToFront(open);
         return;
     }
+    g_conflictRaisedByDialog = false;
     const std::vector<FailedHotkey> failedBefore = copyFailedHotkeys(hotkeyList(), kMaxHotkeyDefinitions);
     // The dialog captures key combinations, so none of them may fire. A
     // paused hook swallows what its table holds, so the program's low-level
@@ -162,8 +170,10 @@ void ClipboardUI::showConfigurationDialog()
     publishCaptureSettings();
     commitSettings();
     registerHotkeys();
-    if (hasNewHotkeyFailure(hotkeyList(), failedBefore))
-        rearmHotkeyConflictNotice();
+    dropStaleNotices();
+    if (hasNewHotkeyFailure(hotkeyList(), failedBefore) && !g_conflictRaisedByDialog)
+        g_noticeRaised &= ~static_cast<uint32_t>(kRaisedHotkeyConflict);
+    postStartupWarnings();
     trimWorkingSet();
 }
 
@@ -186,11 +196,13 @@ void ClipboardUI::toggleEnabled()
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->refreshLiveClipboardState();
     if (g_settings.enabled == 0)
-        captureServices().setSensitiveContentPresent(false);
+        setSensitiveContentPresent(false);
+    refreshTrayIcon(false);
 }
 
 void ClipboardUI::quit()
 {
+    deleteTrayIcon();
     HWND manage = manageDialogWindow();
     if (manage != nullptr)
         DestroyWindow(manage);

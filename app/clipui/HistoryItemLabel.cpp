@@ -36,11 +36,11 @@ void appendTextLabel(const char* text, String& out, bool doubleAmpersands)
     out.cat(label.getValueSafe());
 }
 
-const String& buildHistoryItemLabel(ClipboardEntry* entry, String& out)
+void historyItemLabelUncut(ClipboardEntry* entry, String& out)
 {
     out = "";
     if (entry == nullptr)
-        return out;
+        return;
     const std::shared_ptr<ResidentViewState> view = entry->viewState;
     const bool labelLine = view ? view->large : entry->winnerBytes > kLargePayloadBytes;
     if (labelLine) {
@@ -49,6 +49,13 @@ const String& buildHistoryItemLabel(ClipboardEntry* entry, String& out)
     } else {
         appendEntryTextLabel(entry, out);
     }
+}
+
+const String& buildHistoryItemLabel(ClipboardEntry* entry, String& out)
+{
+    historyItemLabelUncut(entry, out);
+    if (entry == nullptr)
+        return out;
     cutLabel(out, g_settings.menuwidth);
     entry->menuText = out;
     return out;

@@ -15,6 +15,8 @@ class ClipboardEntry;
 // characters is cut there and ends in "...". The label is stored as the
 // entry's menuText and returned in out.
 const String& buildHistoryItemLabel(ClipboardEntry* entry, String& out);
+// The same label without the cut, and not stored (the tray's tip).
+void historyItemLabelUncut(ClipboardEntry* entry, String& out);
 
 // " (view repair pending...)" while the entry's view cache waits for its
 // repair, " (view unavailable)" when it has no view, else "".

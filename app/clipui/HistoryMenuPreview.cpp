@@ -1,3 +1,4 @@
+#include "clipui/notices/Notices.h"
 #include "clipui/ClipboardUI.h"
 
 #include "clipmon/ClipboardMonitor.h"
@@ -113,6 +114,9 @@ void ClipboardUI::onTimer(int id)
     switch (id) {
     case kPreviewTimer:
         onPreviewTimer();
+        return;
+    case kSensitiveReminderTimer:
+        onSensitiveReminderTimer();
         return;
     case kMenuViewRepairTimer:
         killTimer(kMenuViewRepairTimer);

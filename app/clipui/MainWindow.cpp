@@ -8,7 +8,18 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowTitle.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/tray/TrayState.h"
 #include "wnd/menu/MenuAppearance.h"
+#include "wnd/menu/MenuWnd.h"
+
+namespace {
+
+void hideMenuFromCapture(HWND window)
+{
+    applyHideFromCapture(window);
+}
+
+}
 
 HWND createMainWindow()
 {
@@ -18,6 +29,7 @@ HWND createMainWindow()
     const EncodedStr title(getMainWindowTitle());
     g_hwnd = createHiddenWindow(instance, QUIBO_CLASS, mainWindowProc, title.wideOrDefault(L""));
     setMenuThemeWindow(g_hwnd);
+    setMenuWindowCreatedHook(hideMenuFromCapture);
     return g_hwnd;
 }
 

@@ -8,6 +8,8 @@
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/AboutBox.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/tray/TrayState.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuWnd.h"
 #include "wnd/theme/ThemeResolution.h"
@@ -75,6 +77,8 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MSG_TOGGLE_ENABLED:
         toggleEnabled();
         return 0;
+    case MSG_TRAY:
+        return onTrayCallback(lParam);
     case MSG_APP_CHECK_DONE:
         onAppUpdateCheckDone(wParam, lParam);
         return 0;
@@ -150,6 +154,12 @@ LRESULT ClipboardUI::onWindowTimer(WPARAM id, LPARAM lParam)
         return 0;
     case kWelcomeCheckTimer:
         onWelcomeCheckTimer();
+        return 0;
+    case kNoticeFlushTimer:
+        flushNoticeQueue();
+        return 0;
+    case kQuietWaitTimer:
+        onQuietWaitTimer();
         return 0;
     case kAgeClearTimer:
         if (g_menuDepth == 0 && g_clipboardMonitor != nullptr)

@@ -44,6 +44,10 @@ enum MainWindowTimer : UINT_PTR
     kPluginUpdateTimer = 0x5055,
     kWelcomeCheckTimer = 0x5557,
     kAgeClearTimer = 0x4147,
+    // The notice queue's flush and the wait for the end of quiet time
+    // (clipui/notices).
+    kNoticeFlushTimer = 0x544F,
+    kQuietWaitTimer = 0x464F,
 };
 
 // Commands (WM_COMMAND, low word of wParam), shared by the popup history

@@ -2,7 +2,7 @@
 
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
-#include "clipui/ShellNeighbours.h"
+#include "clipui/notices/Notices.h"
 #include "hotkeys/LowLevelHotkeys.h"
 
 namespace {

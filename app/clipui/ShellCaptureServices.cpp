@@ -8,31 +8,40 @@
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/SoundPlayback.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/tray/TrayState.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
 
-namespace {
-
-CaptureServices& builtIn()
-{
-    return builtInCaptureServices();
-}
-
-}
-
 void ShellCaptureServices::setSensitiveContentPresent(bool present)
 {
-    builtIn().setSensitiveContentPresent(present);
+    ::setSensitiveContentPresent(present);
 }
 
 void ShellCaptureServices::closeNotice(int noticeId)
 {
-    builtIn().closeNotice(noticeId);
+    ::closeNotice(static_cast<uint32_t>(noticeId));
+}
+
+void ShellCaptureServices::showNotification(const char* title, const char* text, int severity)
+{
+    ::showNotification(title, text, static_cast<uint32_t>(severity), nullptr, nullptr, nullptr);
+}
+
+uint32_t ShellCaptureServices::showProgressNotification(const char* title, const char* text, int percent,
+                                                        NotificationActionCallback cancel, void* context)
+{
+    return ::showProgressNotification(title, text, percent, cancel, context);
+}
+
+void ShellCaptureServices::updateProgressNotification(uint32_t id, const char* text, int percent)
+{
+    ::updateProgressNotification(id, text, percent);
 }
 
 void ShellCaptureServices::refreshTrayIcon()
 {
-    builtIn().refreshTrayIcon();
+    ::refreshTrayIcon(false);
 }
 
 void ShellCaptureServices::playSoundFile(const char* file)

@@ -6,15 +6,18 @@
 // message boxes (shown through the start-up's message box sink), the silent
 // save writes the history index of the program's
 // ClipboardMonitor into the routed settings file, settings are read from the
-// configuration store, the session-only folder is swept for real, and sounds
-// are played by the shell's sound playback. What the shell does not have yet
-// (notices, the tray icon, the Search & Manage window) is passed on to the
-// built-in services.
+// configuration store, the session-only folder is swept for real, sounds
+// are played by the shell's sound playback, and notices and the tray icon
+// are the shell's.
 class ShellCaptureServices : public CaptureServices
 {
 public:
     void setSensitiveContentPresent(bool present) override;
     void closeNotice(int noticeId) override;
+    void showNotification(const char* title, const char* text, int severity) override;
+    uint32_t showProgressNotification(const char* title, const char* text, int percent,
+                                      NotificationActionCallback cancel, void* context) override;
+    void updateProgressNotification(uint32_t id, const char* text, int percent) override;
     void refreshTrayIcon() override;
     void playSoundFile(const char* file) override;
     void stopSoundPlayback() override;

@@ -8,8 +8,8 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MessageBoxSink.h"
-#include "clipui/ProgramHotkeys.h"
 #include "clipui/about/WhatsNewNotice.h"
+#include "clipui/notices/Notices.h"
 #include "configsection/ConfigStore.h"
 
 void closePluginMenus() {}
@@ -98,6 +98,7 @@ int startWelcomeUpdateCheck(ClipboardUI*)
 
 void postStartupNotices(ClipboardUI*)
 {
+    postStartupWarnings();
     postUpdatedNotice();
 }
 
@@ -134,32 +135,4 @@ void serveInstallRequest(const char* identifier)
     const String text = StringPrintf("The plugin \"%s\" was not installed: this version of Quibo cannot install plugins.",
                                      identifier);
     showMessageBox(g_hwnd, text.getValue(), "Quibo", MB_ICONINFORMATION);
-}
-
-namespace {
-
-String g_lastHotkeyConflictText;
-
-}
-
-void refreshHotkeyConflictNotice()
-{
-    String names[kMaxHotkeyDefinitions];
-    const int count = failedHotkeyNames(names, kMaxHotkeyDefinitions);
-    String text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text.cat(", ");
-        text.cat(names[i].isEmpty() ? "Quibo hotkey" : names[i].getValue());
-    }
-    if (text.equals(g_lastHotkeyConflictText.getValueSafe()))
-        return;
-    g_lastHotkeyConflictText = text;
-    if (count > 0)
-        DebugString("Quibo: hotkey conflict: %s couldn't be registered", text.getValue());
-}
-
-void rearmHotkeyConflictNotice()
-{
-    g_lastHotkeyConflictText = "";
 }

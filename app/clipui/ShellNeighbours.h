@@ -69,9 +69,3 @@ void onWelcomeCheckTimer();
 // An install request that reached this instance: the user is told that
 // plug-ins cannot be installed by this version.
 void serveInstallRequest(const char* identifier);
-
-// Names the failed, unacknowledged hotkeys once per change of that list.
-void refreshHotkeyConflictNotice();
-// A hotkey failed anew while the configuration dialog ran: the conflict
-// notice may show again.
-void rearmHotkeyConflictNotice();

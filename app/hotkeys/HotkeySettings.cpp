@@ -189,6 +189,12 @@ HotkeySetting* acknowledgeHotkeySetting(const char* owner, int id)
     return setting;
 }
 
+void clearHotkeySettingAcknowledgements()
+{
+    for (const auto& setting : g_hotkeySettings)
+        setting->conflictAcknowledged = 0;
+}
+
 void freeHotkeySettings()
 {
     g_hotkeySettings.clear();

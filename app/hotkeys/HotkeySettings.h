@@ -41,6 +41,8 @@ bool setHotkeySetting(const char* owner, int id, int modifiers, int key, int low
 void removeHotkeySetting(const char* owner, int id);
 // Marks the binding acknowledged; the binding, or null when there is none.
 HotkeySetting* acknowledgeHotkeySetting(const char* owner, int id);
+// Forgets every acknowledgement, so that every conflict is reported again.
+void clearHotkeySettingAcknowledgements();
 void freeHotkeySettings();
 
 // An owner that the key "%s.%d" carries and reads back unchanged: not

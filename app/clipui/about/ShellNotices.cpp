@@ -1,8 +1,7 @@
 #include "clipui/about/ShellNotices.h"
 
 #include "base/InstalledSeam.h"
-#include "clipui/ShellNotifications.h"
-#include "wnd/notify/NotificationManager.h"
+#include "clipui/notices/Notices.h"
 
 namespace {
 
@@ -10,11 +9,7 @@ class ShellNoticePoster : public NoticePoster
 {
 public:
     void post(int kind, const char* title, const char* text) override { postNotice(kind, title, text); }
-    void close(int kind) override
-    {
-        if (g_notificationManager != nullptr)
-            g_notificationManager->close(static_cast<uint32_t>(kind));
-    }
+    void close(int kind) override { closeNotice(static_cast<uint32_t>(kind)); }
 };
 
 ShellNoticePoster g_shellNoticePoster;

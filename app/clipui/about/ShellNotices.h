@@ -3,12 +3,7 @@
 // The notices of the about-box family, raised through the shell's notices;
 // a test installs a poster that records them. UI thread only.
 
-enum ShellNoticeKind : int
-{
-    kNoticeDonation = 7,
-    kNoticeThanks = 8,
-    kNoticeUpdated = 15,
-};
+#include "clipui/notices/NoticeKinds.h"
 
 class NoticePoster
 {

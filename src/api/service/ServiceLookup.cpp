@@ -21,11 +21,16 @@ void* lookupServiceByGuid(const GUID& own)
     return factory->acquireInterface(1);
 }
 
-void broadcastAppExit()
+void broadcastComponentCode(int code)
 {
     SvcEnum components(kComponentServiceType);
     while (void* component = components.getNext(1)) {
-        dispatchCallNoResult(static_cast<Dispatchable*>(component), kComponentAppExit);
+        dispatchCallNoResult(static_cast<Dispatchable*>(component), code);
         components.release(component);
     }
+}
+
+void broadcastAppExit()
+{
+    broadcastComponentCode(kComponentAppExit);
 }

@@ -6,6 +6,8 @@
 // null when there is no such factory (always for the all-zero GUID).
 void* lookupServiceByGuid(const GUID& own);
 
-// Tells every component service ('qb03') that the application exits
-// (code 30), in registration order.
+// Sends a code without parameters to every component service ('qb03'), in
+// registration order.
+void broadcastComponentCode(int code);
+// Tells every component service that the application exits (code 30).
 void broadcastAppExit();
