@@ -14,6 +14,7 @@
 #include "fixtures/WindowCapture.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/menu/MenuDriver.h"
+#include "wnd/RecordingComposition.h"
 #include "wnd/Windows11Look.h"
 #include "wnd/theme/ThemeResolution.h"
 #include "wnd/view/PreviewGeometry.h"
@@ -309,4 +310,46 @@ TEST_F(PreviewWindowTest, ATitleWithoutEntryShowsOnlyItsBand)
     EXPECT_EQ(client.bottom, preview->titleHeight());
     EXPECT_EQ(ClipPreview::fromEntryTitled(nullptr, kAnchor, kPreviewDirectEntry, false, kThemeClassicSystem, ""),
               nullptr);
+}
+
+TEST_F(PreviewWindowTest, TheModernLookShowsOverABackdropWhereTheGateAllowsIt)
+{
+    ClipboardEntry* entry = addText("WWWW WWWW");
+    TranslucentMachine machine;
+    RecordingComposition& composition = machine.composition;
+    g_settings.translucentmenus = 1;
+    {
+        std::unique_ptr<ClipPreview> preview(
+            ClipPreview::fromEntry(entry, kAnchor, kPreviewHistoryEntry, true, kThemeModern));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->hasBackdrop());
+        RECT client = {};
+        GetClientRect(preview->window(), &client);
+        const std::string created =
+            "create " + std::to_string(client.right) + "x" + std::to_string(client.bottom) + " dark";
+        // Cloaked until its first frame is painted onto the backdrop.
+        const size_t create = composition.indexOf(created);
+        const size_t cloak = composition.indexOf("attr 13=1");
+        const size_t paint = composition.indexOf("paint " + std::to_string(client.right) + "x" +
+                                                 std::to_string(client.bottom));
+        const size_t uncloak = composition.indexOf("attr 13=0");
+        EXPECT_LT(create, cloak);
+        EXPECT_LT(cloak, paint);
+        EXPECT_LT(paint, uncloak);
+        EXPECT_LT(uncloak, composition.log.size());
+        // The text is drawn opaque over the translucent body.
+        size_t opaque = 0;
+        for (DWORD pixel : composition.pixels)
+            opaque += (pixel >> 24) == 0xFF ? 1 : 0;
+        EXPECT_GT(opaque, 0u);
+    }
+    EXPECT_TRUE(composition.has("destroy, window alive"));
+
+    // Any no of the gate gives an opaque window.
+    composition.log.clear();
+    g_settings.translucentmenus = 0;
+    std::unique_ptr<ClipPreview> opaque(ClipPreview::fromEntry(entry, kAnchor, kPreviewHistoryEntry, true, kThemeModern));
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_FALSE(opaque->hasBackdrop());
+    EXPECT_FALSE(composition.hasPrefix("create"));
 }

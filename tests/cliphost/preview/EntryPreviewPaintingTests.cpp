@@ -1,0 +1,142 @@
+#include "cliphost/render/EngineEntries.h"
+#include "cliphost/render/RendererLab.h"
+
+#include "base/ScopedHandles.h"
+#include "cliphost/preview/EntryPreviewPainting.h"
+#include "clipui/MainSettings.h"
+#include "wnd/DibSurface.h"
+#include "wnd/theme/ThemeResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr DWORD kPictureColour = 0x336699;
+
+// A classic-look preview body painted into a 200 x 100 surface.
+class PaintedPreview
+{
+public:
+    explicit PaintedPreview(ClipboardEntry* entry, int width = 200, int height = 100)
+    {
+        EXPECT_TRUE(m_surface.create(nullptr, width, height));
+        PreviewPaint paint;
+        paint.dc = m_surface.dc();
+        paint.rect = {0, 0, width, height};
+        paint.entry = entry;
+        paint.themeMode = kThemeClassicSystem;
+        paintEntryPreview(paint);
+        GdiFlush();
+    }
+    DWORD rgb(int x, int y) const { return m_surface.pixel(x, y) & 0xFFFFFF; }
+    int width() const { return m_surface.width(); }
+    int height() const { return m_surface.height(); }
+    // Pixels in the columns [from, to) that are not the background.
+    int inkIn(int from, int to) const
+    {
+        int ink = 0;
+        for (int y = 0; y < height(); ++y) {
+            for (int x = from; x < to; ++x)
+                ink += rgb(x, y) != background() ? 1 : 0;
+        }
+        return ink;
+    }
+    static DWORD background()
+    {
+        const COLORREF c = GetSysColor(COLOR_INFOBK);
+        return (static_cast<DWORD>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+
+private:
+    DibSurface m_surface;
+};
+
+class EntryPreviewPaintingTest : public RenderEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        g_settings = MainSettings();
+        RenderEngineTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(EntryPreviewPaintingTest, ASmallBitmapIsCentredUnscaledAndALargeOneShrunkWithItsAspect)
+{
+    // Inside the margins (6, 4) the box is 188 x 92.
+    std::unique_ptr<ClipboardEntry> small = bitmapEntry(40, 20, 0xFF000000 | kPictureColour);
+    const PaintedPreview smallPainted(small.get());
+    EXPECT_EQ(smallPainted.rgb(80, 40), kPictureColour);
+    EXPECT_EQ(smallPainted.rgb(119, 59), kPictureColour);
+    EXPECT_EQ(smallPainted.rgb(79, 40), PaintedPreview::background());
+    EXPECT_EQ(smallPainted.rgb(120, 40), PaintedPreview::background());
+    EXPECT_EQ(smallPainted.rgb(80, 60), PaintedPreview::background());
+
+    // 400 x 100 shrinks to 188 x 47, centred from y 26.
+    std::unique_ptr<ClipboardEntry> large = bitmapEntry(400, 100, 0xFF000000 | kPictureColour);
+    const PaintedPreview largePainted(large.get());
+    EXPECT_EQ(largePainted.rgb(6, 26), kPictureColour);
+    EXPECT_EQ(largePainted.rgb(193, 72), kPictureColour);
+    EXPECT_EQ(largePainted.rgb(100, 24), PaintedPreview::background());
+    EXPECT_EQ(largePainted.rgb(100, 74), PaintedPreview::background());
+    EXPECT_EQ(largePainted.rgb(3, 50), PaintedPreview::background());
+}
+
+TEST_F(EntryPreviewPaintingTest, ALongLineStopsAtTheMarginInsteadOfWrapping)
+{
+    std::unique_ptr<ClipboardEntry> entry = textEntry(std::string(5000, 'W') + "\nsecond line");
+    const PaintedPreview painted(entry.get());
+    EXPECT_GT(painted.inkIn(150, 194), 0);
+    // Nothing in the right margin.
+    EXPECT_EQ(painted.inkIn(194, 200), 0);
+}
+
+TEST_F(EntryPreviewPaintingTest, AFileListPreviewsTheTextOfItsView)
+{
+    std::unique_ptr<ClipboardEntry> files = fileListEntry({"C:\\Reports\\first.txt", "C:\\Reports\\second.txt"});
+    ASSERT_FALSE(files->viewText().isEmpty());
+    PreviewView view;
+    EXPECT_TRUE(previewViewHasContent(files.get(), view));
+    int width = -1;
+    int height = -1;
+    previewViewExtent(files.get(), view, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+
+    // Measured as its view text would be, and painted.
+    const PreviewTextBlock block = measureTextBlock(files.get(), 1000, 960, view, false, false);
+    HDC screen = GetDC(nullptr);
+    PreviewTextBlock expected;
+    {
+        ScopedGdiObject<HFONT> font(createPreviewFont(screen, false, false, false, 8));
+        ScopedSelectObject selection(screen, font.get());
+        expected = measurePreviewLines(screen, files->viewText().getValue(), true, 1000, 960);
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(block.width, expected.width);
+    EXPECT_EQ(block.height, expected.height);
+    EXPECT_GT(block.height, 0);
+    EXPECT_GT(PaintedPreview(files.get()).inkIn(0, 200), 0);
+}
+
+TEST_F(EntryPreviewPaintingTest, WhitespaceMarksFollowTheSettingAndNeverShowInFixedPitch)
+{
+    g_settings.showpreviewstextformat = 1;
+    EXPECT_TRUE(previewMarksWhitespace(false));
+    EXPECT_FALSE(previewMarksWhitespace(true));
+    g_settings.showpreviewstextformat = 0;
+    EXPECT_FALSE(previewMarksWhitespace(false));
+
+    // A text override wins over the entry's own text.
+    std::unique_ptr<ClipboardEntry> entry = textEntry("short");
+    PreviewView view;
+    const PreviewTextBlock own = measureTextBlock(entry.get(), 1000, 960, view, false, false);
+    view.textOverride = "a\nb\nc";
+    const PreviewTextBlock overridden = measureTextBlock(entry.get(), 1000, 960, view, false, false);
+    EXPECT_EQ(overridden.height, 3 * own.height);
+}
