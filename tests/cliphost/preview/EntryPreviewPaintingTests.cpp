@@ -4,6 +4,7 @@
 #include "base/ScopedHandles.h"
 #include "cliphost/preview/EntryPreviewPainting.h"
 #include "clipui/MainSettings.h"
+#include "entries/classes/ClipboardBitmapEntry.h"
 #include "wnd/DibSurface.h"
 #include "wnd/theme/ThemeResolution.h"
 
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,24 @@ public:
 private:
     DibSurface m_surface;
 };
+
+DWORD rgbOf(COLORREF c)
+{
+    return (static_cast<DWORD>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The details view: system colours, a frame, and what the caller asks.
+DibSurface& paintDetails(DibSurface& surface, PreviewPaint paint)
+{
+    EXPECT_TRUE(surface.create(nullptr, 200, 100));
+    paint.dc = surface.dc();
+    paint.rect = {0, 0, 200, 100};
+    paint.previewWindow = false;
+    paint.frame = true;
+    paintEntryPreview(paint);
+    GdiFlush();
+    return surface;
+}
 
 class EntryPreviewPaintingTest : public RenderEngineTest
 {
@@ -139,4 +159,59 @@ TEST_F(EntryPreviewPaintingTest, WhitespaceMarksFollowTheSettingAndNeverShowInFi
     view.textOverride = "a\nb\nc";
     const PreviewTextBlock overridden = measureTextBlock(entry.get(), 1000, 960, view, false, false);
     EXPECT_EQ(overridden.height, 3 * own.height);
+}
+
+TEST_F(EntryPreviewPaintingTest, ActualSizeShowsThePictureFromTheClampedScrollOffset)
+{
+    // Red on the left half, blue on the right.
+    std::vector<uint32_t> pixels(400 * 100);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % 400) < 200 ? 0xFFFF0000 : 0xFF0000FF;
+    ClipboardBitmapEntry entry(400, 100, pixels.data());
+    struct Case
+    {
+        int scrollX;
+        DWORD left;
+        DWORD right;
+    } const cases[] = {
+        {0, 0xFF0000, 0xFF0000},
+        {100, 0xFF0000, 0x0000FF},
+        // Past the end: the last box-wide part.
+        {1000, 0x0000FF, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scrollX);
+        PreviewPaint paint;
+        paint.entry = &entry;
+        paint.actualSize = true;
+        paint.scrollX = c.scrollX;
+        DibSurface surface;
+        paintDetails(surface, paint);
+        // The box is 188 x 92 inside the margins, filled by the picture.
+        EXPECT_EQ(surface.pixel(6, 50) & 0xFFFFFF, c.left);
+        EXPECT_EQ(surface.pixel(193, 50) & 0xFFFFFF, c.right);
+        EXPECT_EQ(surface.pixel(0, 0) & 0xFFFFFF, rgbOf(GetSysColor(COLOR_WINDOWFRAME)));
+    }
+}
+
+TEST_F(EntryPreviewPaintingTest, ScrolledFixedPitchTextHighlightsTheSelection)
+{
+    std::unique_ptr<ClipboardEntry> entry = textEntry("abcdefghijklmnop\nsecond line");
+    const int charWidth = previewFixedCharWidth();
+    const PreviewSelection selection = {0, 4, 0, 7};
+    PreviewPaint paint;
+    paint.entry = entry.get();
+    paint.fixedPitch = true;
+    paint.firstColumn = 2;
+    paint.selection = &selection;
+    DibSurface surface;
+    paintDetails(surface, paint);
+    const DWORD highlight = rgbOf(GetSysColor(COLOR_HIGHLIGHT));
+    const DWORD window = rgbOf(GetSysColor(COLOR_WINDOW));
+    // Columns 4 to 7 sit at (column - 2) character widths from the margin;
+    // the top row of the line box holds no glyph.
+    EXPECT_EQ(surface.pixel(6 + 2 * charWidth + 1, 4) & 0xFFFFFF, highlight);
+    EXPECT_EQ(surface.pixel(6 + 5 * charWidth - 2, 4) & 0xFFFFFF, highlight);
+    EXPECT_EQ(surface.pixel(6 + 1, 4) & 0xFFFFFF, window);
+    EXPECT_EQ(surface.pixel(6 + 5 * charWidth + 2, 4) & 0xFFFFFF, window);
 }
