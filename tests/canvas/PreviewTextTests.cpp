@@ -128,6 +128,15 @@ TEST(PreviewText, LinesSplitWithAndWithoutWhitespaceMarks)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(linesOf(c.text, c.marks), c.lines);
     }
+    // A capped reader cuts a long line at a character boundary and goes on
+    // with the next line.
+    PreviewLineReader reader("ab\xE2\x82\xAC" "cd\nnext", true, 4);
+    String line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_STREQ(line.getValueSafe(), "ab");
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_STREQ(line.getValueSafe(), "next");
+    EXPECT_FALSE(reader.next(line));
     EXPECT_EQ(longestLineLength("ab\n\xE2\x82\xAC\xF0\x9F\x98\x80xyz\n"), 6);
 }
 

@@ -212,7 +212,7 @@ void paintText(const PreviewPaint& paint, HDC dc, const PreviewColors& colors, c
     if (paint.firstColumn >= 0)
         IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
 
-    PreviewLineReader reader(text, previewMarksWhitespace(paint.fixedPitch));
+    PreviewLineReader reader(text, previewMarksWhitespace(paint.fixedPitch), kPreviewLineBytes);
     const int first = std::max(0, paint.firstLine);
     String line;
     for (int index = 0; reader.next(line); ++index) {

@@ -138,38 +138,49 @@ int previewFixedCharWidth()
     return width;
 }
 
-PreviewLineReader::PreviewLineReader(const char* text, bool marks) : m_pos(text), m_marks(marks) {}
+PreviewLineReader::PreviewLineReader(const char* text, bool marks, size_t maxLineBytes)
+    : m_pos(text), m_marks(marks), m_maxLineBytes(maxLineBytes)
+{
+}
 
 bool PreviewLineReader::next(String& line)
 {
-    line = "";
-    if (m_pos == nullptr || *m_pos == '\0')
+    if (m_pos == nullptr || *m_pos == '\0') {
+        line = "";
         return false;
+    }
     const char* start = m_pos;
-    const char* end = start + strcspn(start, "\r\n");
+    const char* end = start;
+    while (*end != '\0' && *end != '\r' && *end != '\n')
+        ++end;
     const bool broken = *end != '\0';
     if (*end == '\r' && end[1] == '\n')
         m_pos = end + 2;
     else
         m_pos = broken ? end + 1 : end;
 
-    const char* special = m_marks ? " \t" : "\t";
-    const char* piece = start;
-    while (piece < end) {
-        const char* stop = piece;
-        while (stop < end && strchr(special, *stop) == nullptr)
-            ++stop;
-        line.catn(piece, static_cast<size_t>(stop - piece));
-        if (stop == end)
-            break;
-        if (*stop == '\t')
-            line.cat(m_marks ? kMarkTab : "    ");
-        else
-            line.cat(kMarkBlank);
-        piece = stop + 1;
+    // A line beyond the cap is cut at a character boundary: nobody shows
+    // that much of one line.
+    const char* stopAt = end;
+    const bool cut = m_maxLineBytes > 0 && static_cast<size_t>(end - start) > m_maxLineBytes;
+    if (cut) {
+        stopAt = start + m_maxLineBytes;
+        while (stopAt > start && (static_cast<unsigned char>(*stopAt) & 0xC0) == 0x80)
+            --stopAt;
     }
-    if (broken && m_marks)
-        line.cat(kMarkBreak);
+    std::string text;
+    text.reserve(static_cast<size_t>(stopAt - start) + 4);
+    for (const char* p = start; p < stopAt; ++p) {
+        if (*p == '\t')
+            text += m_marks ? kMarkTab : "    ";
+        else if (*p == ' ' && m_marks)
+            text += kMarkBlank;
+        else
+            text += *p;
+    }
+    if (broken && m_marks && !cut)
+        text += kMarkBreak;
+    line.setN(text.data(), text.size());
     return true;
 }
 
@@ -248,7 +259,7 @@ std::wstring previewLineForWidth(HDC dc, const char* line, int width, int* bytes
 PreviewTextBlock measurePreviewLines(HDC dc, const char* text, bool marks, int heightLimit, int widthLimit)
 {
     PreviewTextBlock block;
-    PreviewLineReader reader(text, marks);
+    PreviewLineReader reader(text, marks, kPreviewLineBytes);
     String line;
     for (int index = 0; reader.next(line); ++index) {
         const SIZE size = measureTextLine(dc, line.getValue(), widthLimit);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -42,18 +44,24 @@ inline int previewTextMargin()
 // With marks a blank shows as U+00B7, a tab as U+2192 and a line that ended
 // with a break gets U+00B6; without them a tab becomes four blanks. Lines are
 // produced one at a time, so a caller that stops early never touches the
-// rest of a huge text.
+// rest of a huge text; with maxLineBytes above 0 a longer line is cut there
+// (at a character boundary), for callers that show no more of a line.
 class PreviewLineReader
 {
 public:
-    PreviewLineReader(const char* text, bool marks);
+    PreviewLineReader(const char* text, bool marks, size_t maxLineBytes = 0);
     // The next line; false when the text is used up.
     bool next(String& line);
 
 private:
     const char* m_pos;
     bool m_marks;
+    size_t m_maxLineBytes;
 };
+
+// The most of one line the preview reads: far more than the widest preview
+// shows, so cutting there changes nothing on screen.
+inline constexpr size_t kPreviewLineBytes = 256 * 1024;
 
 // Every line of the text appended to lines.
 void splitLinesMarked(const char* text, std::vector<String>& lines, bool marks);
