@@ -65,12 +65,24 @@ ContentRequest previewRequest()
     return makeContentRequest(ContentPurpose::Render, ContentSurface::Preview);
 }
 
+// A picture of the view, or none (then the view shows text).
+struct ViewPicture
+{
+    EntryViewRendering rendering;
+    ContentResult holder;
+    const ContentRef* bitmap = nullptr;
+    bool shown = false;
+};
+
 // The text a text view shows; holder keeps an opened content alive while the
 // text is in use.
-const char* previewTextOf(ClipboardEntry* entry, const PreviewView& view, ContentResult& holder)
+const char* previewTextOf(ClipboardEntry* entry, const PreviewView& view, const ViewPicture& picture,
+                          ContentResult& holder)
 {
     if (view.textOverride != nullptr)
         return view.textOverride;
+    if (picture.rendering.hasText != 0)
+        return picture.rendering.text.getValueSafe();
     if (view.content != nullptr && view.content->text() != nullptr)
         return view.content->text();
     if (entry == nullptr)
@@ -82,15 +94,6 @@ const char* previewTextOf(ClipboardEntry* entry, const PreviewView& view, Conten
     }
     return entry->viewText().getValueSafe();
 }
-
-// A picture of the view, or none (then the view shows text).
-struct ViewPicture
-{
-    EntryViewRendering rendering;
-    ContentResult holder;
-    const ContentRef* bitmap = nullptr;
-    bool shown = false;
-};
 
 void resolvePicture(ClipboardEntry* entry, const PreviewView& view, ViewPicture& picture)
 {
@@ -184,7 +187,8 @@ void drawScrolledLine(HDC dc, const RECT& inner, int y, int lineHeight, const st
     drawColumns(from, std::min(to, visibleEnd), GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
-void paintText(const PreviewPaint& paint, HDC dc, const PreviewColors& colors, const PreviewMetrics& metrics)
+void paintText(const PreviewPaint& paint, HDC dc, const PreviewColors& colors, const PreviewMetrics& metrics,
+               const ViewPicture& picture)
 {
     const RECT& rect = paint.rect;
     if (!isAlphaPaintMode()) {
@@ -197,7 +201,7 @@ void paintText(const PreviewPaint& paint, HDC dc, const PreviewColors& colors, c
         }
     }
     ContentResult holder;
-    const char* text = previewTextOf(paint.entry, paint.view, holder);
+    const char* text = previewTextOf(paint.entry, paint.view, picture, holder);
     ScopedGdiObject<HFONT> body(createPreviewFont(dc, false, paint.fixedPitch, false, metrics.bodyPoints));
     ScopedGdiObject<HFONT> continued(createPreviewFont(dc, true, paint.fixedPitch, true, metrics.bodyPoints));
     ScopedSelectObject bodySelection(dc, body.get());
@@ -354,7 +358,7 @@ void paintEntryPreview(const PreviewPaint& paint)
     if (picture.shown)
         paintPicture(local, dc, colors, metrics, picture, dpi);
     else
-        paintText(local, dc, colors, metrics);
+        paintText(local, dc, colors, metrics, picture);
 
     if (dc != paint.dc)
         BitBlt(paint.dc, paint.rect.left, paint.rect.top, paint.rect.right - paint.rect.left,
@@ -369,7 +373,7 @@ PreviewTextBlock measureTextBlock(ClipboardEntry* entry, int heightLimit, int wi
     if (picture.shown)
         return PreviewTextBlock();
     ContentResult holder;
-    const char* text = previewTextOf(entry, view, holder);
+    const char* text = previewTextOf(entry, view, picture, holder);
     HDC screen = GetDC(nullptr);
     if (screen == nullptr)
         return PreviewTextBlock();
@@ -404,6 +408,6 @@ bool previewViewHasContent(ClipboardEntry* entry, const PreviewView& view)
     if (picture.shown)
         return true;
     ContentResult holder;
-    const char* text = previewTextOf(entry, view, holder);
+    const char* text = previewTextOf(entry, view, picture, holder);
     return text != nullptr && *text != '\0';
 }

@@ -215,3 +215,27 @@ TEST_F(EntryPreviewPaintingTest, ScrolledFixedPitchTextHighlightsTheSelection)
     EXPECT_EQ(surface.pixel(6 + 1, 4) & 0xFFFFFF, window);
     EXPECT_EQ(surface.pixel(6 + 5 * charWidth + 2, 4) & 0xFFFFFF, window);
 }
+
+TEST_F(EntryPreviewPaintingTest, ARenderersTextIsWhatItsViewShows)
+{
+    LabRendererConfig prober = labRenderer(2, 1, 2);
+    prober.probe = 1;
+    giveText(prober, "what R2 makes of it\nin two lines");
+    lab.setRenderer(2, prober);
+    lab.offer(0, {2});
+    rebuildRendererRegistry();
+    std::unique_ptr<ClipboardEntry> entry = textEntry("one line of its own");
+    const std::string guid = labGuidText(2);
+    PreviewView byRenderer;
+    byRenderer.rendererId = guid.c_str();
+    PreviewView asText;
+    asText.textOverride = "what R2 makes of it\nin two lines";
+    const PreviewTextBlock rendered = measureTextBlock(entry.get(), 1000, 960, byRenderer, false, false);
+    const PreviewTextBlock expected = measureTextBlock(entry.get(), 1000, 960, asText, false, false);
+    EXPECT_EQ(rendered.height, expected.height);
+    EXPECT_EQ(rendered.width, expected.width);
+    // The entry's own payload is one line.
+    PreviewView own;
+    own.viewIndex = -2;
+    EXPECT_GT(rendered.height, measureTextBlock(entry.get(), 1000, 960, own, false, false).height);
+}
