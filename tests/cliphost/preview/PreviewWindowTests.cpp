@@ -129,6 +129,7 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
     HWND first = nullptr;
     HWND second = nullptr;
     RECT row = {};
+    RECT shown = {};
     std::wstring title;
     LONG_PTR exStyle = 0;
     bool activated = true;
@@ -140,6 +141,7 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
             pumpOutsideKeysUntil([] { return previewWindowNow() != nullptr; }, 5000);
             first = previewWindowNow();
             MenuWnd::fromWindow(menu)->itemScreenRect(1, &row);
+            shown = windowRectOf(first);
             wchar_t text[64] = {};
             GetWindowTextW(first, text, 64);
             title = text;
@@ -160,6 +162,11 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
     EXPECT_NE(exStyle & WS_EX_TOPMOST, 0);
     EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0);
     EXPECT_FALSE(activated);
+    // Beside the row, which the anchor widens by an edge on either side.
+    const int edge = GetSystemMetrics(SM_CXEDGE);
+    EXPECT_TRUE(shown.left == row.right + edge || shown.right == row.left - edge)
+        << shown.left << " " << shown.right << " / " << row.left << " " << row.right;
+    EXPECT_TRUE(shown.top == row.top || shown.bottom == row.bottom);
     EXPECT_TRUE(firstGone);
     // The newer entry's own preview came after the highlight moved up.
     EXPECT_NE(second, nullptr);
@@ -352,4 +359,21 @@ TEST_F(PreviewWindowTest, TheModernLookShowsOverABackdropWhereTheGateAllowsIt)
     ASSERT_NE(opaque, nullptr);
     EXPECT_FALSE(opaque->hasBackdrop());
     EXPECT_FALSE(composition.hasPrefix("create"));
+}
+
+TEST_F(PreviewWindowTest, TheEntrySnapshotLivesAsLongAsThePreview)
+{
+    ClipboardEntry* entry = addText(kOlderText);
+    const int before = g_clipboardMonitor->openSnapshotCount();
+    auto* preview = ClipPreview::fromEntry(entry, kAnchor, kPreviewHistoryEntry, false, kThemeClassicSystem);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(g_clipboardMonitor->openSnapshotCount(), before + 1);
+    // The entry leaves the history; the preview still shows what it took.
+    g_clipboardMonitor->removeEntry(entry);
+    EXPECT_EQ(preview->entry()->viewText().getValueSafe(), std::string(kOlderText));
+    UpdateWindow(preview->window());
+    // A new preview of an entry no longer in the history shows nothing.
+    EXPECT_EQ(ClipPreview::fromEntry(entry, kAnchor, kPreviewHistoryEntry, false, kThemeClassicSystem), nullptr);
+    delete preview;
+    EXPECT_EQ(g_clipboardMonitor->openSnapshotCount(), before);
 }
