@@ -173,14 +173,25 @@ void ClipPreview::cycleView(bool backwards)
         relayout();
 }
 
-ClipPreview* showEntryPreview(ClipboardEntry* entry, const RECT& item, bool dark, int themeMode, bool backwards)
+namespace {
+
+// A preview built without its view: shown on the first view in the
+// direction, or deleted when there is none.
+ClipPreview* shownOnFirstView(ClipPreview* preview, bool backwards)
 {
-    auto* preview = new ClipPreview(entry, item, kPreviewHistoryEntry, dark, nullptr, themeMode, true, nullptr);
     if (!preview->selectViewInDirection(backwards) || !preview->createWindow()) {
         delete preview;
         return nullptr;
     }
     return preview;
+}
+
+}
+
+ClipPreview* showEntryPreview(ClipboardEntry* entry, const RECT& item, bool dark, int themeMode, bool backwards)
+{
+    return shownOnFirstView(
+        new ClipPreview(entry, item, kPreviewHistoryEntry, dark, nullptr, themeMode, true, nullptr), backwards);
 }
 
 ClipPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& item, bool dark,
@@ -189,11 +200,5 @@ ClipPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, c
     if (!entry)
         return nullptr;
     auto* preview = new ClipPreview(nullptr, item, kPreviewSharedEntry, dark, nullptr, themeMode, build, entry);
-    if (!build)
-        return preview;
-    if (!preview->selectViewInDirection(backwards) || !preview->createWindow()) {
-        delete preview;
-        return nullptr;
-    }
-    return preview;
+    return build ? shownOnFirstView(preview, backwards) : preview;
 }
