@@ -22,22 +22,22 @@ namespace {
 constexpr int kTitleInsetX = 6;
 constexpr COLORREF kThemedLightFrame = 0x767676;
 
-bool validMode(int mode)
+bool isPreviewWindowMode(int mode)
 {
     return mode >= kThemeModern && mode <= kThemeClassicPalette;
 }
 
-bool modernFor(int mode)
+bool previewModernFor(int mode)
 {
-    return validMode(mode) && isModernLook(static_cast<uint32_t>(mode));
+    return isPreviewWindowMode(mode) && isModernLook(static_cast<uint32_t>(mode));
 }
 
-bool classicFor(int mode)
+bool previewClassicFor(int mode)
 {
-    return !validMode(mode) || isClassicMode(static_cast<uint32_t>(mode));
+    return !isPreviewWindowMode(mode) || isClassicMode(static_cast<uint32_t>(mode));
 }
 
-int windowDpi(HWND window)
+int previewWindowDpi(HWND window)
 {
     HDC dc = GetDC(window);
     if (dc == nullptr)
@@ -47,7 +47,7 @@ int windowDpi(HWND window)
     return dpi > 0 ? dpi : 96;
 }
 
-void frameWithPen(HDC dc, const RECT& rect, COLORREF color)
+void framePreviewWithPen(HDC dc, const RECT& rect, COLORREF color)
 {
     ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
     ScopedSelectObject penSelection(dc, pen.get());
@@ -74,7 +74,7 @@ bool ClipPreview::createWindow()
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (g_settings.hidefromcapture != 0)
         setExcludedFromCapture(m_window, true);
-    if (!classicFor(m_themeMode))
+    if (!previewClassicFor(m_themeMode))
         applyMenuDwmAttributes(m_window, static_cast<uint32_t>(m_themeMode), m_dark ? kVariantDark : kVariantLight,
                                true);
     const RECT rect = windowRect();
@@ -83,8 +83,8 @@ bool ClipPreview::createWindow()
     SetWindowPos(m_window, HWND_TOPMOST, rect.left, rect.top, width, height, SWP_NOACTIVATE);
     if (isPreviewBackdropAllowed(m_themeMode))
         m_backdrop = createBackdrop(m_window, width, height, m_dark);
-    if (m_backdrop == nullptr && modernFor(m_themeMode) && isRenderlessAdapter())
-        setMenuWindowRoundRegion(m_window, windowDpi(m_window), true);
+    if (m_backdrop == nullptr && previewModernFor(m_themeMode) && isRenderlessAdapter())
+        setMenuWindowRoundRegion(m_window, previewWindowDpi(m_window), true);
     if (m_backdrop != nullptr)
         setWindowCloaked(m_window, true);
     ShowWindow(m_window, SW_SHOWNOACTIVATE);
@@ -105,8 +105,8 @@ void ClipPreview::relayout()
     SetWindowPos(m_window, HWND_TOPMOST, rect.left, rect.top, width, height, SWP_NOACTIVATE);
     if (m_backdrop != nullptr)
         resizeBackdrop(m_backdrop, width, height);
-    else if (modernFor(m_themeMode) && isRenderlessAdapter())
-        setMenuWindowRoundRegion(m_window, windowDpi(m_window), true);
+    else if (previewModernFor(m_themeMode) && isRenderlessAdapter())
+        setMenuWindowRoundRegion(m_window, previewWindowDpi(m_window), true);
     InvalidateRect(m_window, nullptr, FALSE);
     UpdateWindow(m_window);
 }
@@ -204,8 +204,8 @@ void ClipPreview::paintTitle(HDC dc, const RECT& client, int dpi)
 
 void ClipPreview::paintFrameAndRule(HDC dc, const RECT& client, bool bodyPainted, int dpi)
 {
-    const bool modern = modernFor(m_themeMode);
-    const bool classic = classicFor(m_themeMode);
+    const bool modern = previewModernFor(m_themeMode);
+    const bool classic = previewClassicFor(m_themeMode);
     const bool themedLight = !classic && !modern && !m_dark;
     const uint32_t variant = m_dark ? kVariantDark : kVariantLight;
     if (modern || (m_dark && !classic)) {
@@ -216,7 +216,7 @@ void ClipPreview::paintFrameAndRule(HDC dc, const RECT& client, bool bodyPainted
             pen = GetSysColor(COLOR_WINDOWFRAME);
         else if (themedLight)
             pen = kThemedLightFrame;
-        frameWithPen(dc, client, pen);
+        framePreviewWithPen(dc, client, pen);
     }
     if (m_titleHeight <= 0 || m_title.isEmpty() || !bodyPainted)
         return;
