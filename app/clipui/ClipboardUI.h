@@ -8,7 +8,7 @@
 #include <memory>
 
 class ClipboardEntry;
-class ClipPreview;
+class EntryPreview;
 class MenuModel;
 class QuiboHistoryMenuHost;
 struct LiveCaptureResult;
@@ -124,7 +124,7 @@ public:
     bool m_previewDark = false;
     int m_previewThemeMode = 0;
     // The open preview; owned.
-    ClipPreview* m_entrypreview = nullptr;
+    EntryPreview* m_entrypreview = nullptr;
 
 protected:
     int onDeferredCallback(int p1, int p2) override;

@@ -7,20 +7,18 @@ EntryPreviewWindows* g_previewWindows = nullptr;
 
 }
 
-void ClipPreview::cycleView(bool) {}
-
-ClipPreview* EntryPreviewWindows::showEntryPreview(ClipboardEntry*, const RECT&, bool, int, bool)
+EntryPreview* EntryPreviewWindows::showEntryPreview(ClipboardEntry*, const RECT&, bool, int, bool, bool)
 {
     return nullptr;
 }
 
-ClipPreview* EntryPreviewWindows::showSnapshotPreview(const std::shared_ptr<ClipboardEntry>&, const RECT&, bool, int,
-                                                      bool, bool)
+EntryPreview* EntryPreviewWindows::showSnapshotPreview(const std::shared_ptr<ClipboardEntry>&, const RECT&, bool, int,
+                                                       bool, bool)
 {
     return nullptr;
 }
 
-ClipPreview* EntryPreviewWindows::showTransientPreview(ClipboardEntry*, const RECT&, bool, const char*, int)
+EntryPreview* EntryPreviewWindows::showTransientPreview(ClipboardEntry*, const RECT&, bool, const char*, int)
 {
     return nullptr;
 }

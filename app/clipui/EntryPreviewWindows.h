@@ -7,15 +7,16 @@
 class ClipboardEntry;
 
 // The entry preview window beside the highlighted item of a menu, as the
-// shell opens and steers it. The preview window itself is not part of this
-// build: until it is, every show gives null (no preview opens) and cycling a
-// preview's view does nothing. Tests install a recording one. UI thread only.
-class ClipPreview
+// shell opens and steers it. The preview window itself belongs to the
+// plug-in host above the shell, whose renderers it shows: start-up installs
+// it; until then every show gives null (no preview opens). Tests install a
+// recording one. UI thread only.
+class EntryPreview
 {
 public:
-    virtual ~ClipPreview() = default;
+    virtual ~EntryPreview() = default;
     // The next view of the preview, the previous one backwards.
-    virtual void cycleView(bool backwards);
+    virtual void cycleView(bool backwards) = 0;
 };
 
 class EntryPreviewWindows
@@ -23,17 +24,18 @@ class EntryPreviewWindows
 public:
     virtual ~EntryPreviewWindows() = default;
     // A history entry's preview at the anchor (the highlighted item's screen
-    // rectangle), dark or light, in a ThemeMode; laid out at once or when it
-    // first shows. Null when it has nothing to show; the caller owns it.
-    virtual ClipPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
-                                          bool layoutNow);
+    // rectangle), dark or light, in a ThemeMode. Laid out at once on its
+    // first view in the direction given (TAB, Shift+TAB), else on its
+    // chosen view. Null when it has nothing to show; the caller owns it.
+    virtual EntryPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
+                                           bool layoutNow, bool backwards);
     // The preview of an entry a plug-in hosts.
-    virtual ClipPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor,
-                                             bool dark, int themeMode, bool layoutNow, bool backwards);
+    virtual EntryPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor,
+                                              bool dark, int themeMode, bool layoutNow, bool backwards);
     // The preview of what the clipboard holds without being recorded: its
     // entry when one was built (null otherwise) under a status header.
-    virtual ClipPreview* showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark,
-                                              const char* header, int themeMode);
+    virtual EntryPreview* showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark,
+                                               const char* header, int themeMode);
 };
 
 EntryPreviewWindows& entryPreviewWindows();

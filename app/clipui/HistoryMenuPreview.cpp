@@ -74,7 +74,7 @@ void ClipboardUI::onPreviewTimer()
     if (m_curmenuitemhilight) {
         if (stillListed(m_curmenuitemhilight) && m_curmenuitemhilight->needsTooltip())
             m_entrypreview = windows.showEntryPreview(m_curmenuitemhilight.get(), m_previewAnchor, m_previewDark,
-                                                      m_previewThemeMode, false);
+                                                      m_previewThemeMode, false, false);
     } else if (m_curmenuitemhilighthosted) {
         if (m_curmenuitemhilighthosted->needsTooltip())
             m_entrypreview = windows.showSnapshotPreview(m_curmenuitemhilighthosted, m_previewAnchor, m_previewDark,
@@ -102,7 +102,7 @@ void ClipboardUI::onPreviewKey(bool backwards)
                                                      m_previewThemeMode, true, backwards);
     } else if (stillListed(m_curmenuitemhilight)) {
         m_entrypreview = windows.showEntryPreview(m_curmenuitemhilight.get(), m_previewAnchor, m_previewDark,
-                                                  m_previewThemeMode, true);
+                                                  m_previewThemeMode, true, backwards);
     } else {
         return;
     }

@@ -6,11 +6,13 @@
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
 #include "cliphost/QuiboHostI.h"
+#include "cliphost/preview/PreviewWindows.h"
 #include "cliphost/render/HostFacetEngine.h"
 #include "cliphost/render/LiveRendererRegistry.h"
 #include "cliphost/render/RendererRegistrySettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ClipboardUI.h"
+#include "clipui/EntryPreviewWindows.h"
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
@@ -184,6 +186,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setSettingsHistory(&g_monitorSettingsHistory);
     installShellNotificationLook();
     setMenuThemeSource(resolveCurrentTheme, popupVariantAt);
+    setEntryPreviewWindows(&clipPreviewWindows());
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -212,6 +215,7 @@ void Quibo::shutDown()
     broadcastAppExit();
     if (m_ui != nullptr)
         m_ui->resetPreview();
+    setEntryPreviewWindows(nullptr);
     if (g_hostApi != nullptr)
         g_hostApi->shutdown();
 

@@ -27,7 +27,7 @@ namespace {
 constexpr wchar_t kTargetClass[] = L"QuiboPopupTestTarget";
 constexpr int kLargestHistory = 1024;
 
-class RecordingPreview : public ClipPreview
+class RecordingPreview : public EntryPreview
 {
 public:
     explicit RecordingPreview(RecordingPreviews& owner) : m_owner(owner) { ++m_owner.open; }
@@ -43,25 +43,25 @@ PersistedEntryFactories g_historyMenuFactories;
 
 }
 
-ClipPreview* RecordingPreviews::hand(PreviewCall call)
+EntryPreview* RecordingPreviews::hand(PreviewCall call)
 {
     calls.push_back(std::move(call));
     return new RecordingPreview(*this);
 }
 
-ClipPreview* RecordingPreviews::showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
-                                                 bool layoutNow)
+EntryPreview* RecordingPreviews::showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
+                                                  bool layoutNow, bool backwards)
 {
-    return hand(PreviewCall{"entry", entry, anchor, dark, themeMode, layoutNow, ""});
+    return hand(PreviewCall{"entry", entry, anchor, dark, themeMode, layoutNow, "", backwards});
 }
 
-ClipPreview* RecordingPreviews::showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor,
-                                                    bool dark, int themeMode, bool layoutNow, bool)
+EntryPreview* RecordingPreviews::showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor,
+                                                     bool dark, int themeMode, bool layoutNow, bool backwards)
 {
-    return hand(PreviewCall{"snapshot", entry.get(), anchor, dark, themeMode, layoutNow, ""});
+    return hand(PreviewCall{"snapshot", entry.get(), anchor, dark, themeMode, layoutNow, "", backwards});
 }
 
-ClipPreview* RecordingPreviews::showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark,
+EntryPreview* RecordingPreviews::showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark,
                                                      const char* header, int themeMode)
 {
     return hand(PreviewCall{"transient", entry, anchor, dark, themeMode, false, header != nullptr ? header : ""});

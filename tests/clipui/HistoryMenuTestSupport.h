@@ -29,6 +29,7 @@ struct PreviewCall
     int themeMode = -1;
     bool layoutNow = false;
     std::string header;
+    bool backwards = false;
 };
 
 // Preview windows that record each call and hand out a preview that records
@@ -36,11 +37,11 @@ struct PreviewCall
 class RecordingPreviews : public EntryPreviewWindows
 {
 public:
-    ClipPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
-                                  bool layoutNow) override;
-    ClipPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor, bool dark,
+    EntryPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
+                                   bool layoutNow, bool backwards) override;
+    EntryPreview* showSnapshotPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor, bool dark,
                                      int themeMode, bool layoutNow, bool backwards) override;
-    ClipPreview* showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, const char* header,
+    EntryPreview* showTransientPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, const char* header,
                                       int themeMode) override;
 
     std::vector<PreviewCall> calls;
@@ -50,7 +51,7 @@ public:
     int deleted = 0;
 
 private:
-    ClipPreview* hand(PreviewCall call);
+    EntryPreview* hand(PreviewCall call);
 };
 
 // A visible top-level window of this thread in the foreground: where the
