@@ -73,6 +73,15 @@ void CaptureServices::showNotification(const char* title, const char* text, int 
     g_builtIn.showNotification(title, text, severity);
 }
 
+int CaptureServices::showProgressNotice(const char*, const char*, int, ProgressCancel, void*)
+{
+    return 0;
+}
+
+void CaptureServices::updateProgressNotice(int, const char*, int) {}
+
+void CaptureServices::clearProgressNoticeActions(int) {}
+
 bool CaptureServices::menuOpen()
 {
     return false;

@@ -30,6 +30,18 @@ public:
     // output, unless overridden.
     virtual void showNotification(const char* title, const char* text, int severity);
 
+    // The progress notice of a long job (the history's bundle jobs): a
+    // title, a text, a percent (negative: indeterminate) and a Cancel action
+    // that calls cancel(context). Answers the notice's id, 0 when none is
+    // shown. An update sets the text and the percent; clearing the actions
+    // takes the Cancel away once the job has ended. closeNotice closes it.
+    // The built-in ones show nothing.
+    using ProgressCancel = void (*)(void* context);
+    virtual int showProgressNotice(const char* title, const char* text, int percent, ProgressCancel cancel,
+                                   void* context);
+    virtual void updateProgressNotice(int noticeId, const char* text, int percent);
+    virtual void clearProgressNoticeActions(int noticeId);
+
     // The tray icon shows the current entry in its tip.
     virtual void refreshTrayIcon() = 0;
 

@@ -8,6 +8,7 @@
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
+#include "clipmon/OtherUsersFolders.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/folder/EntryFolder.h"
@@ -56,9 +57,11 @@ int adoptionPosition(const HistoryList& history, const char* folder)
 
 void ClipboardMonitor::loadHistory(bool interactive, const char* section, const char* iniPath)
 {
-    // The interactive load is the Open dialog of the history files.
-    if (interactive)
+    // The interactive load is the Load dialog of the history files.
+    if (interactive) {
+        loadHistoryInteractively();
         return;
+    }
     const HistoryLoadKind kind = section == nullptr && iniPath == nullptr ? HistoryLoadKind::StartUp : HistoryLoadKind::Named;
     if (iniPath == nullptr)
         iniPath = historySettingsFile();
@@ -87,11 +90,7 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
 
     // The entries go without their folders: the index about to be read may
     // list the same folders.
-    setPinnedCurrent(nullptr);
-    m_history.clear();
-    historyListChanged();
-    m_captureTracker.reset();
-    m_currentEntryId = 0;
+    dropHistoryKeepingFolders();
 
     const int count = readIndexEntryCount(section, iniPath);
     if (IniFile(iniPath).getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
@@ -99,7 +98,8 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
         return;
     }
     std::vector<String> loaded;
-    appendLoadedEntries(section, iniPath, count, loaded);
+    for (const std::shared_ptr<ClipboardEntry>& entry : buildIndexEntries(section, iniPath, count, loaded))
+        insertEntryShared(entry, -1, true);
     const char* root = currentStorageRoot();
     if (kind == HistoryLoadKind::StartUp && root != nullptr && *root != '\0')
         adoptUnlistedFolders(root, loaded);
@@ -110,11 +110,22 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
     onHistoryReplaced();
 }
 
-void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded)
+void ClipboardMonitor::dropHistoryKeepingFolders()
 {
+    setPinnedCurrent(nullptr);
+    m_history.clear();
+    historyListChanged();
+    m_captureTracker.reset();
+    m_currentEntryId = 0;
+}
+
+HistoryList ClipboardMonitor::buildIndexEntries(const char* section, const char* iniPath, int count,
+                                                std::vector<String>& loaded)
+{
+    HistoryList built;
     const char* root = currentStorageRoot();
     if (root == nullptr || *root == '\0')
-        return;
+        return built;
     for (int i = 0; i < count; ++i) {
         const String name = readIndexFolderName(section, i, iniPath);
         // The settings file is outside input as far as the storage root is
@@ -128,23 +139,26 @@ void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniP
         ClipboardEntry* entry = createEntryOfType(static_cast<uint32_t>(type));
         if (entry == nullptr)
             continue;
-        if (!entry->loadFromFolder(folder.getValue())) {
+        if (!entry->loadFromFolder(folder.getValue()) || entry->hasPrivateStorage()) {
             delete entry;
             continue;
         }
-        insertEntryOwned(entry, -1, true);
+        built.push_back(wrapEntry(entry));
         loaded.push_back(name);
     }
+    return built;
 }
 
 void ClipboardMonitor::adoptUnlistedFolders(const char* root, const std::vector<String>& loaded)
 {
     const uint64_t now = fileTimeNow();
+    // Folders another user's index lists are that user's history.
+    const std::vector<String> otherUsers = otherUsersFolderNames();
     std::vector<String> names;
     DirectoryScan scan(root, "CLIP-*", true);
     while (scan.advance()) {
         const char* name = scan.currentName();
-        if (name != nullptr && scan.currentIsDirectory() && !listedName(loaded, name))
+        if (name != nullptr && scan.currentIsDirectory() && !listedName(loaded, name) && !listedName(otherUsers, name))
             names.emplace_back(name);
     }
 

@@ -25,6 +25,8 @@ enum : int
     CMD_ABOUT = 3074,
     CMD_MANAGE = 3075,
     CMD_CLEAR_CURRENT = 3077,
+    CMD_SAVE_HISTORY = 3078,
+    CMD_LOAD_HISTORY = 3079,
     CMD_CLEAR_HISTORY = 3080,
     CMD_CLEAR_BITMAPS = 3081,
     CMD_SEARCH = 3082,
@@ -118,6 +120,14 @@ void ClipboardUI::onCommand(int id)
         break;
     case CMD_CLEAR_CURRENT:
         clearCurrentClipboard();
+        break;
+    case CMD_SAVE_HISTORY:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->saveHistory(true);
+        break;
+    case CMD_LOAD_HISTORY:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->loadHistory(true, nullptr, nullptr);
         break;
     case CMD_CLEAR_HISTORY:
         if (g_clipboardMonitor != nullptr)

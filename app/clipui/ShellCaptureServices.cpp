@@ -7,6 +7,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/ShellProgressNotices.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
 
@@ -26,7 +27,23 @@ void ShellCaptureServices::setSensitiveContentPresent(bool present)
 
 void ShellCaptureServices::closeNotice(int noticeId)
 {
-    builtIn().closeNotice(noticeId);
+    closeShellNotice(noticeId);
+}
+
+int ShellCaptureServices::showProgressNotice(const char* title, const char* text, int percent, ProgressCancel cancel,
+                                             void* context)
+{
+    return showShellProgressNotice(title, text, percent, cancel, context);
+}
+
+void ShellCaptureServices::updateProgressNotice(int noticeId, const char* text, int percent)
+{
+    updateShellProgressNotice(noticeId, text, percent);
+}
+
+void ShellCaptureServices::clearProgressNoticeActions(int noticeId)
+{
+    clearShellProgressNoticeActions(noticeId);
 }
 
 void ShellCaptureServices::refreshTrayIcon()

@@ -14,6 +14,10 @@ class ShellCaptureServices : public CaptureServices
 public:
     void setSensitiveContentPresent(bool present) override;
     void closeNotice(int noticeId) override;
+    int showProgressNotice(const char* title, const char* text, int percent, ProgressCancel cancel,
+                           void* context) override;
+    void updateProgressNotice(int noticeId, const char* text, int percent) override;
+    void clearProgressNoticeActions(int noticeId) override;
     void refreshTrayIcon() override;
     void playSoundFile(const char* file) override;
     void stopSoundPlayback() override;
