@@ -2,7 +2,6 @@
 
 #include "base/IniFile.h"
 #include "base/LongPathName.h"
-#include "clipmon/CaptureServices.h"
 #include "clipmon/HistoryFileDialogs.h"
 #include "clipmon/HistoryIndex.h"
 #include "clipmon/bundle/ZipBundleSignature.h"
@@ -37,7 +36,7 @@ void ClipboardMonitor::loadHistoryInteractively()
     if (isZipBundle(path.getValue()))
         startBundleImport(path.getValue());
     else if (!loadHistoryFile(path.getValue()))
-        captureServices().showNotification("Load Clipboard History", "Load failed: not a Quibo history file", 3);
+        showFailedStart("Load Clipboard History", "Load failed: not a Quibo history file");
 }
 
 bool ClipboardMonitor::loadHistoryFile(const char* path)

@@ -61,11 +61,6 @@ void JobNoticeRecorder::closeNotice(int noticeId)
         notice->closed = true;
 }
 
-void JobNoticeRecorder::showNotification(const char* title, const char* text, int)
-{
-    plain.push_back(std::string(title != nullptr ? title : "") + " / " + (text != nullptr ? text : ""));
-}
-
 int JobNoticeRecorder::readSettingInt(const char* section, const char* key, int def)
 {
     if (std::strcmp(section, "debug") == 0 && std::strcmp(key, "bundleStepDelayMs") == 0)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// Records the progress notices of the bundle jobs and the plain notices, and
+// Records the progress notices of the bundle jobs, and
 // answers the step delay of the jobs' "debug" section as the test sets it.
 class JobNoticeRecorder : public ShellCaptureServices
 {
@@ -31,7 +31,6 @@ public:
     void updateProgressNotice(int noticeId, const char* text, int percent) override;
     void clearProgressNoticeActions(int noticeId) override;
     void closeNotice(int noticeId) override;
-    void showNotification(const char* title, const char* text, int severity) override;
     int readSettingInt(const char* section, const char* key, int def) override;
 
     Notice* find(int noticeId);
@@ -40,8 +39,6 @@ public:
     void pressCancel();
 
     std::vector<Notice> notices;
-    // "title / text" of the plain notices.
-    std::vector<std::string> plain;
     int stepDelayMs = 0;
     int nextId = 1000;
 };

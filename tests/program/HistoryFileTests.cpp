@@ -106,12 +106,14 @@ TEST_F(BundleJobTest, EmptyForeignAndKeylessFilesAreRefusedAndTheHistoryStays)
     const std::string count = ini("entries");
     for (const RefusedFile& refused : refusedFiles()) {
         SCOPED_TRACE(refused.what);
-        m_jobs.plain.clear();
+        m_jobs.notices.clear();
         const std::string path = bundlePath("refused.qbh");
         ASSERT_TRUE(writeTestFile(path, refused.bytes));
         importFrom(path);
-        EXPECT_EQ(m_jobs.plain, FileNames{"Load Clipboard History / Load failed: not a Quibo history file"});
-        EXPECT_TRUE(m_jobs.notices.empty());
+        ASSERT_EQ(m_jobs.notices.size(), 1u);
+        EXPECT_EQ(m_jobs.last().title, "Load Clipboard History");
+        EXPECT_EQ(m_jobs.last().texts, FileNames{"Load failed: not a Quibo history file"});
+        EXPECT_FALSE(m_jobs.last().hasCancel);
         EXPECT_EQ(describeHistory(), before);
         EXPECT_EQ(rootFolders(), folders);
         EXPECT_EQ(ini("entries"), count);
@@ -125,7 +127,7 @@ TEST_F(BundleJobTest, AnOlderIniHistoryFileLoadsWithoutABackupCopy)
     ASSERT_TRUE(writeTestFile(path, "[quibo]\r\nentries=2\r\nentry0=older text one\r\nentry0_type=0\r\n"
                                     "entry1=older text two\r\nentry1_type=0\r\n"));
     importFrom(path);
-    EXPECT_TRUE(m_jobs.plain.empty());
+    EXPECT_TRUE(m_jobs.notices.empty());
     EXPECT_EQ(texts(), (FileNames{"older text one", "older text two"}));
     EXPECT_FALSE(testFileExists(path + ".pre-v3.bak"));
     EXPECT_EQ(ini("entries"), "2");
