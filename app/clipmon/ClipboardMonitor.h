@@ -336,7 +336,7 @@ private:
     // The history index read from section of iniPath (both resolved).
     void readHistoryIndex(const char* section, const char* iniPath, HistoryLoadKind kind);
     void adoptUnlistedFolders(const char* root, const std::vector<String>& loaded);
-    void migrateLegacyIndex(const char* section, const char* iniPath, int count, HistoryLoadKind kind);
+    void migrateLegacyIndex(const char* section, const char* iniPath, int count);
     // The entries every open snapshot holds.
     HistoryList openSnapshotEntries() const;
     // Empties the list without touching any folder: what replaces it may

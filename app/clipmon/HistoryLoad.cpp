@@ -83,7 +83,7 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
         }
         recoverImportJournal();
     }
-    if (mode != StorageMode::Permanent && kind != HistoryLoadKind::File) {
+    if (mode != StorageMode::Permanent) {
         onHistoryReplaced();
         return;
     }
@@ -94,7 +94,7 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
 
     const int count = readIndexEntryCount(section, iniPath);
     if (IniFile(iniPath).getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
-        migrateLegacyIndex(section, iniPath, count, kind);
+        migrateLegacyIndex(section, iniPath, count);
         return;
     }
     std::vector<String> loaded;
@@ -103,10 +103,6 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
     const char* root = currentStorageRoot();
     if (kind == HistoryLoadKind::StartUp && root != nullptr && *root != '\0')
         adoptUnlistedFolders(root, loaded);
-    if (kind == HistoryLoadKind::File && mode == StorageMode::Permanent) {
-        saveHistory(false);
-        removeUnusedEntryFolders();
-    }
     onHistoryReplaced();
 }
 

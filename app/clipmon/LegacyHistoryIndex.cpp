@@ -137,21 +137,14 @@ HistoryList ClipboardMonitor::buildLegacyEntries(const char* section, const char
     return built;
 }
 
-void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPath, int count, HistoryLoadKind kind)
+void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPath, int count)
 {
-    if (kind != HistoryLoadKind::File) {
-        const String backup = StringPrintf("%s.pre-v3.bak", iniPath);
-        if (!fileExists(backup.getValue()))
-            fileCopy(iniPath, backup.getValue(), true);
-    }
+    const String backup = StringPrintf("%s.pre-v3.bak", iniPath);
+    if (!fileExists(backup.getValue()))
+        fileCopy(iniPath, backup.getValue(), true);
     for (const std::shared_ptr<ClipboardEntry>& entry : buildLegacyEntries(section, iniPath, count))
         insertEntryShared(entry, -1, true);
-    if (kind != HistoryLoadKind::File) {
-        saveHistory(false);
-        sweepTempFiles();
-    } else if (currentStorageMode() == StorageMode::Permanent) {
-        saveHistory(false);
-        removeUnusedEntryFolders();
-    }
+    saveHistory(false);
+    sweepTempFiles();
     onHistoryReplaced();
 }
