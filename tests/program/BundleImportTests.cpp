@@ -4,6 +4,7 @@
 #include "base/Directories.h"
 #include "base/FileOperations.h"
 #include "bundle/RawZip.h"
+#include "clipmon/CaptureSettings.h"
 #include "clipmon/bundle/BundleJob.h"
 #include "clipmon/bundle/BundleZipWriter.h"
 #include "clipui/ProgramObjects.h"
@@ -281,4 +282,48 @@ TEST_F(BundleImportTest, ACopyMadeDuringAnImportIsInTheHistoryAfterwards)
     EXPECT_EQ(m_monitor->entryCount(), 0);
     ASSERT_TRUE(waitForJob());
     EXPECT_EQ(texts(), (ImportNames{"copied meanwhile", "bundled 2", "bundled 1", "bundled 0"}));
+}
+
+TEST_F(BundleImportTest, CancelOrQuitDuringAnImportLeavesTheHistory)
+{
+    captureSettings().historySize = 64;
+    for (int i = 0; i < 40; ++i)
+        addText("bundled " + std::to_string(i));
+    const std::string path = bundlePath("cancelled.qbh");
+    exportTo(path);
+    m_monitor->removeAllEntries();
+    listen(300);
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE("storage mode " + std::to_string(mode));
+        setMode(mode);
+        m_monitor->changeStorageMode(mode == 0 ? 2 : 0, mode);
+        addTwoSaved();
+        const HistoryState before = state();
+        dialogAnswerFor() = path;
+        m_monitor->loadHistory(true, nullptr, nullptr);
+        ASSERT_TRUE(pumpJobsUntil([&] { return m_jobs.last().texts.size() > 1; }, 10000));
+        m_jobs.pressCancel();
+        ASSERT_TRUE(waitForJob());
+        EXPECT_EQ(finalText(), "Import cancelled");
+        EXPECT_TRUE(state() == before);
+        m_monitor->removeAllEntries();
+    }
+
+    // Quitting during a disk import leaves the history and the staging
+    // folder, which the next disk import clears.
+    setMode(0);
+    m_monitor->changeStorageMode(2, 0);
+    addTwoSaved();
+    dialogAnswerFor() = path;
+    m_monitor->loadHistory(true, nullptr, nullptr);
+    ASSERT_TRUE(pumpJobsUntil([&] { return m_jobs.last().texts.size() > 1; }, 10000));
+    stopMonitor();
+    EXPECT_TRUE(m_jobs.last().closed);
+    EXPECT_TRUE(folderExists(root() + "Import-tmp"));
+    startAndLoad();
+    EXPECT_EQ(texts(), (ImportNames{"kept two", "kept one"}));
+    m_jobs.stepDelayMs = 0;
+    importFrom(path);
+    EXPECT_EQ(finalText(), "Imported 40 items");
+    EXPECT_FALSE(folderExists(root() + "Import-tmp"));
 }
