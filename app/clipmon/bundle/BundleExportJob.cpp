@@ -153,7 +153,7 @@ void ClipboardMonitor::finishExport()
         finishBundleJob("Export failed: error finalizing the file");
         return;
     }
-    if (replaceFileAtomically(job->temporaryPath.getValue(), job->path.getValue()) != 1) {
+    if (replaceFileDurably(job->temporaryPath.getValue(), job->path.getValue()) != 1) {
         logExportFailure(
             StringPrintf("replacing '%s' failed (OS error %lu)", job->path.getValue(), GetLastError()));
         finishBundleJob("Export failed: error finalizing the file");
