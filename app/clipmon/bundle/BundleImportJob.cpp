@@ -5,15 +5,13 @@
 #include "base/FileOperations.h"
 #include "base/IniFile.h"
 #include "base/ReplaceFileAtomically.h"
-#include "base/ScopedHandles.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
-#include "clipmon/bundle/BundleManifestIni.h"
+#include "clipmon/bundle/StagedImport.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/folder/EntryFolder.h"
-#include "entries/folder/EntryFolderNames.h"
 #include "entries/folder/MainFile.h"
 #include "entries/storage/StorageProviders.h"
 
@@ -23,7 +21,6 @@ namespace {
 
 constexpr int kImportMembersPerStep = 8;
 constexpr int kImportMemberNameBytes = 600;
-constexpr int kMaxTargetNumber = 65535;
 
 void logImportFailure(const String& text)
 {
@@ -67,41 +64,6 @@ void addManifestName(void* context, const char* folder)
     auto* names = static_cast<ManifestNames*>(context);
     if (!listedFolder(names->names, folder))
         names->names.emplace_back(folder);
-}
-
-// A free name under the root for a staged folder: its own, else the first
-// numbered one; neither may exist under the root nor be chosen already by
-// this import, so that two staged folders never meet at one target.
-bool chooseTargetName(const String& root, const String& name, const std::vector<String>& chosen, String& target)
-{
-    for (int number = 0; number <= kMaxTargetNumber; ++number) {
-        const String candidate = number == 0 ? name : numberedFolderName(name.getValue(), number);
-        if (!listedFolder(chosen, candidate.getValue()) &&
-            fileGetAttributes(StringFromPieces(root.getValue(), candidate.getValue()).getValue()) ==
-                INVALID_FILE_ATTRIBUTES) {
-            target = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The journal, written and flushed before the first move: the folders of
-// the history being replaced and those moving in.
-bool writeImportJournal(const String& path, const std::vector<String>& names)
-{
-    ScopedHandle file(fileCreate(path.getValue(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
-    if (!file.isValid())
-        return false;
-    for (const String& name : names) {
-        const String line = StringPrintf("%s\r\n", name.getValue());
-        DWORD written = 0;
-        if (!WriteFile(file.get(), line.getValue(), static_cast<DWORD>(line.len()), &written, nullptr) ||
-            written != static_cast<DWORD>(line.len()))
-            return false;
-    }
-    return FlushFileBuffers(file.get()) != FALSE;
 }
 
 }
@@ -310,59 +272,25 @@ void ClipboardMonitor::commitDiskImport()
 {
     BundleJob* job = m_bundleJob;
     const String staging = job->staging;
-    auto fail = [this, &staging](const String& detail, const char* text) {
-        logImportFailure(detail);
+    auto fail = [this, &staging](const StagedImport::Failure& failure) {
+        logImportFailure(failure.detail);
         removeDirectory(staging.getValue(), true);
-        finishBundleJob(text);
+        finishBundleJob(failure.text);
     };
     updateJobProgress("Finalizing\xE2\x80\xA6", true);
 
-    std::vector<String> listed;
-    String error;
-    if (!readBundleManifestIni(StringPrintf("%s\\manifest.ini", staging.getValue()).getValue(), listed, error)) {
-        fail(error, "Import failed: not a valid Quibo bundle");
-        return;
-    }
-    std::vector<String> names;
-    for (const String& name : listed) {
-        if (!listedFolder(names, name.getValue()))
-            names.push_back(name);
-    }
-    for (const String& name : names) {
-        const String folder = StringPrintf("%s\\%s", staging.getValue(), name.getValue());
-        const int type = findMainFileTypeQuiet(folder.getValue());
-        if (type < 0) {
-            fail(StringPrintf("staged entry '%s' is not a readable clip directory", name.getValue()),
-                 "Import failed: not a valid Quibo bundle");
-            return;
-        }
-        // Every folder is loaded once before anything moves: a folder that
-        // would not load after the move would leave the history without it,
-        // and a bundle of such folders would empty the history.
-        std::unique_ptr<ClipboardEntry> trial(createEntryOfType(static_cast<uint32_t>(type)));
-        if (!trial || !trial->loadFromFolder(folder.getValue())) {
-            fail(StringPrintf("entry '%s' failed to load", name.getValue()),
-                 "Import failed: couldn't load items from the file");
-            return;
-        }
-    }
     const char* rootText = currentStorageRoot();
     const String root(rootText != nullptr ? rootText : "");
     if (root.isEmpty()) {
-        fail(String("no storage directory"), "Import failed: storage folder unavailable");
+        fail({String("no storage directory"), "Import failed: storage folder unavailable"});
         return;
     }
-    std::vector<String> targets;
-    for (const String& name : names) {
-        String target;
-        if (!chooseTargetName(root, name, targets, target)) {
-            fail(StringPrintf("no free directory name for '%s' in history root", name.getValue()),
-                 "Import failed: couldn't add items to the history");
-            return;
-        }
-        targets.push_back(target);
+    StagedImport staged(staging, root);
+    StagedImport::Failure failure;
+    if (!staged.readFolders(failure) || !staged.chooseTargets(failure)) {
+        fail(failure);
+        return;
     }
-
     const bool permanent = currentStorageMode() == StorageMode::Permanent;
     const String journal = importJournalPath();
     if (permanent) {
@@ -376,35 +304,26 @@ void ClipboardMonitor::commitDiskImport()
             if (!folder.isEmpty())
                 journalNames.push_back(folder);
         }
-        journalNames.insert(journalNames.end(), targets.begin(), targets.end());
+        journalNames.insert(journalNames.end(), staged.targets().begin(), staged.targets().end());
         if (!writeImportJournal(journal, journalNames)) {
             const DWORD code = GetLastError();
             fileDelete(journal.getValue());
-            fail(StringPrintf("writing the import journal failed (OS error %lu)", code),
-                 "Import failed: couldn't add items to the history");
+            fail({StringPrintf("writing the import journal failed (OS error %lu)", code),
+                  "Import failed: couldn't add items to the history"});
             return;
         }
     }
     runBundleImportHook(BundleImportStage::BeforeMoves);
-
-    for (size_t i = 0; i < names.size(); ++i) {
-        const String from = StringPrintf("%s\\%s", staging.getValue(), names[i].getValue());
-        const String to = StringFromPieces(root.getValue(), targets[i].getValue());
-        if (!fileMoveEx(from.getValue(), to.getValue(), MOVEFILE_WRITE_THROUGH)) {
-            const DWORD code = GetLastError();
-            for (size_t moved = 0; moved < i; ++moved)
-                removeDirectory(StringFromPieces(root.getValue(), targets[moved].getValue()).getValue(), true);
-            if (permanent)
-                fileDelete(journal.getValue());
-            fail(StringPrintf("moving '%s' into history failed (OS error %lu)", targets[i].getValue(), code),
-                 "Import failed: couldn't add items to the history");
-            return;
-        }
+    if (!staged.moveIn(failure)) {
+        if (permanent)
+            fileDelete(journal.getValue());
+        fail(failure);
+        return;
     }
     runBundleImportHook(BundleImportStage::AfterMoves);
 
     dropHistoryKeepingFolders();
-    for (const String& target : targets) {
+    for (const String& target : staged.targets()) {
         const String folder = StringFromPieces(root.getValue(), target.getValue());
         const int type = findMainFileTypeQuiet(folder.getValue());
         ClipboardEntry* entry = type >= 0 ? createEntryOfType(static_cast<uint32_t>(type)) : nullptr;
@@ -422,8 +341,7 @@ void ClipboardMonitor::commitDiskImport()
     }
     removeDirectory(staging.getValue(), true);
     onHistoryReplaced();
-    const int count = static_cast<int>(names.size());
-    finishBundleJob(StringPrintf("Imported %d %s", count, importItemWord(count)).getValue());
+    finishBundleJob(StringPrintf("Imported %d %s", staged.count(), importItemWord(staged.count())).getValue());
 }
 
 bool ClipboardMonitor::commitImportedIndex()
