@@ -60,12 +60,14 @@ void CaptureServices::showNotification(const char* title, const char* text, int 
     g_builtIn.showNotification(title, text, severity);
 }
 
-uint32_t CaptureServices::showProgressNotification(const char*, const char*, int, NotificationActionCallback, void*)
+int CaptureServices::showProgressNotice(const char*, const char*, int, ProgressCancel, void*)
 {
     return 0;
 }
 
-void CaptureServices::updateProgressNotification(uint32_t, const char*, int) {}
+void CaptureServices::updateProgressNotice(int, const char*, int) {}
+
+void CaptureServices::clearProgressNoticeActions(int) {}
 
 bool CaptureServices::menuOpen()
 {

@@ -8,11 +8,6 @@
 #include <memory>
 #include <vector>
 
-// The notification manager's action callback (wnd/notify), declared here so
-// that the capture does not see the popups' names.
-struct NotificationRecord;
-using NotificationActionCallback = int (*)(void* context, NotificationRecord* record, int index);
-
 // Everything the capture and the history call that other parts of the
 // program provide: the shell's notices, tray icon, sound, main window and
 // Search & Manage window, and the history index and folder clean-up (the
@@ -35,13 +30,17 @@ public:
     // output, unless overridden.
     virtual void showNotification(const char* title, const char* text, int severity);
 
-    // Progress notifications of long jobs: an id (0 when none could be
-    // shown) with a "Cancel" action calling cancel with the context when
-    // given; a negative percent runs a marquee. The built-in ones show
-    // nothing.
-    virtual uint32_t showProgressNotification(const char* title, const char* text, int percent,
-                                              NotificationActionCallback cancel, void* context);
-    virtual void updateProgressNotification(uint32_t id, const char* text, int percent);
+    // The progress notice of a long job (the history's bundle jobs): a
+    // title, a text, a percent (negative: indeterminate) and a Cancel action
+    // that calls cancel(context). Answers the notice's id, 0 when none is
+    // shown. An update sets the text and the percent; clearing the actions
+    // takes the Cancel away once the job has ended. closeNotice closes it.
+    // The built-in ones show nothing.
+    using ProgressCancel = void (*)(void* context);
+    virtual int showProgressNotice(const char* title, const char* text, int percent, ProgressCancel cancel,
+                                   void* context);
+    virtual void updateProgressNotice(int noticeId, const char* text, int percent);
+    virtual void clearProgressNoticeActions(int noticeId);
 
     // The tray icon shows the current entry in its tip.
     virtual void refreshTrayIcon() = 0;

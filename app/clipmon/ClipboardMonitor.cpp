@@ -26,7 +26,6 @@ std::atomic<bool> g_monitorClosing{false};
 constexpr int kHourlySaveMs = 3600000;
 constexpr int kTrimWorkingSetMs = 1800000;
 constexpr int kDeferredSaveMs = 1500;
-constexpr int kJobNoticeCloseMs = 5000;
 constexpr int kDeferredWorkDelayMs = 5000;
 
 void trimWorkingSet()
@@ -59,7 +58,7 @@ ClipboardMonitor::~ClipboardMonitor()
 {
     RemoveClipboardFormatListener(m_window);
     g_monitorClosing = true;
-    m_jobBusy = false;
+    endBundleJob();
     destroyHiddenWindow(m_window, m_instance, QUIBO_MON_CLASS);
     m_window = nullptr;
 
@@ -140,6 +139,9 @@ void ClipboardMonitor::onTimer(int id)
         if (m_jobNoticeId != 0)
             captureServices().closeNotice(m_jobNoticeId);
         m_jobNoticeId = 0;
+        break;
+    case TIMER_JOB_STEP:
+        stepBundleJob();
         break;
     case TIMER_DEFERRED_WORK:
         runDeferredEntryWork();

@@ -18,6 +18,10 @@
 //   HistoryLoad.cpp             loading the index, adopting unlisted folders
 //   LegacyHistoryIndex.cpp      migrating an older index
 //   HistoryCleanup.cpp          unused folders, the purge, the import journal
+//   HistoryFiles.cpp            the Save and Load dialogs, history files
+//   bundle/BundleJobRun.cpp     stepping, progress and end of a bundle job
+//   bundle/BundleExportJob.cpp  the export of the history into a bundle
+//   bundle/BundleImportJob.cpp  the imports of a bundle
 //   ClipboardWriteBack.cpp      entries written back to the clipboard
 //   PluginClipboardWrite.cpp    a plug-in's clipboard write
 //   LiveClipboardState.cpp      what the clipboard holds now
@@ -47,6 +51,7 @@
 
 class ClipboardEntry;
 class ClipPayloadSet;
+struct BundleJob;
 class HistorySnapshotData;
 struct ClipWriteResult;
 struct LiveCaptureResult;
@@ -213,6 +218,19 @@ public:
     bool jobBusy() const { return m_jobBusy; }
     void setJobBusy(bool busy) { m_jobBusy = busy; }
 
+    // Bundle jobs (bundle/). Each starts only while no job runs; the
+    // progress and the result show in the job's notice.
+    void startBundleExport(const char* path);
+    void startBundleImport(const char* path);
+    // TIMER_JOB_STEP: one step of the running job.
+    void stepBundleJob();
+    // Stops a running job at once (shutdown): a partial bundle is deleted,
+    // the history stays as it is, the notice closes without a final text.
+    void endBundleJob();
+    // Writes the index through a copy of the settings file that replaces it
+    // in one move.
+    bool commitImportedIndex();
+
     // What the start-up load counted; read and reset by the shell.
     int adoptedFolderCount = 0;
     int deletedCorruptFolderCount = 0;
@@ -317,11 +335,37 @@ private:
 
     // The history index read from section of iniPath (both resolved).
     void readHistoryIndex(const char* section, const char* iniPath, HistoryLoadKind kind);
-    void appendLoadedEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded);
     void adoptUnlistedFolders(const char* root, const std::vector<String>& loaded);
-    void migrateLegacyIndex(const char* section, const char* iniPath, int count, HistoryLoadKind kind);
+    void migrateLegacyIndex(const char* section, const char* iniPath, int count);
     // The entries every open snapshot holds.
     HistoryList openSnapshotEntries() const;
+    // Empties the list without touching any folder: what replaces it may
+    // list the same folders.
+    void dropHistoryKeepingFolders();
+    // The entries a history index lists, built without touching the list.
+    HistoryList buildIndexEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded);
+    HistoryList buildLegacyEntries(const char* section, const char* iniPath, int count);
+    // The Load dialog, and a history file the user opened in it (false
+    // when it was refused).
+    void loadHistoryInteractively();
+    void saveHistoryInteractively();
+    bool loadHistoryFile(const char* path);
+    bool isFolderInUse(const char* name, const std::vector<String>& otherUsers) const;
+
+    // The steps of the bundle jobs.
+    bool beginBundleJob(BundleJob* job, const char* title, const char* firstText);
+    void showFailedStart(const char* title, const char* text);
+    void armJobStep();
+    void updateJobProgress(const char* text, bool force);
+    void finishBundleJob(const char* text);
+    void releaseBundleJob(bool ended);
+    void exportStep();
+    void queueExportEntries();
+    void finishExport();
+    void memoryImportStep();
+    void finishMemoryImport();
+    void diskImportStep();
+    void commitDiskImport();
 
     // Fields, in the order of their meaning for the capture.
     HistoryList m_history;
@@ -335,6 +379,7 @@ private:
     bool m_captureRequested = false;
     bool m_jobBusy = false;
     int m_jobNoticeId = 0;
+    BundleJob* m_bundleJob = nullptr;
     bool m_writing = false;
     int m_retryStep = 0;
     bool m_retryPending = false;

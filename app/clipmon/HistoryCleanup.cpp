@@ -7,6 +7,7 @@
 #include "base/MemBlock.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/HistoryIndex.h"
+#include "clipmon/OtherUsersFolders.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/storage/StorageProviders.h"
 
@@ -107,6 +108,13 @@ String importJournalPath()
 
 bool ClipboardMonitor::isFolderInUse(const char* name) const
 {
+    return isFolderInUse(name, otherUsersFolderNames());
+}
+
+bool ClipboardMonitor::isFolderInUse(const char* name, const std::vector<String>& otherUsers) const
+{
+    if (listedIn(otherUsers, name))
+        return true;
     for (const auto& entry : m_history) {
         if (sameFolderName(entry->folderName().getValue(), name))
             return true;
@@ -123,9 +131,10 @@ void ClipboardMonitor::removeUnusedEntryFolders()
     const String root = storageRoot();
     if (root.isEmpty())
         return;
+    const std::vector<String> otherUsers = otherUsersFolderNames();
     std::vector<String> unused;
     for (const String& name : listNames(root.getValue(), "CLIP-*", true)) {
-        if (!isFolderInUse(name.getValue()))
+        if (!isFolderInUse(name.getValue(), otherUsers))
             unused.push_back(StringFromPieces(root.getValue(), name.getValue()));
     }
     for (const String& folder : unused)
@@ -159,7 +168,9 @@ void ClipboardMonitor::recoverImportJournal()
     if (fileReadAll(journal.getValue(), bytes, kJournalByteLimit))
         splitJournalLines(static_cast<const char*>(bytes.getMemory()), bytes.getSize(), journalNames);
 
-    std::vector<String> indexNames;
+    // The folders of the other users of the data folder are not this
+    // journal's to judge.
+    std::vector<String> indexNames = otherUsersFolderNames();
     readIndexFolderNames("quibo", settingsFile, indexNames);
     const String root = storageRoot();
     for (const String& name : journalNames) {

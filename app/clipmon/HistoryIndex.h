@@ -16,13 +16,12 @@
 inline constexpr int kHistorySchemaVersion = 3;
 
 // How the index is read: the start-up load (the settings file's main
-// section), a load of a section or file the caller names, or a history file
-// the user opened.
+// section), or a load of a section or file the caller names. A history file
+// the user opens is read by the Load dialog's own reader.
 enum class HistoryLoadKind : int
 {
     StartUp,
     Named,
-    File,
 };
 
 // Writes the index of the history into section of iniPath, saving each

@@ -9,6 +9,7 @@
 #include "clipmon/FolderNameSet.h"
 #include "clipmon/HistoryCleanup.h"
 #include "clipmon/HistoryIndex.h"
+#include "clipmon/OtherUsersFolders.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/folder/EntryFolder.h"
@@ -48,9 +49,11 @@ int adoptionPosition(const HistoryList& history, const char* folder)
 
 void ClipboardMonitor::loadHistory(bool interactive, const char* section, const char* iniPath)
 {
-    // The interactive load is the Open dialog of the history files.
-    if (interactive)
+    // The interactive load is the Load dialog of the history files.
+    if (interactive) {
+        loadHistoryInteractively();
         return;
+    }
     const HistoryLoadKind kind = section == nullptr && iniPath == nullptr ? HistoryLoadKind::StartUp : HistoryLoadKind::Named;
     if (iniPath == nullptr)
         iniPath = historySettingsFile();
@@ -72,41 +75,45 @@ void ClipboardMonitor::readHistoryIndex(const char* section, const char* iniPath
         }
         recoverImportJournal();
     }
-    if (mode != StorageMode::Permanent && kind != HistoryLoadKind::File) {
+    if (mode != StorageMode::Permanent) {
         onHistoryReplaced();
         return;
     }
 
     // The entries go without their folders: the index about to be read may
     // list the same folders.
+    dropHistoryKeepingFolders();
+
+    const int count = readIndexEntryCount(section, iniPath);
+    if (IniFile(iniPath).getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
+        migrateLegacyIndex(section, iniPath, count);
+        return;
+    }
+    std::vector<String> loaded;
+    for (const std::shared_ptr<ClipboardEntry>& entry : buildIndexEntries(section, iniPath, count, loaded))
+        insertEntryShared(entry, -1, true);
+    const char* root = currentStorageRoot();
+    if (kind == HistoryLoadKind::StartUp && root != nullptr && *root != '\0')
+        adoptUnlistedFolders(root, loaded);
+    onHistoryReplaced();
+}
+
+void ClipboardMonitor::dropHistoryKeepingFolders()
+{
     setPinnedCurrent(nullptr);
     m_history.clear();
     historyListChanged();
     m_captureTracker.reset();
     m_currentEntryId = 0;
-
-    const int count = readIndexEntryCount(section, iniPath);
-    if (IniFile(iniPath).getInt(section, "schemaversion", 0) < kHistorySchemaVersion) {
-        migrateLegacyIndex(section, iniPath, count, kind);
-        return;
-    }
-    std::vector<String> loaded;
-    appendLoadedEntries(section, iniPath, count, loaded);
-    const char* root = currentStorageRoot();
-    if (kind == HistoryLoadKind::StartUp && root != nullptr && *root != '\0')
-        adoptUnlistedFolders(root, loaded);
-    if (kind == HistoryLoadKind::File && mode == StorageMode::Permanent) {
-        saveHistory(false);
-        removeUnusedEntryFolders();
-    }
-    onHistoryReplaced();
 }
 
-void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded)
+HistoryList ClipboardMonitor::buildIndexEntries(const char* section, const char* iniPath, int count,
+                                                std::vector<String>& loaded)
 {
+    HistoryList built;
     const char* root = currentStorageRoot();
     if (root == nullptr || *root == '\0')
-        return;
+        return built;
     FolderNameSet loadedNames;
     for (const String& name : readIndexFolderNameList(section, iniPath, count)) {
         // The settings file is outside input as far as the storage root is
@@ -120,14 +127,15 @@ void ClipboardMonitor::appendLoadedEntries(const char* section, const char* iniP
         ClipboardEntry* entry = createEntryOfType(static_cast<uint32_t>(type));
         if (entry == nullptr)
             continue;
-        if (!entry->loadFromFolder(folder.getValue())) {
+        if (!entry->loadFromFolder(folder.getValue()) || entry->hasPrivateStorage()) {
             delete entry;
             continue;
         }
-        insertEntryOwned(entry, -1, true);
+        built.push_back(wrapEntry(entry));
         loaded.push_back(name);
         loadedNames.add(name.getValue());
     }
+    return built;
 }
 
 void ClipboardMonitor::adoptUnlistedFolders(const char* root, const std::vector<String>& loaded)
@@ -136,11 +144,15 @@ void ClipboardMonitor::adoptUnlistedFolders(const char* root, const std::vector<
     FolderNameSet loadedNames;
     for (const String& name : loaded)
         loadedNames.add(name.getValue());
+    // Folders another user's index lists are that user's history.
+    FolderNameSet otherUsers;
+    for (const String& name : otherUsersFolderNames())
+        otherUsers.add(name.getValue());
     std::vector<String> names;
     DirectoryScan scan(root, "CLIP-*", true);
     while (scan.advance()) {
         const char* name = scan.currentName();
-        if (name != nullptr && scan.currentIsDirectory() && !loadedNames.contains(name))
+        if (name != nullptr && scan.currentIsDirectory() && !loadedNames.contains(name) && !otherUsers.contains(name))
             names.emplace_back(name);
     }
 

@@ -19,7 +19,11 @@ bool ClipboardMonitor::saveHistoryIndex(const char* section, const char* iniPath
 void ClipboardMonitor::saveHistory(bool interactive)
 {
     // The interactive save is the Save dialog of the history files.
-    if (interactive || currentStorageMode() != StorageMode::Permanent)
+    if (interactive) {
+        saveHistoryInteractively();
+        return;
+    }
+    if (currentStorageMode() != StorageMode::Permanent)
         return;
     const char* settingsFile = historySettingsFile();
     if (settingsFile == nullptr)

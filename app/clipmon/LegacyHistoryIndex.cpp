@@ -117,13 +117,9 @@ ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index)
 
 }
 
-void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPath, int count, HistoryLoadKind kind)
+HistoryList ClipboardMonitor::buildLegacyEntries(const char* section, const char* iniPath, int count)
 {
-    if (kind != HistoryLoadKind::File) {
-        const String backup = StringPrintf("%s.pre-v3.bak", iniPath);
-        if (!fileExists(backup.getValue()))
-            fileCopy(iniPath, backup.getValue(), true);
-    }
+    HistoryList built;
     const IniFile ini(iniPath);
     for (int i = 0; i < count; ++i) {
         ClipboardEntry* entry = legacyEntry(ini, section, i);
@@ -132,14 +128,23 @@ void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPa
         // The older index named files of its own; the entry gets a folder
         // of the current layout when it joins the history.
         entry->detachFromFolder();
-        insertEntryOwned(entry, -1, true);
+        if (entry->hasPrivateStorage()) {
+            delete entry;
+            continue;
+        }
+        built.push_back(wrapEntry(entry));
     }
-    if (kind != HistoryLoadKind::File) {
-        saveHistory(false);
-        sweepTempFiles();
-    } else if (currentStorageMode() == StorageMode::Permanent) {
-        saveHistory(false);
-        removeUnusedEntryFolders();
-    }
+    return built;
+}
+
+void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPath, int count)
+{
+    const String backup = StringPrintf("%s.pre-v3.bak", iniPath);
+    if (!fileExists(backup.getValue()))
+        fileCopy(iniPath, backup.getValue(), true);
+    for (const std::shared_ptr<ClipboardEntry>& entry : buildLegacyEntries(section, iniPath, count))
+        insertEntryShared(entry, -1, true);
+    saveHistory(false);
+    sweepTempFiles();
     onHistoryReplaced();
 }

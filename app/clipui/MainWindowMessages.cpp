@@ -119,6 +119,14 @@ void ClipboardUI::onCommand(int id)
     case CMD_CLEAR_CURRENT:
         clearCurrentClipboard();
         break;
+    case CMD_SAVE_HISTORY:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->saveHistory(true);
+        break;
+    case CMD_LOAD_HISTORY:
+        if (g_clipboardMonitor != nullptr)
+            g_clipboardMonitor->loadHistory(true, nullptr, nullptr);
+        break;
     case CMD_CLEAR_HISTORY:
         if (g_clipboardMonitor != nullptr)
             g_clipboardMonitor->clearHistory(true);

@@ -13,6 +13,8 @@
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"
 
+#include <new>
+
 void ShellCaptureServices::setSensitiveContentPresent(bool present)
 {
     ::setSensitiveContentPresent(present);
@@ -21,6 +23,7 @@ void ShellCaptureServices::setSensitiveContentPresent(bool present)
 void ShellCaptureServices::closeNotice(int noticeId)
 {
     ::closeNotice(static_cast<uint32_t>(noticeId));
+    m_progressCancels.erase(static_cast<uint32_t>(noticeId));
 }
 
 void ShellCaptureServices::showNotification(const char* title, const char* text, int severity)
@@ -28,15 +31,45 @@ void ShellCaptureServices::showNotification(const char* title, const char* text,
     ::showNotification(title, text, static_cast<uint32_t>(severity), nullptr, nullptr, nullptr);
 }
 
-uint32_t ShellCaptureServices::showProgressNotification(const char* title, const char* text, int percent,
-                                                        NotificationActionCallback cancel, void* context)
+int ShellCaptureServices::showProgressNotice(const char* title, const char* text, int percent, ProgressCancel cancel,
+                                             void* context)
 {
-    return ::showProgressNotification(title, text, percent, cancel, context);
+    std::unique_ptr<ProgressCancelSlot> slot;
+    if (cancel != nullptr)
+        slot.reset(new (std::nothrow) ProgressCancelSlot{cancel, context});
+    if (cancel != nullptr && slot == nullptr)
+        return 0;
+    const uint32_t id = ::showProgressNotification(title, text, percent, slot != nullptr ? runProgressCancel : nullptr,
+                                                   slot.get());
+    if (id == 0)
+        return 0;
+    if (slot != nullptr)
+        m_progressCancels[id] = std::move(slot);
+    return static_cast<int>(id);
 }
 
-void ShellCaptureServices::updateProgressNotification(uint32_t id, const char* text, int percent)
+void ShellCaptureServices::updateProgressNotice(int noticeId, const char* text, int percent)
 {
-    ::updateProgressNotification(id, text, percent);
+    if (noticeId != 0)
+        ::updateProgressNotification(static_cast<uint32_t>(noticeId), text, percent);
+}
+
+void ShellCaptureServices::clearProgressNoticeActions(int noticeId)
+{
+    if (noticeId == 0)
+        return;
+    // The popup loses its button first, so the slot is never called after it
+    // went.
+    ::clearProgressNotificationActions(static_cast<uint32_t>(noticeId));
+    m_progressCancels.erase(static_cast<uint32_t>(noticeId));
+}
+
+int ShellCaptureServices::runProgressCancel(void* context, NotificationRecord*, int)
+{
+    const auto* slot = static_cast<const ProgressCancelSlot*>(context);
+    slot->cancel(slot->context);
+    // The job shows how it ended in the same popup.
+    return 0;
 }
 
 void ShellCaptureServices::refreshTrayIcon()

@@ -65,7 +65,10 @@ void printFigure(const BenchFigure& figure)
     std::printf("%s\n", figure.name.c_str());
     std::printf("    %-34s %12.3f ms\n", figure.subject.c_str(), figure.subjectMs);
     std::printf("    %-34s %12.3f ms\n", figure.baseline.c_str(), figure.baselineMs);
-    if (figure.goal > 0)
+    if (figure.goal > 0 && figure.goalIsMinimum)
+        std::printf("    %-34s %12.2f   (goal at least %.2f: %s)\n", "ratio", ratio, figure.goal,
+                    ratio >= figure.goal ? "met" : "NOT MET");
+    else if (figure.goal > 0)
         std::printf("    %-34s %12.2f   (goal at most %.2f: %s)\n", "ratio", ratio, figure.goal,
                     ratio <= figure.goal ? "met" : "NOT MET");
     else

@@ -56,6 +56,9 @@ struct BenchFigure
     std::string baseline;
     double baselineMs = 0;
     double goal = 0;
+    // The goal is a least ratio (a speed against its baseline) rather than
+    // a largest one (a cost against it).
+    bool goalIsMinimum = false;
 };
 
 void printFigure(const BenchFigure& figure);

@@ -7,7 +7,11 @@
 int replaceFileAtomically(const char* source, const char* target)
 {
     flushIniCache(source);
+    return replaceFileDurably(source, target);
+}
 
+int replaceFileDurably(const char* source, const char* target)
+{
     // A file whose data might still sit in a cache must not replace the
     // target: after a crash the target could be left short.
     ScopedHandle file(fileCreate(source, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -276,12 +276,25 @@ TEST_F(NoticeQueue, ProgressNotificationsRunWithACancelAction)
     clearProgressNotificationActions(id);
     EXPECT_EQ(g_notificationManager->find(id)->actionCount, 0);
 
-    // The history's jobs reach them through the capture services.
-    const uint32_t job = services.showProgressNotification("Importing", "Reading", 10, nullptr, nullptr);
-    ASSERT_EQ(job, id + 1);
-    EXPECT_EQ(g_notificationManager->find(job)->actionCount, 0);
-    services.updateProgressNotification(job, "Done", 100);
-    EXPECT_STREQ(g_notificationManager->find(job)->text.getValue(), "Done");
-    services.closeNotice(static_cast<int>(job));
-    EXPECT_FALSE(g_notificationManager->exists(job));
+    // The history's jobs reach them through the capture services, with a
+    // Cancel of their own that goes with the button.
+    bool cancelled = false;
+    const int job = services.showProgressNotice(
+        "Importing", "Reading", 10, [](void* context) { *static_cast<bool*>(context) = true; }, &cancelled);
+    ASSERT_EQ(job, static_cast<int>(id + 1));
+    NotificationRecord* jobRecord = g_notificationManager->find(static_cast<uint32_t>(job));
+    ASSERT_EQ(jobRecord->actionCount, 1);
+    EXPECT_EQ(jobRecord->actions[0].callback(jobRecord->actions[0].context, jobRecord, 0), 0);
+    EXPECT_TRUE(cancelled);
+    services.updateProgressNotice(job, "Done", 100);
+    EXPECT_STREQ(jobRecord->text.getValue(), "Done");
+    services.clearProgressNoticeActions(job);
+    EXPECT_EQ(jobRecord->actionCount, 0);
+    const int plain = services.showProgressNotice("Exporting", "Writing", -1, nullptr, nullptr);
+    ASSERT_NE(plain, 0);
+    EXPECT_EQ(g_notificationManager->find(static_cast<uint32_t>(plain))->actionCount, 0);
+    services.closeNotice(job);
+    services.closeNotice(plain);
+    EXPECT_FALSE(g_notificationManager->exists(static_cast<uint32_t>(job)));
+    EXPECT_FALSE(g_notificationManager->exists(static_cast<uint32_t>(plain)));
 }

@@ -4,6 +4,7 @@
 #include "cliphost/QuiboHostI.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipmon/HistoryFileDialogs.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
@@ -141,6 +142,24 @@ TEST_F(MainWindowTest, ClearHistoryCommandAsksAndIsDroppedWhileTheShellIsBusy)
     SendMessageW(g_hwnd, WM_COMMAND, 3080, 0);
     EXPECT_EQ(m_boxes.questions.size(), 2u);
     EXPECT_EQ(g_clipboardMonitor->entryCount(), 0);
+}
+
+TEST_F(MainWindowTest, SaveAndLoadHistoryCommandsShowTheirDialogsUnlessTheShellIsBusy)
+{
+    static std::vector<HistoryFileDialogKind> shown;
+    shown.clear();
+    setHistoryFileDialog([](HWND owner, HistoryFileDialogKind kind, String&) {
+        EXPECT_EQ(owner, g_clipboardMonitor->listenerWindow());
+        shown.push_back(kind);
+        return false;
+    });
+    SendMessageW(g_hwnd, WM_COMMAND, 3078, 0);
+    SendMessageW(g_hwnd, WM_COMMAND, 3079, 0);
+    g_uiBusy = 1;
+    SendMessageW(g_hwnd, WM_COMMAND, 3078, 0);
+    g_uiBusy = 0;
+    setHistoryFileDialog(nullptr);
+    EXPECT_EQ(shown, (std::vector<HistoryFileDialogKind>{HistoryFileDialogKind::Save, HistoryFileDialogKind::Load}));
 }
 
 TEST_F(MainWindowTest, LockingTheSessionClearsOnlyWhenAskedAndNothingHoldsTheHistory)

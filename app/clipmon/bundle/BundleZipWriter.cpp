@@ -78,7 +78,15 @@ bool BundleZipWriter::finalize(std::unique_ptr<BundleZipWriter> writer, String& 
 
 bool BundleZipWriter::writeMember(const char* name, const void* bytes, int64_t size)
 {
-    if (name == nullptr || size < 0 || m_zip == nullptr)
+    if (!openMember(name, size))
+        return false;
+    const bool written = size <= 0 || bytes == nullptr || writeToMember(bytes, static_cast<unsigned>(size));
+    return closeMember() && written;
+}
+
+bool BundleZipWriter::openMember(const char* name, int64_t size)
+{
+    if (name == nullptr || size < 0 || m_zip == nullptr || m_memberOpen)
         return false;
     const size_t length = std::strlen(name);
     if (length > static_cast<size_t>(kMaxBundleMemberName) ||
@@ -99,16 +107,37 @@ bool BundleZipWriter::writeMember(const char* name, const void* bytes, int64_t s
         m_error.set("member '%s': open in zip failed (zip error %d)", name, opened);
         return false;
     }
-    int written = ZIP_OK;
-    if (size > 0 && bytes != nullptr)
-        written = zipWriteInFileInZip(m_zip, bytes, static_cast<unsigned>(size));
-    const int closed = zipCloseFileInZip(m_zip);
+    m_memberName = name;
+    m_memberOpen = true;
+    m_memberFailed = false;
+    return true;
+}
+
+bool BundleZipWriter::writeToMember(const void* bytes, unsigned size)
+{
+    if (!m_memberOpen || m_memberFailed)
+        return false;
+    if (size == 0)
+        return true;
+    const int written = zipWriteInFileInZip(m_zip, bytes, size);
     if (written != ZIP_OK) {
-        m_error.set("member '%s': write failed (zip error %d)", name, written);
+        m_error.set("member '%s': write failed (zip error %d)", m_memberName.getValue(), written);
+        m_memberFailed = true;
         return false;
     }
+    return true;
+}
+
+bool BundleZipWriter::closeMember()
+{
+    if (!m_memberOpen)
+        return false;
+    m_memberOpen = false;
+    const int closed = zipCloseFileInZip(m_zip);
+    if (m_memberFailed)
+        return false;
     if (closed != ZIP_OK) {
-        m_error.set("member '%s': member close failed (zip error %d)", name, closed);
+        m_error.set("member '%s': member close failed (zip error %d)", m_memberName.getValue(), closed);
         return false;
     }
     return true;

@@ -35,6 +35,14 @@ public:
     // the writer as context: 1 written, 0 failed.
     static int writeMemberFor(void* writer, const char* name, const void* bytes, int64_t size);
 
+    // One member written in pieces, so that a long one can be stopped between
+    // them: openMember with the member's whole size, writeToMember for each
+    // piece, closeMember. The texts are writeMember's. A member left open is
+    // closed with the archive.
+    bool openMember(const char* name, int64_t size);
+    bool writeToMember(const void* bytes, unsigned size);
+    bool closeMember();
+
     const char* errorText() const { return m_error.text(); }
 
 private:
@@ -42,5 +50,8 @@ private:
     int closeArchive();
 
     zipFile m_zip = nullptr;
+    String m_memberName;
+    bool m_memberOpen = false;
+    bool m_memberFailed = false;
     BundleErrorText m_error;
 };
