@@ -1,6 +1,7 @@
 #include "clipui/ClipboardUI.h"
 
 #include "base/WindowGeometry.h"
+#include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/HistoryItemLabel.h"
 #include "clipui/HistoryMenuHost.h"
@@ -93,24 +94,6 @@ uint32_t commandForChoice(const MenuModel& model, uint32_t chosen)
     return index >= 0 ? static_cast<uint32_t>(CMD_FIRST_HISTORY_ENTRY + index) : 0;
 }
 
-}
-
-LRESULT ClipboardUI::onHotkey(WPARAM id, LPARAM lParam)
-{
-    switch (static_cast<int>(id)) {
-    case kHotkeyPasteMenu:
-    case kHotkeyPasteMenuSecond:
-        // A second press while the popup is open would nest a second popup
-        // in the first one's loop, sharing its target and flags.
-        if (m_menuOpen != 0)
-            return 0;
-        m_manageNoTarget = 0;
-        showHistoryMenu(nullptr, 1, 1, 0, nullptr, 0);
-        return 0;
-    default:
-        // The other hotkeys come with the paste, search and manage.
-        return DefWindowProcA(g_hwnd, WM_HOTKEY, id, lParam);
-    }
 }
 
 void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTopItems, int traySubmenu,
@@ -215,10 +198,16 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
 
 void ClipboardUI::restoreHistoryEntry(int index)
 {
-    // Plain-text pastes (the plain-text popup, Shift held) come with the
-    // paste into the target.
-    if (g_clipboardMonitor == nullptr || g_clipboardMonitor->entryAt(index) == nullptr)
+    ClipboardEntry* entry = g_clipboardMonitor != nullptr ? g_clipboardMonitor->entryAt(index) : nullptr;
+    if (entry == nullptr)
         return;
+    if (wantsPlainText() && (entry->typeCode() == TextEntryType || entry->typeCode() == FileListEntryType)) {
+        // The plain-text paste asks for the keystroke itself when its text
+        // went on the clipboard in full.
+        if (pastePlainText(g_clipboardMonitor->findEntryRef(entry), 1) == ClipWriteFull)
+            countRecallAndMaybeAskDonation();
+        return;
+    }
     if (!g_clipboardMonitor->restoreEntry(index, false))
         return;
     m_pasteRequested = 1;

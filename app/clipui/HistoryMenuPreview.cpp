@@ -114,6 +114,9 @@ void ClipboardUI::onTimer(int id)
     case kPreviewTimer:
         onPreviewTimer();
         return;
+    case kPlaintextRestoreTimer:
+        runPlaintextRestoreStep();
+        return;
     case kMenuViewRepairTimer:
         killTimer(kMenuViewRepairTimer);
         if (m_historyMenuHost != nullptr)

@@ -205,8 +205,10 @@ void Quibo::shutDown()
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
     broadcastAppExit();
-    if (m_ui != nullptr)
+    if (m_ui != nullptr) {
+        m_ui->stopPlaintextRestore();
         m_ui->resetPreview();
+    }
     if (g_hostApi != nullptr)
         g_hostApi->shutdown();
 
