@@ -234,6 +234,10 @@ void ClipboardUI::pasteNextOfAll()
     if (count == 0) {
         g_pasteAllActive = 0;
         monitor->restoreEntry(0, false);
+        // The run has ended: a request left standing would have the next
+        // activation (the search window's, say) paste without a choice.
+        m_pasteRequested = 0;
+        m_pasteTarget = nullptr;
         return;
     }
     m_pasteRequested = 1;

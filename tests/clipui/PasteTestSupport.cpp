@@ -14,9 +14,15 @@ bool refuseOpen(ClipboardWriteContext&)
 
 }
 
-RefusedClipboard::RefusedClipboard() : m_port(systemClipboardWritePort())
+RefusedClipboard::RefusedClipboard(bool refuseNow) : m_port(systemClipboardWritePort())
 {
     m_port.open = refuseOpen;
+    if (refuseNow)
+        refuse();
+}
+
+void RefusedClipboard::refuse()
+{
     setMonitorClipboardWritePort(&m_port);
     m_installed = true;
 }

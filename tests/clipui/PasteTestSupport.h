@@ -34,14 +34,15 @@ public:
 };
 
 // A clipboard that cannot be opened for the monitor's writes while the
-// object lives (or until allow).
+// object refuses (from construction unless told otherwise, until allow).
 class RefusedClipboard
 {
 public:
-    RefusedClipboard();
+    explicit RefusedClipboard(bool refuseNow = true);
     ~RefusedClipboard() { allow(); }
     RefusedClipboard(const RefusedClipboard&) = delete;
     RefusedClipboard& operator=(const RefusedClipboard&) = delete;
+    void refuse();
     void allow();
 
 private:
