@@ -72,6 +72,15 @@ protected:
         finishSequence();
     }
 
+    // Once the paste keystroke is out the clipboard takes no more writes.
+    void refuseAfterThePaste(RefusedClipboard& refused)
+    {
+        m_keys.onKey = [&refused](const SentKey& key) {
+            if (key.key == 'V' && (key.flags & KEYEVENTF_KEYUP) != 0)
+                refused.refuse();
+        };
+    }
+
     TimerNotingUI* m_notingUi = nullptr;
     std::vector<std::string> m_pasted;
     std::vector<bool> m_pastedFileList;
@@ -184,10 +193,7 @@ TEST_F(PasteFollowUpTest, FullEntryIsRetriedAfter50And100MsAndSoOnWhileTheClipbo
 {
     addFileList(kFileNames);
     RefusedClipboard refused(false);
-    m_keys.onKey = [&](const SentKey& key) {
-        if (key.key == 'V' && (key.flags & KEYEVENTF_KEYUP) != 0)
-            refused.refuse();
-    };
+    refuseAfterThePaste(refused);
     pastePlainTextOfNewest();
     ASSERT_TRUE(pumpOutsideKeysUntil([this] { return m_notingUi->restoreDelays.size() >= 4; }, 10000));
     refused.allow();
@@ -216,10 +222,7 @@ TEST_F(PasteFollowUpTest, ArmedRestoreBlocksTheNextPlainTextPaste)
     addText("second");
     addFileList(kFileNames);
     RefusedClipboard refused(false);
-    m_keys.onKey = [&](const SentKey& key) {
-        if (key.key == 'V' && (key.flags & KEYEVENTF_KEYUP) != 0)
-            refused.refuse();
-    };
+    refuseAfterThePaste(refused);
     pastePlainTextOfNewest();
     ASSERT_TRUE(m_ui->m_pendingPlaintextRestore.entry());
     ClipboardEntry* waiting = m_ui->m_pendingPlaintextRestore.entry().get();
@@ -277,10 +280,7 @@ TEST_F(PasteFollowUpTest, AfterTheStopStepsTheDestructorFindsNothingLeft)
         addFileList(kFileNames);
         {
             RefusedClipboard refused(false);
-            m_keys.onKey = [&](const SentKey& key) {
-                if (key.key == 'V' && (key.flags & KEYEVENTF_KEYUP) != 0)
-                    refused.refuse();
-            };
+            refuseAfterThePaste(refused);
             pastePlainTextOfNewest();
             m_keys.onKey = nullptr;
         }

@@ -45,6 +45,8 @@ void PasteSequenceTest::SetUp()
 
 void PasteSequenceTest::TearDown()
 {
+    // What a test's key hook holds may be gone.
+    m_keys.onKey = nullptr;
     if (m_ui != nullptr)
         pumpOutsideKeysUntil([this] { return m_ui->queuedCallbackCount() == 0; }, 5000);
     HistoryMenuTest::TearDown();
