@@ -26,6 +26,12 @@ constexpr DWORD kBeforeKeysMs = 30;
 // plain-text paste only once it has had the chance.
 constexpr DWORD kBeforePlaintextRestoreMs = 100;
 
+// Message round trips that let the foreground thread take the keystroke
+// (the modifiers released, the paste keys and the character the paste key
+// gives) with room to spare, each at most this long when it hangs.
+constexpr int kRoundTripsForKeystroke = 8;
+constexpr UINT kRoundTripMs = 250;
+
 struct KeyCode
 {
     BYTE key;
@@ -75,6 +81,24 @@ void sendPasteKeystroke()
         press(kV);
         release(kV);
         release(kControl);
+    }
+}
+
+// The target reads the clipboard only when its thread handles the
+// keystroke, some time after the keys went into the input stream; a
+// follow-up that changes the clipboard before then has it paste the wrong
+// entry. The thread handles our sent messages each time it asks for its
+// next message, so every round trip lets it go through one more of the
+// messages ahead of it.
+void awaitKeystrokeTaken()
+{
+    HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return;
+    for (int i = 0; i < kRoundTripsForKeystroke; ++i) {
+        DWORD_PTR ignored = 0;
+        if (SendMessageTimeoutW(foreground, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRoundTripMs, &ignored) == 0)
+            return;
     }
 }
 
@@ -200,6 +224,8 @@ void ClipboardUI::sendPasteKeys()
     releaseHeldModifiers();
     sendPasteKeystroke();
     registerHotkeys();
+    if (g_removeAfterPaste != 0 || g_moveBackIndex != 0 || g_pasteAllActive != 0 || m_pendingPlaintextRestore.entry())
+        awaitKeystrokeTaken();
 
     if (g_removeAfterPaste != 0) {
         PasteFollowUp removal;
