@@ -27,7 +27,7 @@ struct LiveCaptureResult;
 //   MainWindowMessages.cpp    the main window's messages, commands and
 //                             window timers
 //   HistoryMenu.cpp           the popup history menu: building, placing and
-//                             tracking it, its hotkeys, the restore of a row
+//                             tracking it, the restore of a row
 //   HistoryMenuPreview.cpp    the preview of the highlighted item, the
 //                             object's timers
 //   PasteSequence.cpp         the paste sequence's deferred callbacks, the

@@ -296,3 +296,44 @@ TEST_F(PasteFollowUpTest, AfterTheStopStepsTheDestructorFindsNothingLeft)
         EXPECT_EQ(assertions.count(), c.stopSteps ? 0 : 1);
     }
 }
+
+TEST_F(PasteFollowUpTest, ShiftHeldInThePopupPastesPlainTextAndReleasesShift)
+{
+    addText("older");
+    addFileList(kFileNames);
+    notePastedTexts();
+    m_keys.down = {VK_SHIFT};
+    MenuDriver driver;
+    driver.forMenu(0).chars("1");
+    ASSERT_TRUE(m_target.activate());
+    SendMessageW(g_hwnd, WM_HOTKEY, kHotkeyPasteMenu, 0);
+    finishSequence();
+    ASSERT_EQ(m_pastedFileList, std::vector<bool>{false});
+    EXPECT_EQ(keysSent(), (std::vector<int>{-VK_SHIFT, VK_CONTROL, 'V', -'V', -VK_CONTROL}));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+}
+
+TEST_F(PasteFollowUpTest, LiveClipboardRowPastesWhatTheClipboardHoldsAsPlainTextThenPutsItBack)
+{
+    addText("recorded");
+    ClipboardWriter writer;
+    ASSERT_NE(writer.write({dropItem({"C:\\Users\\someone\\unrecorded.txt"})}), 0u);
+    notePastedTexts();
+
+    // The row chosen in the plain-text popup.
+    m_ui->m_menuOpen = 1;
+    m_ui->m_plaintextPopup = 1;
+    SendMessageW(g_hwnd, WM_COMMAND, CMD_LIVE_CLIPBOARD, 0);
+    m_ui->m_menuOpen = 0;
+    m_ui->m_plaintextPopup = 0;
+    EXPECT_EQ(m_ui->m_pasteRequested, 1);
+    ASSERT_TRUE(m_target.activate());
+    m_ui->startPasteSequence(m_ui->m_pasteRequested);
+    finishSequence();
+
+    ASSERT_EQ(m_pasted.size(), 1u);
+    EXPECT_NE(m_pasted[0].find("unrecorded.txt"), std::string::npos);
+    EXPECT_EQ(m_pastedFileList, std::vector<bool>{false});
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    EXPECT_EQ(order(), std::vector<std::string>{"recorded"}) << "the live content is still not recorded";
+}
