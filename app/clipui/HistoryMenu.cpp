@@ -135,9 +135,8 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
 
     const HWND target = GetForegroundWindow();
     m_pasteTarget = target;
-    // The target's edit control and rename state come with the paste.
-    m_targetEditParent = nullptr;
-    m_renameViaF2 = m_renameViaShiftF6 = m_targetIsDialog = 0;
+    // Before the menu takes the foreground, which moves the target's focus.
+    classifyPasteTarget(target);
     RECT work = {};
     monitorRectFromWindow(&work, target, false);
     GUITHREADINFO gui = {};

@@ -167,7 +167,12 @@ TEST_F(PasteIntoEditTest, EntryChosenInThePopupReplacesTheSelectionOfTheEditOfAn
     if (HasFatalFailure())
         return;
     MenuDriver driver;
-    driver.forMenu(0).chars("2");
+    driver.forMenu(0).run([this](HWND menu) {
+        // Meanwhile the editor's caret moved: the paste must still replace
+        // what was selected when the menu opened.
+        SendMessageW(m_edit, EM_SETSEL, 0, 0);
+        PostMessageW(menu, WM_CHAR, '2', 1);
+    });
     SendMessageW(g_hwnd, WM_HOTKEY, kHotkeyPasteMenu, 0);
     EXPECT_EQ(driver.menusCreated(), 1);
 
