@@ -154,6 +154,8 @@ private:
     LRESULT onWindowTimer(WPARAM id, LPARAM lParam);
     LRESULT onHotkey(WPARAM id, LPARAM lParam);
     void restoreHistoryEntry(int index);
+    // One recall of a history entry, for the donation prompt.
+    void countRecall();
     // The paste sequence's steps (PasteSequence.cpp, PasteTarget.cpp).
     void activateTarget();
     void sendPasteKeys();

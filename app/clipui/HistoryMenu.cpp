@@ -213,6 +213,11 @@ void ClipboardUI::restoreHistoryEntry(int index)
     countRecallAndMaybeAskDonation();
 }
 
+void ClipboardUI::countRecall()
+{
+    countRecallAndMaybeAskDonation();
+}
+
 void ClipboardUI::armMenuViewRepair()
 {
     setTimer(kMenuViewRepairTimer, 0);

@@ -27,7 +27,7 @@ LRESULT ClipboardUI::onHotkey(WPARAM id, LPARAM lParam)
         if (index >= historyCount())
             return DefWindowProcA(g_hwnd, WM_HOTKEY, id, lParam);
         if (g_clipboardMonitor->restoreEntry(index, false)) {
-            countRecallAndMaybeAskDonation();
+            countRecall();
             // Pasted, then back where it was.
             g_moveBackIndex = index + 1;
             m_pasteRequested = 1;
@@ -60,7 +60,7 @@ LRESULT ClipboardUI::onHotkey(WPARAM id, LPARAM lParam)
         return 0;
     case kHotkeyPasteSecondToLast:
         if (historyCount() > 0 && g_clipboardMonitor->restoreEntry(1, false)) {
-            countRecallAndMaybeAskDonation();
+            countRecall();
             startPasteSequence(1);
         }
         return 0;
