@@ -9,6 +9,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/PasteSequence.h"
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/PublishCaptureSettings.h"
@@ -68,6 +69,7 @@ ClipboardUI::ClipboardUI()
 
     setHookRestartListener(refreshHotkeyConflictNotice);
     registerHotkeys();
+    installShellPasteRequests(this);
 }
 
 ClipboardUI::~ClipboardUI()
@@ -78,6 +80,9 @@ ClipboardUI::~ClipboardUI()
     KO_ASSERT(!m_curmenuitemhilighthosted);
     KO_ASSERT(m_transientmenuitemhilight == NULL);
     KO_ASSERT(m_transientmenuitemhilightheader.isEmpty());
+    // ... and forgot the full entry a plain-text paste waited to put back.
+    KO_ASSERT(!m_pendingPlaintextRestore.entry());
+    installShellPasteRequests(nullptr);
     deleteNotificationManager();
     saveSettingsSession(false);
     deleteTrayIcon();

@@ -2,6 +2,7 @@
 
 #include "api/timer/TimerClient.h"
 #include "base/string/String.h"
+#include "clipmon/PasteRetryState.h"
 
 #include <windows.h>
 
@@ -26,10 +27,15 @@ struct LiveCaptureResult;
 //   MainWindowMessages.cpp    the main window's messages, commands and
 //                             window timers
 //   HistoryMenu.cpp           the popup history menu: building, placing and
-//                             tracking it, its hotkeys, the restore of a row
+//                             tracking it, the restore of a row
 //   HistoryMenuPreview.cpp    the preview of the highlighted item, the
 //                             object's timers
-//   PasteSequence.cpp         the paste sequence's deferred callbacks
+//   PasteSequence.cpp         the paste sequence's deferred callbacks, the
+//                             keystroke and the follow-ups
+//   PasteTarget.cpp           the paste target's edit control and its checks
+//   PlainTextPaste.cpp        the plain-text paste and the full entry's
+//                             return to the clipboard
+//   HotkeyActions.cpp         the program's hotkeys, the search window
 class ClipboardUI : public TimerClientDI
 {
 public:
@@ -49,12 +55,18 @@ public:
     // Stop steps of the shutdown, before the object is deleted.
     void stopAgeClearTimer();
     void stopSessionNotifications();
+    // Kills the plain-text restore's timer and forgets the entry it waits
+    // to write back.
+    void stopPlaintextRestore();
     // Kills the preview timer, forgets the highlighted item and closes the
     // preview.
     void resetPreview();
 
     void showConfigurationDialog();
     void showManageWindow(HWND parent);
+    // The Search & Manage window for a search; with takeTarget the
+    // foreground window receives what is chosen in it.
+    void showSearchWindow(int takeTarget);
     void toggleEnabled();
 
     // The popup history menu (HistoryMenu.cpp). With pastePopup the popup of
@@ -74,6 +86,12 @@ public:
     // Pastes what the clipboard holds into the foreground window; inside the
     // popup only asks its own sequence to paste.
     void pasteToForegroundWindow();
+    // The text goes on the clipboard and is pasted into the foreground
+    // window.
+    void putOnClipboardAndPaste(const char* text);
+    // Notes the target's focused edit control, its selection and whether it
+    // is an in-place rename box (PasteTarget.cpp).
+    void classifyPasteTarget(HWND target);
 
     // The preview of the highlighted menu item (HistoryMenuPreview.cpp). The
     // anchor is the item's screen rectangle widened by the system edge.
@@ -112,6 +130,8 @@ public:
     int m_renameViaF2 = 0;
     int m_renameViaShiftF6 = 0;
     int m_targetIsDialog = 0;
+    // The full entry goes back on the clipboard after a plain-text paste.
+    PasteRetryState m_pendingPlaintextRestore;
 
     // The highlighted menu item, for the preview: a history entry, an entry
     // a plug-in hosts, or the live clipboard's row (its entry, not owned,
@@ -134,6 +154,23 @@ private:
     LRESULT onWindowTimer(WPARAM id, LPARAM lParam);
     LRESULT onHotkey(WPARAM id, LPARAM lParam);
     void restoreHistoryEntry(int index);
+    // One recall of a history entry, for the donation prompt.
+    void countRecall();
+    // The paste sequence's steps (PasteSequence.cpp, PasteTarget.cpp).
+    void activateTarget();
+    void sendPasteKeys();
+    void pasteNextOfAll();
+    // False when the keystroke must not go: the target lost the foreground
+    // to another thread, is hidden or stays cloaked.
+    bool targetReadyForKeys(HWND target);
+    void abandonPaste();
+    void restoreTargetEdit();
+    // The plain-text paste (PlainTextPaste.cpp): the entry's text on the
+    // clipboard, the full entry back later; the write's state.
+    uint32_t pastePlainText(const std::shared_ptr<ClipboardEntry>& entry, uint32_t historyWrite);
+    bool wantsPlainText();
+    void pasteLiveClipboard();
+    void runPlaintextRestoreStep();
     void quit();
     void postHistoryLoadNotices();
     // With "clearonlock" on, locking the session empties the history and the

@@ -1,6 +1,7 @@
 #include "clipui/ClipboardUI.h"
 
 #include "base/WindowGeometry.h"
+#include "clipmon/ClipWriteResult.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/HistoryItemLabel.h"
 #include "clipui/HistoryMenuHost.h"
@@ -96,24 +97,6 @@ uint32_t commandForChoice(const MenuModel& model, uint32_t chosen)
 
 }
 
-LRESULT ClipboardUI::onHotkey(WPARAM id, LPARAM lParam)
-{
-    switch (static_cast<int>(id)) {
-    case kHotkeyPasteMenu:
-    case kHotkeyPasteMenuSecond:
-        // A second press while the popup is open would nest a second popup
-        // in the first one's loop, sharing its target and flags.
-        if (m_menuOpen != 0)
-            return 0;
-        m_manageNoTarget = 0;
-        showHistoryMenu(nullptr, 1, 1, 0, nullptr, 0);
-        return 0;
-    default:
-        // The other hotkeys come with the paste, search and manage.
-        return DefWindowProcA(g_hwnd, WM_HOTKEY, id, lParam);
-    }
-}
-
 void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTopItems, int traySubmenu,
                                   LiveCaptureResult* liveRecord, int plainText)
 {
@@ -153,9 +136,8 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
 
     const HWND target = GetForegroundWindow();
     m_pasteTarget = target;
-    // The target's edit control and rename state come with the paste.
-    m_targetEditParent = nullptr;
-    m_renameViaF2 = m_renameViaShiftF6 = m_targetIsDialog = 0;
+    // Before the menu takes the foreground, which moves the target's focus.
+    classifyPasteTarget(target);
     RECT work = {};
     monitorRectFromWindow(&work, target, false);
     GUITHREADINFO gui = {};
@@ -216,13 +198,24 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
 
 void ClipboardUI::restoreHistoryEntry(int index)
 {
-    // Plain-text pastes (the plain-text popup, Shift held) come with the
-    // paste into the target.
-    if (g_clipboardMonitor == nullptr || g_clipboardMonitor->entryAt(index) == nullptr)
+    ClipboardEntry* entry = g_clipboardMonitor != nullptr ? g_clipboardMonitor->entryAt(index) : nullptr;
+    if (entry == nullptr)
         return;
+    if (wantsPlainText() && (entry->typeCode() == TextEntryType || entry->typeCode() == FileListEntryType)) {
+        // The plain-text paste asks for the keystroke itself when its text
+        // went on the clipboard in full.
+        if (pastePlainText(g_clipboardMonitor->findEntryRef(entry), 1) == ClipWriteFull)
+            countRecallAndMaybeAskDonation();
+        return;
+    }
     if (!g_clipboardMonitor->restoreEntry(index, false))
         return;
     m_pasteRequested = 1;
+    countRecallAndMaybeAskDonation();
+}
+
+void ClipboardUI::countRecall()
+{
     countRecallAndMaybeAskDonation();
 }
 

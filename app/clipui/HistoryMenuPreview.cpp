@@ -118,6 +118,9 @@ void ClipboardUI::onTimer(int id)
     case kSensitiveReminderTimer:
         onSensitiveReminderTimer();
         return;
+    case kPlaintextRestoreTimer:
+        runPlaintextRestoreStep();
+        return;
     case kMenuViewRepairTimer:
         killTimer(kMenuViewRepairTimer);
         if (m_historyMenuHost != nullptr)

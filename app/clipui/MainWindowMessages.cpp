@@ -74,6 +74,9 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MSG_MANAGE:
         showManageWindow(nullptr);
         return 0;
+    case MSG_SEARCH:
+        showSearchWindow(0);
+        return 0;
     case MSG_TOGGLE_ENABLED:
         toggleEnabled();
         return 0;
@@ -142,7 +145,7 @@ void ClipboardUI::onCommand(int id)
         SendMessageA(g_hwnd, MSG_TOGGLE_ENABLED, 0, 0);
         break;
     case CMD_LIVE_CLIPBOARD:
-        pasteToForegroundWindow();
+        pasteLiveClipboard();
         break;
     default:
         // Plug-in items and commands no menu owns.

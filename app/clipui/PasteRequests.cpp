@@ -7,7 +7,7 @@
 
 namespace {
 
-// Until the paste sequence exists, a request goes no further than the
+// Without the shell's paste sequence, a request goes no further than the
 // debug output: the entry stays on the clipboard for the user to paste, and
 // nothing is moved or removed, as when a paste is abandoned.
 class BuiltInPasteRequests : public PasteRequests

@@ -2,9 +2,9 @@
 
 // What the shell's paste into the target application is asked to do by the
 // plug-in host, once the entry to paste is on the clipboard, and the work
-// that follows the paste keystroke. ClipboardUI's paste sequence runs it;
-// until that sequence is part of the program, the built-in requests only
-// note that the paste was asked for, and nothing follows. Tests install a
+// that follows the paste keystroke. ClipboardUI installs its paste sequence
+// here while it exists; before and after, the built-in requests only note
+// that the paste was asked for, and nothing follows. Tests install a
 // recording one. UI thread only.
 
 // Work after the paste keystroke was sent.

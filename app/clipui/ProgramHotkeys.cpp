@@ -48,6 +48,21 @@ unsigned firstNumberKey()
     return g_settings.hotkeynums_pad != 0 ? VK_NUMPAD1 : '1';
 }
 
+void addDefinition(HotkeyList& list, const HotkeyDefinition& definition)
+{
+    HotkeyRequest request;
+    request.window = g_hwnd;
+    request.id = definition.id;
+    request.modifiers = definition.modifiers;
+    request.key = definition.key;
+    request.name = definition.name;
+    request.changeCallback = definition.changeHandler;
+    request.lowLevel = definition.lowLevel;
+    request.conflictAcknowledged = definition.acknowledged;
+    request.acknowledgeCallback = definition.acknowledgeHandler;
+    addHotkey(list, request);
+}
+
 }
 
 int defineHotkeys(HotkeyDefinition* definitions, int capacity)
@@ -92,22 +107,32 @@ void registerHotkeys()
     HotkeyDefinition definitions[kMaxHotkeyDefinitions];
     const int count = defineHotkeys(definitions, kMaxHotkeyDefinitions);
     HotkeyList& list = hotkeyList();
-    for (int i = 0; i < count; ++i) {
-        const HotkeyDefinition& definition = definitions[i];
-        HotkeyRequest request;
-        request.window = g_hwnd;
-        request.id = definition.id;
-        request.modifiers = definition.modifiers;
-        request.key = definition.key;
-        request.name = definition.name;
-        request.changeCallback = definition.changeHandler;
-        request.lowLevel = definition.lowLevel;
-        request.conflictAcknowledged = definition.acknowledged;
-        request.acknowledgeCallback = definition.acknowledgeHandler;
-        addHotkey(list, request);
-    }
+    for (int i = 0; i < count; ++i)
+        addDefinition(list, definitions[i]);
     rebuildLowLevelHotkeys(list);
     setHotkeysPaused(list, false);
+    refreshHotkeyConflictNotice();
+}
+
+void withdrawHotkey(int id)
+{
+    HotkeyList& list = hotkeyList();
+    removeHotkey(list, g_hwnd, id);
+    rebuildLowLevelHotkeys(list);
+}
+
+void restoreHotkey(int id)
+{
+    if (g_hwnd == nullptr)
+        return;
+    HotkeyDefinition definitions[kMaxHotkeyDefinitions];
+    const int count = defineHotkeys(definitions, kMaxHotkeyDefinitions);
+    HotkeyList& list = hotkeyList();
+    for (int i = 0; i < count; ++i) {
+        if (definitions[i].id == id)
+            addDefinition(list, definitions[i]);
+    }
+    rebuildLowLevelHotkeys(list);
     refreshHotkeyConflictNotice();
 }
 

@@ -57,6 +57,11 @@ void registerHotkeys();
 // Pauses the hook, so that it matches nothing, and removes the bindings.
 void unregisterHotkeys();
 
+// One binding leaves the hotkey list, so that its combination reaches a
+// window of the program, and comes back with its stored values.
+void withdrawHotkey(int id);
+void restoreHotkey(int id);
+
 // The hotkey list's callbacks: a binding changed or its failure was
 // acknowledged in the hotkey-conflict dialog.
 void onHotkeyChanged(void* context, int id, unsigned modifiers, unsigned key, int lowLevel);

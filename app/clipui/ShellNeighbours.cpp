@@ -7,6 +7,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/ManageWindowHost.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/notices/Notices.h"
@@ -37,14 +38,14 @@ HWND hotkeyConflictDialogWindow()
     return nullptr;
 }
 
-void runManageDialog(HWND)
+void runManageDialog(HWND parent)
 {
-    writeDebugOutput("Quibo: the Search & Manage window is not part of this build");
+    manageWindowHost().run(parent);
 }
 
 HWND manageDialogWindow()
 {
-    return nullptr;
+    return manageWindowHost().window();
 }
 
 void setWebView2Enabled(int) {}

@@ -213,8 +213,10 @@ void Quibo::shutDown()
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
     broadcastAppExit();
-    if (m_ui != nullptr)
+    if (m_ui != nullptr) {
+        m_ui->stopPlaintextRestore();
         m_ui->resetPreview();
+    }
     setEntryPreviewWindows(nullptr);
     if (g_hostApi != nullptr)
         g_hostApi->shutdown();

@@ -94,7 +94,12 @@ TEST_F(HistoryMenuChoiceTest, SearchStartsNoPasteSequence)
     pressHistoryHotkey();
 
     EXPECT_EQ(driver.menusCreated(), 1);
-    EXPECT_EQ(m_ui->queuedCallbackCount(), 0);
+    // The one callback queued is the search window's own activation, which
+    // pastes only what is chosen in that window.
+    EXPECT_EQ(m_ui->queuedCallbackCount(), 1);
+    EXPECT_EQ(m_ui->m_pasteRequested, 0);
+    EXPECT_TRUE(pumpOutsideKeysUntil([this] { return m_ui->queuedCallbackCount() == 0; }, 5000));
+    EXPECT_TRUE(m_keys.sent.empty());
     EXPECT_EQ(clipboardTextNow(), "third entry");
     EXPECT_EQ(g_settings.donatecount, 0);
 }

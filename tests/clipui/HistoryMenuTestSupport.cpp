@@ -11,11 +11,15 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/MainWindowTitle.h"
+#include "clipui/PasteSequence.h"
 #include "clipui/PopupMenuParams.h"
+#include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "hotkeys/HotkeyList.h"
+#include "hotkeys/LowLevelHotkeys.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/ShellValues.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
@@ -67,6 +71,22 @@ EntryPreview* RecordingPreviews::showTransientPreview(ClipboardEntry* entry, con
     return hand(PreviewCall{"transient", entry, anchor, dark, themeMode, false, header != nullptr ? header : ""});
 }
 
+void RecordingKeys::keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags)
+{
+    SentKey key;
+    key.key = virtualKey;
+    key.scan = scanCode;
+    key.flags = flags;
+    key.hotkeysAway = hotkeysPaused() && findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenu) == nullptr;
+    if ((flags & KEYEVENTF_KEYUP) != 0)
+        down.erase(virtualKey);
+    else
+        down.insert(virtualKey);
+    sent.push_back(key);
+    if (onKey)
+        onKey(key);
+}
+
 TargetWindow::TargetWindow()
 {
     WNDCLASSW windowClass = {};
@@ -114,12 +134,15 @@ void HistoryMenuTest::SetUp()
     m_previousServices = setCaptureServices(&m_services);
     m_previousPreviews = setEntryPreviewWindows(&m_previews);
     m_previousBoxes = setMessageBoxSink(&m_boxes);
+    setKeyboardInput(&m_keys);
 }
 
 void HistoryMenuTest::TearDown()
 {
-    if (m_ui != nullptr)
+    if (m_ui != nullptr) {
+        m_ui->stopPlaintextRestore();
         m_ui->resetPreview();
+    }
     delete m_ui;
     m_ui = nullptr;
     delete g_clipboardMonitor;
@@ -135,6 +158,11 @@ void HistoryMenuTest::TearDown()
     setCaptureServices(m_previousServices);
     setMenuThemeSource(nullptr, nullptr);
     setAccessibleCaretQuery(nullptr);
+    setKeyboardInput(nullptr);
+    g_removeAfterPaste = 0;
+    g_pasteAllActive = 0;
+    g_moveBackIndex = 0;
+    g_clearHotkeyBusy = 0;
     m_storage.reset();
     setCanonicalConfigPath(nullptr);
     captureSettings() = CaptureSettings();
@@ -169,7 +197,12 @@ void HistoryMenuTest::startShell()
     g_clipboardMonitor = new ClipboardMonitor();
     setSettingsHistory(&m_history);
     ASSERT_NE(createMainWindow(), nullptr);
-    m_ui = new ClipboardUI();
+    m_ui = makeUi();
+}
+
+ClipboardUI* HistoryMenuTest::makeUi()
+{
+    return new ClipboardUI();
 }
 
 ClipboardEntry* HistoryMenuTest::addText(const std::string& text)

@@ -7,12 +7,14 @@
 #include "clipui/ShellCaptureServices.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/StorageSetting.h"
+#include "input/KeyboardInput.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,33 @@ private:
     EntryPreview* hand(PreviewCall call);
 };
 
+// One key event the program sent.
+struct SentKey
+{
+    int key = 0;
+    int scan = 0;
+    DWORD flags = 0;
+    // The program's hotkeys were withdrawn (none listed for the main window,
+    // the hook paused) when the event went.
+    bool hotkeysAway = false;
+};
+
+// A keyboard whose keys are down while the test says so and that records
+// the events the program sends instead of sending them. A key-up it is sent
+// lets the key go; onKey runs after each event.
+class RecordingKeys : public KeyboardInput
+{
+public:
+    bool isKeyDown(int virtualKey) override { return down.count(virtualKey) != 0; }
+    unsigned sendInput(const INPUT*, unsigned count) override { return count; }
+    bool keyStateDown(int virtualKey) override { return isKeyDown(virtualKey); }
+    void keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags) override;
+
+    std::set<int> down;
+    std::vector<SentKey> sent;
+    std::function<void(const SentKey&)> onKey;
+};
+
 // A visible top-level window of this thread in the foreground: where the
 // user pressed the hotkey.
 class TargetWindow
@@ -90,6 +119,8 @@ protected:
     // The monitor, the main window and ClipboardUI; the settings (and the
     // folders' history) load. g_settings may be changed afterwards.
     void startShell();
+    // The object startShell makes.
+    virtual ClipboardUI* makeUi();
 
     ClipboardEntry* addText(const std::string& text);
     std::vector<std::string> rowTexts(const MenuModel& model) const;
@@ -115,6 +146,8 @@ protected:
     ServicesWithoutEntryWork m_services;
     CaptureServices* m_previousServices = nullptr;
     RecordingPreviews m_previews;
+    // The keyboard of the shell's tests: nothing real is sent.
+    RecordingKeys m_keys;
     EntryPreviewWindows* m_previousPreviews = nullptr;
     ClipboardUI* m_ui = nullptr;
     TargetWindow m_target;

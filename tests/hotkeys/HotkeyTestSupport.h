@@ -25,6 +25,15 @@ class RecordingKeyboard : public KeyboardInput
 public:
     bool isKeyDown(int virtualKey) override;
     unsigned sendInput(const INPUT* events, unsigned count) override;
+    bool keyStateDown(int virtualKey) override { return isKeyDown(virtualKey); }
+    void keyEvent(BYTE virtualKey, BYTE, DWORD flags) override
+    {
+        INPUT event = {};
+        event.type = INPUT_KEYBOARD;
+        event.ki.wVk = virtualKey;
+        event.ki.dwFlags = flags;
+        sendInput(&event, 1);
+    }
 
     void press(int virtualKey);
     void release(int virtualKey);
