@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -31,9 +32,11 @@ String indexKey(const char* format, int index)
     return StringPrintf(format, index);
 }
 
+constexpr const char* kFolderKeyFormat = "entry%d_dir";
+
 String folderKey(int index)
 {
-    return indexKey("entry%d_dir", index);
+    return indexKey(kFolderKeyFormat, index);
 }
 
 // A key of one index, as the writers of either index spell it: "entry",
@@ -61,9 +64,11 @@ bool parseIndexKeyName(const char* name, IndexKeyName& key)
             return false;
     }
     key.index = static_cast<int>(index);
-    key.folder = strCompareNoCase(suffix, "_dir") == 0;
+    // Compared as the settings file compares names: a save tests every key
+    // of the section, where the locale's comparison costs many times more.
+    key.folder = iniNamesEqual(suffix, "_dir");
     return key.folder || std::any_of(std::begin(kLegacyKeySuffixes), std::end(kLegacyKeySuffixes),
-                                     [suffix](const char* legacy) { return strCompareNoCase(suffix, legacy) == 0; });
+                                     [suffix](const char* legacy) { return iniNamesEqual(suffix, legacy); });
 }
 
 // Deletes the index keys of the section for which stale holds: in a write
@@ -116,10 +121,13 @@ void writeIndexKeys(const char* section, const char* iniPath, const std::vector<
     });
     ini.setInt(section, "entries", count);
     ini.setInt(section, "schemaversion", kHistorySchemaVersion);
+    char key[32];
     for (int i = 0; i < count; ++i) {
         const String& name = folderNames[static_cast<size_t>(i)];
-        if (!name.isEmpty())
-            ini.setString(section, folderKey(i).getValue(), name.getValue());
+        if (name.isEmpty())
+            continue;
+        std::snprintf(key, sizeof(key), kFolderKeyFormat, i);
+        ini.setString(section, key, name.getValue());
     }
 }
 

@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -23,10 +25,14 @@ constexpr DWORD kMaxSectionChars = 1u << 24;
 constexpr DWORD kDocumentedSectionChars = 32767;
 constexpr size_t kDocumentedBlockBytes = 65535;
 
+// A key and its value as views into text the update keeps for as long as
+// it works on them (the section it read, or the changes' own UTF-16 text),
+// each followed there by a terminator, so that a section of a thousand keys
+// costs no string of its own per key.
 struct Pair
 {
-    std::wstring key;
-    std::wstring value;
+    std::wstring_view key;
+    std::wstring_view value;
     bool removed = false;
 };
 
@@ -35,8 +41,8 @@ struct WideChange
     bool removesSection = false;
     bool hasValue = false;
     const IniKeyFilter* filter = nullptr;
-    std::wstring key;
-    std::wstring value;
+    std::wstring_view key;
+    std::wstring_view value;
 };
 
 enum class SectionRead
@@ -46,7 +52,7 @@ enum class SectionRead
     Refused,
 };
 
-bool isAsciiText(const std::wstring& text)
+bool isAsciiText(std::wstring_view text)
 {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
 }
@@ -59,7 +65,7 @@ wchar_t asciiFolded(wchar_t c)
 // Equality and hash of ASCII names ignoring case, without folded copies.
 struct AsciiFoldedEqual
 {
-    bool operator()(const std::wstring& a, const std::wstring& b) const
+    bool operator()(std::wstring_view a, std::wstring_view b) const
     {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return asciiFolded(x) == asciiFolded(y); });
@@ -68,7 +74,7 @@ struct AsciiFoldedEqual
 
 struct AsciiFoldedHash
 {
-    size_t operator()(const std::wstring& text) const
+    size_t operator()(std::wstring_view text) const
     {
         size_t hash = 14695981039346656037ull;
         for (wchar_t c : text)
@@ -77,46 +83,64 @@ struct AsciiFoldedHash
     }
 };
 
-// The program's names and values in UTF-16. ASCII is the same in both, and
-// it is what nearly every key and value is: only other text goes through the
-// converter.
-bool toWide(const char* utf8, std::wstring& out)
+// The program's names and values in UTF-16, appended to out with a
+// terminator. ASCII is the same in both, and it is what nearly every key and
+// value is: only other text goes through the converter.
+bool appendWide(const char* utf8, std::wstring& out)
 {
-    out.clear();
+    const size_t start = out.size();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
     for (; *p != 0 && *p < 0x80; ++p)
         out += static_cast<wchar_t>(*p);
-    if (*p == 0)
-        return true;
-    EncodedStr wide(static_cast<const wchar_t*>(nullptr));
-    if (!iniToWide(utf8, wide) || wide.buffer() == nullptr)
+    if (*p != 0) {
+        out.resize(start);
+        EncodedStr wide(static_cast<const wchar_t*>(nullptr));
+        if (!iniToWide(utf8, wide) || wide.buffer() == nullptr)
+            return false;
+        out += wide.wideOrDefault(L"");
+    }
+    out += L'\0';
+    return true;
+}
+
+bool toWide(const char* utf8, std::wstring& out)
+{
+    out.clear();
+    if (!appendWide(utf8, out))
         return false;
-    out = wide.wideOrDefault(L"");
+    out.pop_back();
     return true;
 }
 
 // Name equality of IniFile (iniNamesEqual) on UTF-16 names: equal units;
 // two ASCII names equal ignoring case; others equal ignoring case as the
 // system compares them.
-bool sameName(const std::wstring& a, const std::wstring& b)
+// The views are terminated where they end.
+bool sameName(std::wstring_view a, std::wstring_view b)
 {
     if (a == b)
         return true;
     if (isAsciiText(a) && isAsciiText(b))
         return AsciiFoldedEqual()(a, b);
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+    return lstrcmpiW(a.data(), b.data()) == 0;
 }
 
-void appendPairs(const wchar_t* block, std::vector<Pair>& pairs)
+// The pairs of a block of terminated lines, as views into it: the "=" of
+// each line becomes the terminator of its key. The block must stay as it is
+// while the pairs are used.
+void appendPairs(std::wstring& block, std::vector<Pair>& pairs)
 {
-    for (const wchar_t* line = block; *line != L'\0'; line += std::wcslen(line) + 1) {
-        const wchar_t* equals = std::wcschr(line, L'=');
-        if (equals == nullptr)
-            continue;
-        Pair pair;
-        pair.key.assign(line, static_cast<size_t>(equals - line));
-        pair.value = equals + 1;
-        pairs.push_back(std::move(pair));
+    wchar_t* line = block.data();
+    wchar_t* const end = line + block.size();
+    while (line < end && *line != L'\0') {
+        const size_t length = std::wcslen(line);
+        wchar_t* equals = std::wmemchr(line, L'=', length);
+        if (equals != nullptr) {
+            *equals = L'\0';
+            pairs.push_back(Pair{std::wstring_view(line, static_cast<size_t>(equals - line)),
+                                 std::wstring_view(equals + 1, length - static_cast<size_t>(equals + 1 - line))});
+        }
+        line += length + 1;
     }
 }
 
@@ -131,12 +155,13 @@ DWORD firstReadChars(const LongPathName& file)
     return static_cast<DWORD>(std::clamp<unsigned long long>(bytes + 16, kFirstSectionChars, kMaxSectionChars));
 }
 
-SectionRead readSection(const LongPathName& file, const wchar_t* section, std::vector<Pair>& pairs)
+// The pairs are views into buffer.
+SectionRead readSection(const LongPathName& file, const wchar_t* section, std::wstring& buffer, std::vector<Pair>& pairs)
 {
     IniSectionCalls& calls = iniSectionCalls();
     bool sawText = false;
     for (DWORD chars = firstReadChars(file);; chars = std::min(chars * 2, kMaxSectionChars)) {
-        std::wstring buffer(chars, L'\0');
+        buffer.assign(chars, L'\0');
         SetLastError(ERROR_SUCCESS);
         const DWORD length = calls.readSection(section, buffer.data(), chars, file.wideForm());
         if (length == 0) {
@@ -158,31 +183,41 @@ SectionRead readSection(const LongPathName& file, const wchar_t* section, std::v
                 return SectionRead::Refused;
             continue;
         }
-        appendPairs(buffer.c_str(), pairs);
+        buffer.resize(length + 1);
+        appendPairs(buffer, pairs);
         return SectionRead::Lines;
     }
 }
 
 // Finds the pairs a change's key names: by the folded key for ASCII keys,
 // which nearly all are, and by comparing with each for other keys, so that a
-// section of n keys takes n changes in about n steps.
+// section of n keys takes n changes in about n steps. Pairs of one folded
+// key are chained, newest first.
 class PairIndex
 {
 public:
+    // pairs has room for added more: the views the index holds stay valid.
     PairIndex(std::vector<Pair>& pairs, size_t added) : m_pairs(pairs)
     {
         m_ascii.reserve(m_pairs.size() + added);
+        m_next.reserve(m_pairs.size() + added);
         for (size_t i = 0; i < m_pairs.size(); ++i)
             add(i);
     }
 
     void add(size_t position)
     {
-        const std::wstring& key = m_pairs[position].key;
-        if (isAsciiText(key))
-            m_ascii[key].push_back(position);
-        else
+        m_next.resize(std::max(m_next.size(), position + 1), kNone);
+        const std::wstring_view key = m_pairs[position].key;
+        if (!isAsciiText(key)) {
             m_other.push_back(position);
+            return;
+        }
+        const auto placed = m_ascii.try_emplace(key, position);
+        if (!placed.second) {
+            m_next[position] = placed.first->second;
+            placed.first->second = position;
+        }
     }
 
     // The filter sees each key in UTF-8; a key that does not convert is one
@@ -199,7 +234,7 @@ public:
                 pair.removed = filter(narrow.c_str());
             } else {
                 String utf8;
-                pair.removed = utf8FromWide(pair.key.c_str(), utf8) && filter(utf8.getValueSafe());
+                pair.removed = utf8FromWide(pair.key.data(), utf8) && filter(utf8.getValueSafe());
             }
             removed = removed || pair.removed;
         }
@@ -208,7 +243,7 @@ public:
 
     // The section holds the key once, spelled so and with this value: setting
     // it again changes nothing.
-    bool holdsOnly(const std::wstring& key, const std::wstring& value) const
+    bool holdsOnly(std::wstring_view key, std::wstring_view value) const
     {
         if (!isAsciiText(key) || std::any_of(m_other.begin(), m_other.end(), [&](size_t position) {
                 return !m_pairs[position].removed && sameName(m_pairs[position].key, key);
@@ -218,7 +253,7 @@ public:
         if (found == m_ascii.end())
             return false;
         const Pair* held = nullptr;
-        for (size_t position : found->second) {
+        for (size_t position = found->second; position != kNone; position = m_next[position]) {
             if (m_pairs[position].removed)
                 continue;
             if (held != nullptr)
@@ -242,7 +277,7 @@ public:
     }
 
     // True when the key was there.
-    bool remove(const std::wstring& key)
+    bool remove(std::wstring_view key)
     {
         bool removed = false;
         const auto drop = [&removed](Pair& pair) {
@@ -258,7 +293,7 @@ public:
         }
         const auto found = m_ascii.find(key);
         if (found != m_ascii.end()) {
-            for (size_t position : found->second)
+            for (size_t position = found->second; position != kNone; position = m_next[position])
                 drop(m_pairs[position]);
             m_ascii.erase(found);
         }
@@ -270,8 +305,12 @@ public:
     }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
     std::vector<Pair>& m_pairs;
-    std::unordered_map<std::wstring, std::vector<size_t>, AsciiFoldedHash, AsciiFoldedEqual> m_ascii;
+    // The newest pair of each folded ASCII key; m_next leads to older ones.
+    std::unordered_map<std::wstring_view, size_t, AsciiFoldedHash, AsciiFoldedEqual> m_ascii;
+    std::vector<size_t> m_next;
     std::vector<size_t> m_other;
 };
 
@@ -280,8 +319,8 @@ private:
 // what the file holds writes nothing.
 bool merge(std::vector<WideChange>& changes, std::vector<Pair>& pairs)
 {
-    PairIndex index(pairs, changes.size());
     pairs.reserve(pairs.size() + changes.size());
+    PairIndex index(pairs, changes.size());
     bool changed = false;
     for (WideChange& change : changes) {
         if (change.removesSection) {
@@ -296,7 +335,7 @@ bool merge(std::vector<WideChange>& changes, std::vector<Pair>& pairs)
             continue;
         changed = index.remove(change.key) || changed;
         if (change.hasValue) {
-            pairs.push_back(Pair{std::move(change.key), std::move(change.value)});
+            pairs.push_back(Pair{change.key, change.value});
             index.add(pairs.size() - 1);
             changed = true;
         }
@@ -307,7 +346,11 @@ bool merge(std::vector<WideChange>& changes, std::vector<Pair>& pairs)
 // "key=value" lines, each terminated, and an empty line to end the block.
 std::wstring sectionBlock(const std::vector<Pair>& pairs)
 {
+    size_t length = 1;
+    for (const Pair& pair : pairs)
+        length += pair.removed ? 0 : pair.key.size() + pair.value.size() + 2;
     std::wstring block;
+    block.reserve(length);
     for (const Pair& pair : pairs) {
         if (pair.removed)
             continue;
@@ -333,24 +376,45 @@ bool wholeBlockLanded(IniSectionCalls& calls, const LongPathName& file, const wc
         return true;
     // No value holds a line break, so the default tells a missing key.
     wchar_t first[2] = {};
-    GetPrivateProfileStringW(section, last->key.c_str(), L"\n", first, 2, file.wideForm());
+    GetPrivateProfileStringW(section, last->key.data(), L"\n", first, 2, file.wideForm());
     if (first[0] == L'\n')
         return false;
     calls.writeLargeBlocksWhole = true;
     return true;
 }
 
-bool toWideChanges(const std::vector<IniSectionChange>& changes, std::vector<WideChange>& out)
+// The changes' keys and values go to text, one after the other, each
+// terminated; the changes view them there.
+bool toWideChanges(const std::vector<IniSectionChange>& changes, std::wstring& text, std::vector<WideChange>& out)
 {
+    size_t length = 0;
+    for (const IniSectionChange& change : changes)
+        length += (change.key != nullptr ? std::strlen(change.key) + 1 : 0) + (change.value != nullptr ? std::strlen(change.value) + 1 : 0);
+    text.clear();
+    text.reserve(length);
+    // Where each key and value starts in text, and its length: the views are
+    // made once text no longer grows.
+    std::vector<size_t> spans(changes.size() * 4, 0);
+    const auto append = [&text](const char* utf8, size_t* span) {
+        span[0] = text.size();
+        if (!appendWide(utf8, text))
+            return false;
+        span[1] = text.size() - span[0] - 1;
+        return true;
+    };
     out.resize(changes.size());
     for (size_t i = 0; i < changes.size(); ++i) {
         WideChange& change = out[i];
         change.filter = changes[i].filter;
         change.removesSection = changes[i].key == nullptr && change.filter == nullptr;
         change.hasValue = changes[i].key != nullptr && changes[i].value != nullptr;
-        if ((!change.removesSection && change.filter == nullptr && !toWide(changes[i].key, change.key)) ||
-            (change.hasValue && !toWide(changes[i].value, change.value)))
+        if ((!change.removesSection && change.filter == nullptr && !append(changes[i].key, &spans[i * 4])) ||
+            (change.hasValue && !append(changes[i].value, &spans[i * 4 + 2])))
             return false;
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        out[i].key = std::wstring_view(text.data() + spans[i * 4], spans[i * 4 + 1]);
+        out[i].value = std::wstring_view(text.data() + spans[i * 4 + 2], spans[i * 4 + 3]);
     }
     return true;
 }
@@ -362,18 +426,20 @@ bool readIniSectionLines(const LongPathName& file, const char* section, std::vec
     std::wstring wideSection;
     if (!file.isValid() || section == nullptr || !toWide(section, wideSection))
         return false;
+    std::wstring read;
     std::vector<Pair> pairs;
-    if (readSection(file, wideSection.c_str(), pairs) == SectionRead::Refused) {
+    if (readSection(file, wideSection.c_str(), read, pairs) == SectionRead::Refused) {
         pairs.clear();
         IniFileText text;
         if (!text.load(file))
             return false;
-        appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
+        read = text.sectionBlock(wideSection.c_str());
+        appendPairs(read, pairs);
     }
     lines.reserve(lines.size() + pairs.size());
     for (const Pair& pair : pairs) {
         IniKeyValue line;
-        if (utf8FromWide(pair.key.c_str(), line.key) && utf8FromWide(pair.value.c_str(), line.value))
+        if (utf8FromWide(pair.key.data(), line.key) && utf8FromWide(pair.value.data(), line.value))
             lines.push_back(std::move(line));
     }
     return true;
@@ -382,18 +448,22 @@ bool readIniSectionLines(const LongPathName& file, const char* section, std::vec
 bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes)
 {
     std::wstring wideSection;
+    std::wstring changeText;
     std::vector<WideChange> wideChanges;
-    if (!file.isValid() || section == nullptr || !toWide(section, wideSection) || !toWideChanges(changes, wideChanges))
+    if (!file.isValid() || section == nullptr || !toWide(section, wideSection) ||
+        !toWideChanges(changes, changeText, wideChanges))
         return false;
 
+    std::wstring read;
     std::vector<Pair> pairs;
     IniFileText text;
     bool haveText = false;
-    if (readSection(file, wideSection.c_str(), pairs) == SectionRead::Refused) {
+    if (readSection(file, wideSection.c_str(), read, pairs) == SectionRead::Refused) {
         pairs.clear();
         if (!text.load(file))
             return false;
-        appendPairs(text.sectionBlock(wideSection.c_str()).c_str(), pairs);
+        read = text.sectionBlock(wideSection.c_str());
+        appendPairs(read, pairs);
         haveText = true;
     }
     if (!merge(wideChanges, pairs))

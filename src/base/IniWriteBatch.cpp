@@ -5,6 +5,7 @@
 #include "base/IniSectionUpdate.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,7 +24,9 @@ struct PendingWrite
 struct WriteBatch
 {
     String path;
-    AutoDeletePtrList<PendingWrite> entries;
+    // Not a pointer list: that one deletes its items from the front, one
+    // move of the rest each, and a history index queues a thousand.
+    std::vector<std::unique_ptr<PendingWrite>> entries;
     int depth = 1;
 };
 
@@ -43,13 +46,13 @@ bool apply(const WriteBatch& batch)
         return false;
     bool ok = true;
     std::vector<const char*> handled;
-    for (PendingWrite* write : batch.entries) {
+    for (const auto& write : batch.entries) {
         const char* section = write->section.getValueSafe();
         if (std::any_of(handled.begin(), handled.end(), [section](const char* seen) { return iniNamesEqual(seen, section); }))
             continue;
         handled.push_back(section);
         std::vector<IniSectionChange> changes;
-        for (PendingWrite* change : batch.entries) {
+        for (const auto& change : batch.entries) {
             if (!iniNamesEqual(change->section.getValueSafe(), section))
                 continue;
             if (change->filter)
@@ -70,8 +73,8 @@ bool iniBatchLookup(const char* file, const char* section, const char* key, cons
     WriteBatch* batch = batchFor(file);
     if (batch == nullptr)
         return false;
-    for (int i = batch->entries.getNumItems() - 1; i >= 0; --i) {
-        const PendingWrite* write = batch->entries.enumItem(i);
+    for (auto it = batch->entries.rbegin(); it != batch->entries.rend(); ++it) {
+        const PendingWrite* write = it->get();
         if (!iniNamesEqual(write->section.getValue(), section))
             continue;
         if (!write->hasKey) {
@@ -100,13 +103,13 @@ bool iniBatchAppend(const char* file, const char* section, const char* key, cons
     // instead of being queued where the end of the batch would drop it.
     if (batch == nullptr || section == nullptr)
         return false;
-    PendingWrite* write = new PendingWrite;
+    auto write = std::make_unique<PendingWrite>();
     write->section = section;
     write->key = key;
     write->value = value;
     write->hasKey = key != nullptr;
     write->hasValue = value != nullptr;
-    batch->entries.addItem(write);
+    batch->entries.push_back(std::move(write));
     return true;
 }
 
@@ -115,11 +118,11 @@ bool iniBatchAppendKeyFilter(const char* file, const char* section, const IniKey
     WriteBatch* batch = batchFor(file);
     if (batch == nullptr || section == nullptr || !filter)
         return false;
-    PendingWrite* write = new PendingWrite;
+    auto write = std::make_unique<PendingWrite>();
     write->section = section;
     write->hasKey = true;
     write->filter = filter;
-    batch->entries.addItem(write);
+    batch->entries.push_back(std::move(write));
     return true;
 }
 
@@ -128,7 +131,8 @@ void iniBatchOverlay(const char* file, const char* section, std::vector<IniKeyVa
     WriteBatch* batch = batchFor(file);
     if (batch == nullptr)
         return;
-    for (const PendingWrite* write : batch->entries) {
+    for (const auto& entry : batch->entries) {
+        const PendingWrite* write = entry.get();
         if (!iniNamesEqual(write->section.getValue(), section))
             continue;
         if (!write->hasKey) {

@@ -459,3 +459,56 @@ TEST(IniSectionWrite, SectionReadGivesWhatAReadOfEachKeyGives)
         ASSERT_TRUE(ini.endBatch());
     }
 }
+
+// A key set in a batch replaces every key equal to it ignoring case (ASCII
+// or not) and goes to the end; a key that is already there once, spelled so
+// and with that value, stays where it is.
+TEST(IniSectionWrite, KeysEqualIgnoringCaseAndRepeatedKeysAreReplacedOnce)
+{
+    struct Change
+    {
+        const char* key;
+        const char* value;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Change> changes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a key set in other case", {{"KEY", "9"}}, {"other=o", "\xC3\x84" "b=3", "x=4", "x=4", "KEY=9"}},
+        {"a key held twice set to its value", {{"x", "4"}}, {"Key=1", "other=o", "key=2", "\xC3\x84" "b=3", "x=4"}},
+        {"a non-ASCII key set in other case",
+         {{"\xC3\xA4" "B", "5"}},
+         {"Key=1", "other=o", "key=2", "x=4", "x=4", "\xC3\xA4" "B=5"}},
+        {"a key removed, then set", {{"KEY", nullptr}, {"key", "7"}}, {"other=o", "\xC3\x84" "b=3", "x=4", "x=4", "key=7"}},
+        {"a key held once set to its value, a new key set twice",
+         {{"other", "o"}, {"n", "1"}, {"n", "2"}},
+         {"Key=1", "other=o", "key=2", "\xC3\x84" "b=3", "x=4", "x=4", "n=2"}},
+        {"a key set to its value in other spelling",
+         {{"Other", "o"}},
+         {"Key=1", "key=2", "\xC3\x84" "b=3", "x=4", "x=4", "Other=o"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("quibo.ini");
+        ASSERT_TRUE(writeTestFile(path, utf16File("[quibo]\r\nKey=1\r\nother=o\r\nkey=2\r\n\xC3\x84" "b=3\r\nx=4\r\nx=4\r\n"
+                                                  "[next]\r\ne=5\r\n")));
+        IniFile ini(path.c_str());
+        RecordingSectionCalls calls;
+        ASSERT_TRUE(ini.beginBatch());
+        for (const Change& change : c.changes)
+            ASSERT_TRUE(ini.setString("quibo", change.key, change.value));
+        ASSERT_TRUE(ini.endBatch());
+        EXPECT_EQ(calls.writes, 1);
+
+        wchar_t block[4096] = {};
+        ASSERT_GT(GetPrivateProfileSectionW(L"quibo", block, 4096, toWide(path).c_str()), 0u);
+        std::vector<std::string> lines;
+        for (const wchar_t* line = block; *line != L'\0'; line += wcslen(line) + 1)
+            lines.push_back(toUtf8(line));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(ini.getInt("next", "e", 0), 5);
+    }
+}

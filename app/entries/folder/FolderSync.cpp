@@ -10,6 +10,7 @@ void noteFolderInSync(ClipboardEntry& entry, const char* mainFile)
     mark.storageClass = entry.storageClass;
     mark.mainFile = mainFile;
     mark.stampedTime = entry.timestamp;
+    mark.nameMatched = false;
 }
 
 void forgetFolderSync(ClipboardEntry& entry)
@@ -33,5 +34,16 @@ bool folderInSync(const ClipboardEntry& entry)
     if (state == nullptr || entry.savedFacetStateId != state->id() || entry.savedFacetRevision != entry.contentRevision)
         return false;
     // As the save compares MAIN's name before it moves the file.
-    return wantedMainFileName(entry, state->winner()).equalsNoCase(mark.mainFile.getValue());
+    const int winner = state->winner();
+    const uint32_t type = entry.typeCode();
+    const char* format = entry.mainFormatName.isEmpty() ? entry.defaultFormatName() : entry.mainFormatName.getValue();
+    if (mark.nameMatched && mark.matchedWinner == winner && mark.matchedType == type && mark.matchedFormat.equals(safeCStr(format)))
+        return true;
+    if (!wantedMainFileName(entry, winner).equalsNoCase(mark.mainFile.getValue()))
+        return false;
+    mark.nameMatched = true;
+    mark.matchedWinner = winner;
+    mark.matchedType = type;
+    mark.matchedFormat = safeCStr(format);
+    return true;
 }

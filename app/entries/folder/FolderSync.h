@@ -26,6 +26,14 @@ struct FolderSyncMark
     String mainFile;
     // The time a save mirrored into a private folder's creation time.
     uint64_t stampedTime = 0;
+    // What MAIN's wanted name was last made from (the winning slot, the
+    // type and the format name) when it matched mainFile: while these stay,
+    // a check needs not make the name again, so that a save of a large
+    // history costs no string per unchanged entry.
+    mutable bool nameMatched = false;
+    mutable int matchedWinner = 0;
+    mutable uint32_t matchedType = 0;
+    mutable String matchedFormat;
 };
 
 // The folder holds what the entry wants it to, with MAIN under mainFile.
