@@ -12,27 +12,27 @@ namespace {
 // The page number plug-ins ask for the plug-ins page with.
 constexpr int kPluginsPageRequest = 1;
 
-void quitSoon()
+void quitPluginHostSoon()
 {
     if (KORRIN_API_APP != nullptr)
         KORRIN_API_APP->requestQuit(1);
 }
 
-ApplicationRequests programRequests()
+ApplicationRequests programApplicationRequests()
 {
     ApplicationRequests requests;
-    requests.requestShutdown = quitSoon;
+    requests.requestShutdown = quitPluginHostSoon;
     requests.restart = restartApplication;
     return requests;
 }
 
-ApplicationRequests g_applicationRequests = programRequests();
+ApplicationRequests g_applicationRequests = programApplicationRequests();
 
 }
 
 void setApplicationRequests(const ApplicationRequests* requests)
 {
-    g_applicationRequests = programRequests();
+    g_applicationRequests = programApplicationRequests();
     if (requests != nullptr && requests->requestShutdown != nullptr)
         g_applicationRequests.requestShutdown = requests->requestShutdown;
     if (requests != nullptr && requests->restart != nullptr)

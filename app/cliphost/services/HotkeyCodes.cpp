@@ -17,7 +17,7 @@ bool isPluginHotkey(const char* owner, int id)
 
 // The hotkey section of the working copy of one edit session; nothing when
 // no session can be opened (another is open).
-void saveHotkeySection()
+void savePluginHotkeySection()
 {
     const uint32_t token = beginConfigEdit(false);
     if (token == 0)
@@ -26,7 +26,7 @@ void saveHotkeySection()
     commitConfigEdit(token);
 }
 
-void hotkeysChanged()
+void pluginHotkeysChanged()
 {
     rebuildLowLevelHotkeys(hotkeyList());
     refreshHotkeyConflictNotice();
@@ -90,9 +90,9 @@ void onPluginHotkeyChanged(void* record, int id, unsigned modifiers, unsigned ke
     // through is copied first.
     const PluginHotkeyPlace place = placeOf(*static_cast<HotkeyRecord*>(record));
     setHotkeySetting(place.owner.getValue(), id, static_cast<int>(modifiers), static_cast<int>(key), lowLevel);
-    saveHotkeySection();
+    savePluginHotkeySection();
     registerStored(place);
-    hotkeysChanged();
+    pluginHotkeysChanged();
     if (place.callback != nullptr)
         place.callback(place.context, id, static_cast<int>(modifiers), static_cast<int>(key), lowLevel);
 }
@@ -102,7 +102,7 @@ void onPluginHotkeyAcknowledged(void* record, int id)
     if (record == nullptr)
         return;
     if (acknowledgeHotkeySetting(static_cast<HotkeyRecord*>(record)->owner.getValue(), id) != nullptr)
-        saveHotkeySection();
+        savePluginHotkeySection();
 }
 
 int registerHotkeyForPlugin(const char* owner, HWND window, int id, int defaultModifiers, int defaultKey,
@@ -123,7 +123,7 @@ int registerHotkeyForPlugin(const char* owner, HWND window, int id, int defaultM
     place.callback = callback;
     place.context = context;
     const bool registered = registerStored(place);
-    hotkeysChanged();
+    pluginHotkeysChanged();
     return registered ? 1 : 0;
 }
 
@@ -151,10 +151,10 @@ int setHotkeyForPlugin(const char* owner, int id, int modifiers, int key, int lo
 {
     if (!isPluginHotkey(owner, id) || !setHotkeySetting(owner, id, modifiers, key, lowLevel))
         return 0;
-    saveHotkeySection();
+    savePluginHotkeySection();
     if (HotkeyRecord* record = findHotkeyByOwner(hotkeyList(), owner, id)) {
         registerStored(placeOf(*record));
-        hotkeysChanged();
+        pluginHotkeysChanged();
     }
     return 1;
 }
@@ -164,17 +164,17 @@ void removeHotkeyForPlugin(const char* owner, int id)
     if (!isPluginHotkey(owner, id))
         return;
     removeHotkeySetting(owner, id);
-    saveHotkeySection();
+    savePluginHotkeySection();
     if (HotkeyRecord* record = findHotkeyByOwner(hotkeyList(), owner, id)) {
         removeHotkey(hotkeyList(), record->window, record->id);
-        hotkeysChanged();
+        pluginHotkeysChanged();
     }
 }
 
 void unregisterHotkeyForPlugin(HWND window, int id)
 {
     removeHotkey(hotkeyList(), window, id);
-    hotkeysChanged();
+    pluginHotkeysChanged();
 }
 
 uint16_t packHotkeyForPlugin(int key, int modifiers)

@@ -12,29 +12,29 @@
 namespace {
 
 // The metrics of the default dpi, which MulDiv leaves as they are.
-constexpr int kDefaultDpi = 96;
+constexpr int kPluginMetricsDpi = 96;
 
 QuiboMenuMetricsImpl g_menuMetrics;
 
-int dpiOf(HDC dc)
+int pluginDrawingDpi(HDC dc)
 {
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    return dpi > 0 ? dpi : kDefaultDpi;
+    return dpi > 0 ? dpi : kPluginMetricsDpi;
 }
 
 // A device context of the window (the screen's without one) for the colour
 // queries that look the theme up through it.
-class WindowDc
+class PluginColourDc
 {
 public:
-    explicit WindowDc(HWND window) : m_window(IsWindow(window) ? window : nullptr), m_dc(GetDC(m_window)) {}
-    ~WindowDc()
+    explicit PluginColourDc(HWND window) : m_window(IsWindow(window) ? window : nullptr), m_dc(GetDC(m_window)) {}
+    ~PluginColourDc()
     {
         if (m_dc != nullptr)
             ReleaseDC(m_window, m_dc);
     }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
+    PluginColourDc(const PluginColourDc&) = delete;
+    PluginColourDc& operator=(const PluginColourDc&) = delete;
     HDC get() const { return m_dc; }
 
 private:
@@ -81,9 +81,9 @@ QuiboMenuMetricsImpl::~QuiboMenuMetricsImpl()
 
 void QuiboMenuMetricsImpl::refresh()
 {
-    const WindowDc screen(nullptr);
+    const PluginColourDc screen(nullptr);
     MenuItemMetrics metrics;
-    getMenuItemMetrics(screen.get(), &metrics, kDefaultDpi);
+    getMenuItemMetrics(screen.get(), &metrics, kPluginMetricsDpi);
     m_checkWidth = metrics.checkColumnWidth;
     m_edgeWidth = metrics.textPadding;
     m_edgeHeight = metrics.verticalPadding;
@@ -118,7 +118,7 @@ void drawItemBackgroundForPlugin(HDC dc, const RECT* item, bool highlighted, REC
     if (dc == nullptr || item == nullptr)
         return;
     RECT text = *item;
-    drawMenuItemBackground(dc, item, highlighted, &text, dpiOf(dc));
+    drawMenuItemBackground(dc, item, highlighted, &text, pluginDrawingDpi(dc));
     if (content != nullptr)
         *content = text;
 }
@@ -131,7 +131,7 @@ void drawTextForPlugin(HDC dc, const char* text, const RECT* rect, int flags, CO
                      (kMenuTextRight | kMenuTextCentre | kMenuTextHidePrefix | kMenuTextEllipsis);
     if ((shown & kMenuTextRight) != 0)
         shown &= ~static_cast<unsigned>(kMenuTextCentre);
-    drawMenuItemText(dc, text, rect, shown, color, dpiOf(dc));
+    drawMenuItemText(dc, text, rect, shown, color, pluginDrawingDpi(dc));
 }
 
 void makeOpaqueForPlugin(HDC dc, const RECT* rect)
@@ -142,7 +142,7 @@ void makeOpaqueForPlugin(HDC dc, const RECT* rect)
 
 COLORREF menuColorForPlugin(HWND window, bool highlighted)
 {
-    const WindowDc dc(window);
+    const PluginColourDc dc(window);
     return menuTextColor(dc.get(), highlighted, false);
 }
 
@@ -155,7 +155,7 @@ COLORREF menuColorExForPlugin(HWND window, bool highlighted, int mode)
 
 COLORREF menuBackgroundForWindowForPlugin(HWND window)
 {
-    const WindowDc dc(window);
+    const PluginColourDc dc(window);
     return currentMenuBackgroundColor(dc.get());
 }
 
@@ -163,8 +163,8 @@ COLORREF menuBackgroundNowForPlugin()
 {
     MenuTrackParams params;
     resolveMenuAppearance(&params);
-    const WindowDc screen(nullptr);
-    return menuBackgroundColor(screen.get(), params.themeMode, params.variant, dpiOf(screen.get()));
+    const PluginColourDc screen(nullptr);
+    return menuBackgroundColor(screen.get(), params.themeMode, params.variant, pluginDrawingDpi(screen.get()));
 }
 
 int isDarkForPlugin()
