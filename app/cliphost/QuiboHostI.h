@@ -30,6 +30,8 @@
 //     handles, folders and PUBLISHED records
 //     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
+//   application, notices, hotkeys, menu         services/
+//     drawing, theme and text utilities
 class QuiboHostI : public QuiboHost, private CaptureFacetSessions
 {
 public:

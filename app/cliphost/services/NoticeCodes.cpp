@@ -20,7 +20,8 @@ struct PluginNotice;
 struct PluginNoticeAction
 {
     PluginNotice* notice = nullptr;
-    // Set for the "Cancel" of code 850, which is told the id alone.
+    // The "Cancel" of code 850, whose callback is told the id alone.
+    bool isCancel = false;
     PluginNoticeCallback cancel = nullptr;
     PluginNoticeActionCallback callback = nullptr;
     void* context = nullptr;
@@ -110,8 +111,8 @@ int noticeActionPressed(void* context, NotificationRecord*, int index)
     const auto* action = static_cast<const PluginNoticeAction*>(context);
     const PluginNoticeAction copy = *action;
     const int id = action->notice->id;
-    if (copy.cancel != nullptr)
-        return copy.cancel(copy.context, id);
+    if (copy.isCancel)
+        return copy.cancel != nullptr ? copy.cancel(copy.context, id) : 1;
     return copy.callback != nullptr ? copy.callback(copy.context, id, index) : 0;
 }
 
@@ -174,6 +175,7 @@ int showProgressForPlugin(const char* title, const char* text, int percent, Plug
     PluginNotice* notice = notices.create();
     PluginNoticeAction& action = notice->actions[0];
     action.notice = notice;
+    action.isCancel = true;
     action.cancel = cancel;
     action.context = context;
     // Without a cancel callback the "Cancel" still closes the notification.
@@ -207,7 +209,7 @@ int addNoticeActionForPlugin(int id, const char* label, PluginNoticeActionCallba
     if (record == nullptr || record->kind != kNotificationProgress || record->actionCount >= kMaxNotificationActions)
         return 0;
     PluginNoticeAction& slot = notice->actions[record->actionCount];
-    slot = PluginNoticeAction{notice, nullptr, callback, context};
+    slot = PluginNoticeAction{notice, false, nullptr, callback, context};
     NotificationAction action;
     action.label = label != nullptr ? label : "";
     action.callback = noticeActionPressed;

@@ -8,7 +8,8 @@
 
 // Called with the id the show call returned. A click callback that answers
 // non-zero closes the popup; so does an action callback. The cancel callback
-// of a progress notification is called when its "Cancel" is pressed.
+// of a progress notification is called when its "Cancel" is pressed;
+// without one, "Cancel" closes the notification.
 using PluginNoticeCallback = int (*)(void* context, int id);
 using PluginNoticeActionCallback = int (*)(void* context, int id, int actionIndex);
 

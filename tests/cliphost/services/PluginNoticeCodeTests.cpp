@@ -12,6 +12,8 @@ namespace {
 
 using H = QuiboHost;
 
+using PluginNoticeCallbackForTest = int (*)(void*, int);
+
 // What the plug-in's callbacks heard.
 struct NoticeCalls
 {
@@ -196,6 +198,29 @@ TEST_F(PluginNoticeTest, WithoutTheManagerNothingShows)
     NoticeCalls calls;
     EXPECT_EQ(showProgress("None", "x", -1, &calls), 0);
     createNotificationManager();
+}
+
+}
+
+namespace {
+
+TEST_F(PluginNoticeTest, CancelWithoutACallbackClosesTheProgress)
+{
+    const char* title = "Scanning";
+    const char* text = "";
+    int marquee = -1;
+    PluginNoticeCallbackForTest none = nullptr;
+    void* context = nullptr;
+    const int id = probe().host(H::NOTIFY_SHOW_PROGRESS, -1, title, text, marquee, none, context);
+    ASSERT_GT(id, 0);
+    NotificationRecord* record = manager().find(static_cast<uint32_t>(id));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->actionCount, 1);
+    EXPECT_STREQ(record->actions[0].label.getValue(), "Cancel");
+    NotificationPopup* popup = record->popup.get();
+    clickAt(popup->window(), centreOf(popup->geometry().actions[0]));
+    pumpMessages();
+    EXPECT_FALSE(manager().exists(static_cast<uint32_t>(id)));
 }
 
 }
