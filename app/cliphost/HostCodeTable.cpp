@@ -6,6 +6,13 @@
 #include "cliphost/PasteCodes.h"
 #include "cliphost/PluginSettings.h"
 #include "cliphost/QuiboHostI.h"
+#include "cliphost/services/AppCodes.h"
+#include "cliphost/services/HotkeyCodes.h"
+#include "cliphost/services/MenuDrawingCodes.h"
+#include "cliphost/services/NoticeCodes.h"
+#include "cliphost/services/TextUtilityCodes.h"
+#include "clipui/ConfigDialogSeam.h"
+#include "clipui/ProgramVersion.h"
 #include "clipui/about/OpenUrlOrCommand.h"
 #include "cliphost/hosted/HostedCollection.h"
 #include "entries/storage/StorageProviders.h"
@@ -14,6 +21,9 @@
 #include <iterator>
 
 namespace {
+
+constexpr char kPluginPlatformText[] = "Win64";
+constexpr char kPluginArchitectureText[] = "x64";
 
 constexpr bool kAnyThread = true;
 constexpr bool kOwnerThread = false;
@@ -72,11 +82,12 @@ constexpr HostRefusal andZeroOuts(HostRefusal refusal, uint8_t mask)
     return refusal;
 }
 
-// Every code, in ascending order. A row without handler belongs to a family
-// that later work builds.
+// Every code, in ascending order.
 constexpr HostCodeRow kHostCodes[] = {
-    {QuiboHost::APP_GET_VERSION, kAnyThread, refusePointer(), nullptr},
-    {QuiboHost::APP_REQUEST_SHUTDOWN, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_GET_VERSION, kAnyThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(kProgramVersionText); }},
+    {QuiboHost::APP_REQUEST_SHUTDOWN, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall&) { requestShutdownForPlugin(); }},
     {QuiboHost::HISTORY_GET_COUNT, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(historyCountForPlugin()); }},
     {QuiboHost::ENTRY_GET_TYPE, kOwnerThread, refuseInt(-1),
@@ -97,17 +108,30 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI&, HostCall& call) { call.setInt(fileCountForPlugin(call.intArg(0))); }},
     {QuiboHost::ENTRY_GET_FILE, kOwnerThread, refusePointer(),
      [](QuiboHostI&, HostCall& call) { call.setPointer(fileNameForPlugin(call.intArg(0), call.intArg(1))); }},
-    {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CONFIG_SET_DIRTY, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall&) { markConfigChanged(); }},
     {QuiboHost::APP_OPEN_URL, kOwnerThread, refuseNothing(),
      [](QuiboHostI&, HostCall& call) { openUrlOrCommand(call.textArg(0)); }},
-    {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::HOTKEY_ATTACH_EDIT_CONTROL, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::HOTKEY_PACK, kAnyThread, refuseWithWidth(HostWidth::U16), nullptr},
-    {QuiboHost::HOTKEY_UNPACK, kAnyThread, andZeroOuts(refuseNothing(), 0x3), nullptr},
-    {QuiboHost::MENU_MAKE_LABEL, kAnyThread, andText(refuseNothing(), 0, 1), nullptr},
-    {QuiboHost::APP_GET_RESERVED_FLAG, kAnyThread, refuseInt(0), nullptr},
-    {QuiboHost::APP_GET_PLATFORM, kAnyThread, refusePointer(), nullptr},
-    {QuiboHost::APP_GET_ARCHITECTURE, kAnyThread, refusePointer(), nullptr},
+    {QuiboHost::PATH_GET_SETTINGS_DIR, kOwnerThread, refusePointer(),
+     [](QuiboHostI& host, HostCall& call) { call.setPointer(host.settingsFolderForPlugin()); }},
+    {QuiboHost::HOTKEY_ATTACH_EDIT_CONTROL, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { attachHotkeyEditForPlugin(call.arg<HWND>(0)); }},
+    {QuiboHost::HOTKEY_PACK, kAnyThread, refuseWithWidth(HostWidth::U16),
+     [](QuiboHostI&, HostCall& call) { call.setU16(packHotkeyForPlugin(call.intArg(0), call.intArg(1))); }},
+    {QuiboHost::HOTKEY_UNPACK, kAnyThread, andZeroOuts(refuseNothing(), 0x3),
+     [](QuiboHostI&, HostCall& call) {
+         unpackHotkeyForPlugin(call.arg<int*>(0), call.arg<int*>(1), call.u16Arg(2));
+     }},
+    {QuiboHost::MENU_MAKE_LABEL, kAnyThread, andText(refuseNothing(), 0, 1),
+     [](QuiboHostI&, HostCall& call) {
+         menuLabelForPlugin(call.bufferArg(0), call.intArg(1), call.textArg(2), call.intArg(3));
+     }},
+    {QuiboHost::APP_GET_RESERVED_FLAG, kAnyThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(0); }},
+    {QuiboHost::APP_GET_PLATFORM, kAnyThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(kPluginPlatformText); }},
+    {QuiboHost::APP_GET_ARCHITECTURE, kAnyThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) { call.setPointer(kPluginArchitectureText); }},
     {QuiboHost::CLIPBOARD_PASTE_TEXT, kOwnerThread, refuseNothing(),
      [](QuiboHostI&, HostCall& call) { pasteTextForPlugin(call.textArg(0)); }},
     {QuiboHost::ENTRY_RESTORE_AND_PASTE, kOwnerThread, refuseNothing(),
@@ -122,7 +146,8 @@ constexpr HostCodeRow kHostCodes[] = {
      }},
     {QuiboHost::ENTRY_ADD_FILE_LIST, kOwnerThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.addFileListEntry(call.textArg(0), nullptr, 0)); }},
-    {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::NOTIFY_SHOW, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { showNoticeForPlugin(call.textArg(0), call.textArg(1)); }},
     {QuiboHost::ENTRY_ADD_TEXT_AND_PASTE, kOwnerThread, refuseNothing(),
      [](QuiboHostI&, HostCall& call) { addTextAndPasteForPlugin(call.textArg(0)); }},
     {QuiboHost::ENTRY_ADD_GENERIC, kOwnerThread, refuseInt(-1),
@@ -139,11 +164,24 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.finishFacetSession(call.intArg(0), call.intArg(1))); }},
     {QuiboHost::ENTRY_RESTORE, kOwnerThread, refuseNothing(),
      [](QuiboHostI&, HostCall& call) { restoreEntryForPlugin(call.intArg(0)); }},
-    {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::NOTIFY_CLOSE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::UTIL_SANITIZE_UTF8, kAnyThread, andText(refuseInt(0), 0, 1), nullptr},
-    {QuiboHost::UTIL_HEX_DUMP, kAnyThread, andText(refuseInt(0), 0, 1), nullptr},
+    {QuiboHost::HOTKEY_UNREGISTER, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { unregisterHotkeyForPlugin(call.arg<HWND>(0), call.intArg(1)); }},
+    {QuiboHost::NOTIFY_SHOW_EX, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(showNoticeExForPlugin(call.textArg(0), call.textArg(1), call.intArg(2),
+                                           call.arg<PluginNoticeCallback>(3), call.pointerArg(4), call.arg<HWND>(5)));
+     }},
+    {QuiboHost::NOTIFY_CLOSE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { closeNoticeForPlugin(call.intArg(0)); }},
+    {QuiboHost::UTIL_SANITIZE_UTF8, kAnyThread, andText(refuseInt(0), 0, 1),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(sanitizeUtf8ForPlugin(call.bufferArg(0), call.intArg(1), call.pointerArg(2), call.intArg(3)));
+     }},
+    {QuiboHost::UTIL_HEX_DUMP, kAnyThread, andText(refuseInt(0), 0, 1),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(hexDumpForPlugin(call.bufferArg(0), call.intArg(1), call.pointerArg(2), call.intArg(3),
+                                      call.intArg(4)));
+     }},
     {QuiboHost::CONFIG_READ_INT, kOwnerThread, refuseWithCallerDefault(2),
      [](QuiboHostI&, HostCall& call) {
          call.setInt(pluginConfigReadInt(call.textArg(0), call.textArg(1), call.intArg(2)));
@@ -171,7 +209,10 @@ constexpr HostCodeRow kHostCodes[] = {
      }},
     {QuiboHost::CONFIG_COMMIT, kOwnerThread, refuseInt(0),
      [](QuiboHostI&, HostCall& call) { call.setInt(pluginConfigCommit(call.intArg(0))); }},
-    {QuiboHost::UTIL_TEXT_MATCHES, kAnyThread, refuseInt(0), nullptr},
+    {QuiboHost::UTIL_TEXT_MATCHES, kAnyThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(textMatchesForPlugin(call.textArg(0), call.textArg(1), call.intArg(2)));
+     }},
     {QuiboHost::CLIPBOARD_BEGIN, kOwnerThread, refuseInt(0),
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardBegin(call.textArg(0))); }},
     {QuiboHost::CLIPBOARD_SET_DATA, kOwnerThread, refuseInt(0),
@@ -185,18 +226,47 @@ constexpr HostCodeRow kHostCodes[] = {
     {QuiboHost::CLIPBOARD_END, kOwnerThread, refuseNothing(), [](QuiboHostI& host, HostCall&) { host.clipboardEnd(); }},
     {QuiboHost::CLIPBOARD_SET_TEXT, kOwnerThread, refuseInt(0),
      [](QuiboHostI& host, HostCall& call) { call.setInt(host.clipboardSetText(call.textArg(0))); }},
-    {QuiboHost::APP_RESTART, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::PATH_GET_PLUGIN_DATA_DIR, kOwnerThread, refusePointer(), nullptr},
-    {QuiboHost::NOTIFY_SHOW_PROGRESS, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::NOTIFY_UPDATE_PROGRESS, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::MENU_DRAW_ITEM_BACKGROUND, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::MENU_GET_COLOR, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::MENU_IS_GRAPHICAL, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::APP_SET_WINDOW_ICONS, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::NOTIFY_CLEAR_ACTIONS, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::NOTIFY_ADD_ACTION, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::APP_BRING_TO_FRONT, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::MENU_GET_METRICS, kOwnerThread, refusePointer(), nullptr},
+    {QuiboHost::APP_RESTART, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(restartForPlugin()); }},
+    {QuiboHost::PATH_GET_PLUGIN_DATA_DIR, kOwnerThread, refusePointer(),
+     [](QuiboHostI& host, HostCall& call) {
+         call.setPointer(host.pluginDataFolderForPlugin(call.textArg(0)));
+     }},
+    {QuiboHost::NOTIFY_SHOW_PROGRESS, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(showProgressForPlugin(call.textArg(0), call.textArg(1), call.intArg(2),
+                                           call.arg<PluginNoticeCallback>(3), call.pointerArg(4)));
+     }},
+    {QuiboHost::NOTIFY_UPDATE_PROGRESS, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) {
+         updateProgressForPlugin(call.intArg(0), call.textArg(1), call.intArg(2));
+     }},
+    {QuiboHost::MENU_DRAW_ITEM_BACKGROUND, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) {
+         drawItemBackgroundForPlugin(call.arg<HDC>(0), call.arg<const RECT*>(1), call.intArg(2) != 0,
+                                     call.arg<RECT*>(3));
+     }},
+    {QuiboHost::MENU_GET_COLOR, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(static_cast<int32_t>(menuColorForPlugin(call.arg<HWND>(0), call.intArg(1) != 0)));
+     }},
+    {QuiboHost::MENU_IS_GRAPHICAL, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(isGraphicalMenuForPlugin()); }},
+    {QuiboHost::APP_SET_WINDOW_ICONS, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { setWindowIconsForPlugin(call.arg<HWND>(0)); }},
+    {QuiboHost::NOTIFY_CLEAR_ACTIONS, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { clearNoticeActionsForPlugin(call.intArg(0)); }},
+    {QuiboHost::NOTIFY_ADD_ACTION, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(addNoticeActionForPlugin(call.intArg(0), call.textArg(1), call.arg<PluginNoticeActionCallback>(2),
+                                              call.pointerArg(3)));
+     }},
+    {QuiboHost::APP_BRING_TO_FRONT, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { bringToFrontForPlugin(call.arg<HWND>(0)); }},
+    {QuiboHost::MENU_GET_METRICS, kOwnerThread, refusePointer(),
+     [](QuiboHostI&, HostCall& call) {
+         call.setPointer(static_cast<Dispatchable*>(menuMetricsForPlugin()));
+     }},
     {QuiboHost::ENTRY_ADD_TEXT_FROM, kOwnerThread, refuseInt(-1),
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.addTextEntry(call.textArg(0), call.textArg(1), call.intArg(2)));
@@ -229,22 +299,50 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI&, HostCall& call) { call.setInt(previewOptionForPlugin(call.intArg(0))); }},
     {QuiboHost::APP_PASTE_INTO_FOREGROUND, kOwnerThread, refuseNothing(),
      [](QuiboHostI&, HostCall&) { pasteIntoForegroundForPlugin(); }},
-    {QuiboHost::MENU_GET_COLOR_EX, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::THEME_IS_DARK, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::THEME_GET_CONTRAST_MODE, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::MENU_GET_COLOR_EX, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(static_cast<int32_t>(
+             menuColorExForPlugin(call.arg<HWND>(0), call.intArg(1) != 0, call.intArg(2))));
+     }},
+    {QuiboHost::THEME_IS_DARK, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(isDarkForPlugin()); }},
+    {QuiboHost::THEME_GET_CONTRAST_MODE, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) { call.setInt(contrastModeForPlugin()); }},
     {QuiboHost::SETTINGS_GET_HOST_INT_BASIC, kOwnerThread, refuseWithCallerDefault(1),
      [](QuiboHostI&, HostCall& call) { call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), 0)); }},
     {QuiboHost::SETTINGS_GET_HOST_STRING, kOwnerThread, andText(refuseNothing(), 1, 2, 3),
      [](QuiboHostI&, HostCall& call) {
          hostSettingTextForPlugin(call.textArg(0), call.bufferArg(1), call.intArg(2), call.textArg(3));
      }},
-    {QuiboHost::HOTKEY_REGISTER_WITH_CALLBACK, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::HOTKEY_QUERY, kOwnerThread, andZeroOuts(refuseInt(0), 0x1C), nullptr},
-    {QuiboHost::HOTKEY_SET, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::HOTKEY_REMOVE, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::UTIL_HASH64, kAnyThread, refuseWithWidth(HostWidth::U64), nullptr},
-    {QuiboHost::MENU_DRAW_TEXT, kOwnerThread, refuseNothing(), nullptr},
-    {QuiboHost::MENU_MAKE_OPAQUE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::HOTKEY_REGISTER_WITH_CALLBACK, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(registerHotkeyForPlugin(call.textArg(0), call.arg<HWND>(1), call.intArg(2), call.intArg(3),
+                                             call.intArg(4), call.textArg(5), call.intArg(6), call.intArg(7),
+                                             call.arg<PluginHotkeyCallback>(8), call.pointerArg(9)));
+     }},
+    {QuiboHost::HOTKEY_QUERY, kOwnerThread, andZeroOuts(refuseInt(0), 0x1C),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(queryHotkeyForPlugin(call.textArg(0), call.intArg(1), call.arg<int*>(2), call.arg<int*>(3),
+                                          call.arg<int*>(4)));
+     }},
+    {QuiboHost::HOTKEY_SET, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(setHotkeyForPlugin(call.textArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
+                                        call.intArg(4)));
+     }},
+    {QuiboHost::HOTKEY_REMOVE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { removeHotkeyForPlugin(call.textArg(0), call.intArg(1)); }},
+    {QuiboHost::UTIL_HASH64, kAnyThread, refuseWithWidth(HostWidth::U64),
+     [](QuiboHostI&, HostCall& call) { call.setU64(hash64ForPlugin(call.pointerArg(0), call.intArg(1))); }},
+    {QuiboHost::MENU_DRAW_TEXT, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) {
+         drawTextForPlugin(call.arg<HDC>(0), call.textArg(1), call.arg<const RECT*>(2), call.intArg(3),
+                           call.arg<COLORREF>(4));
+     }},
+    {QuiboHost::MENU_MAKE_OPAQUE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) {
+         makeOpaqueForPlugin(call.arg<HDC>(0), call.arg<const RECT*>(1));
+     }},
     {QuiboHost::SNAPSHOT_PUBLISH_NAME, kOwnerThread, refuseInt(HostRefused),
      [](QuiboHostI& host, HostCall& call) {
          call.setInt(host.registry().publishName(call.textArg(0), call.u64Arg(1)));
@@ -258,8 +356,14 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI& host, HostCall& call) { host.registry().releaseSnapshot(call.pointerArg(0)); }},
     {QuiboHost::CONTENT_ACCESS_RELEASE, kOwnerThread, refuseNothing(),
      [](QuiboHostI& host, HostCall& call) { host.registry().releaseContentAccess(call.pointerArg(0)); }},
-    {QuiboHost::THEME_GET_MENU_COLOR, kOwnerThread, refuseInt(0), nullptr},
-    {QuiboHost::THEME_GET_MENU_BACKGROUND, kOwnerThread, refuseInt(0), nullptr},
+    {QuiboHost::THEME_GET_MENU_COLOR, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(static_cast<int32_t>(menuBackgroundForWindowForPlugin(call.arg<HWND>(0))));
+     }},
+    {QuiboHost::THEME_GET_MENU_BACKGROUND, kOwnerThread, refuseInt(0),
+     [](QuiboHostI&, HostCall& call) {
+         call.setInt(static_cast<int32_t>(menuBackgroundNowForPlugin()));
+     }},
     {QuiboHost::HOSTED_OPEN_COLLECTION, kOwnerThread, refusePointer(),
      [](QuiboHostI& host, HostCall& call) {
          call.setPointer(static_cast<Dispatchable*>(host.hostedEntries().openCollection(
@@ -272,7 +376,8 @@ constexpr HostCodeRow kHostCodes[] = {
      [](QuiboHostI& host, HostCall& call) {
          host.hostedEntries().releaseGenerationHandle(call.pointerArg(0), call.textArg(1));
      }},
-    {QuiboHost::CONFIG_OPEN_PLUGINS_PAGE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::CONFIG_OPEN_PLUGINS_PAGE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { openConfigPageForPlugin(call.intArg(0)); }},
     {QuiboHost::SETTINGS_GET_HOST_INT, kOwnerThread, refuseWithCallerDefault(1),
      [](QuiboHostI&, HostCall& call) {
          call.setInt(hostSettingForPlugin(call.textArg(0), call.intArg(1), call.intArg(2)));
@@ -294,7 +399,8 @@ constexpr HostCodeRow kHostCodes[] = {
          call.setInt(describeGenericForPlugin(call.textArg(0), call.pointerArg(1), call.intArg(2), call.bufferArg(3),
                                               call.intArg(4)));
      }},
-    {QuiboHost::APP_EXCLUDE_FROM_CAPTURE, kOwnerThread, refuseNothing(), nullptr},
+    {QuiboHost::APP_EXCLUDE_FROM_CAPTURE, kOwnerThread, refuseNothing(),
+     [](QuiboHostI&, HostCall& call) { excludeFromCaptureForPlugin(call.arg<HWND>(0)); }},
 };
 
 constexpr bool hostCodesAscending()

@@ -11,6 +11,7 @@
 #include "entries/storage/StorageProviders.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -72,8 +73,32 @@ const char* QuiboHostI::historyFolder()
 
 const char* QuiboHostI::historyFolderForPlugin()
 {
-    m_scratchPath = historyFolder();
-    return m_scratchPath.getValue();
+    return setScratchPath(historyFolder());
+}
+
+const char* QuiboHostI::setScratchPath(const char* path)
+{
+    // Room for the longest path Windows allows in most places.
+    constexpr size_t kUsualRoom = 4 * MAX_PATH;
+    const size_t needed = std::strlen(path) + 1;
+    if (m_scratchPath.size() < needed)
+        m_scratchPath.resize(needed > kUsualRoom ? needed : kUsualRoom);
+    std::memcpy(m_scratchPath.data(), path, needed);
+    return m_scratchPath.data();
+}
+
+const char* QuiboHostI::settingsFolderForPlugin()
+{
+    getDataFolder(m_settingsFolder);
+    return m_settingsFolder.getValue();
+}
+
+const char* QuiboHostI::pluginDataFolderForPlugin(const char* name)
+{
+    const std::string folder = pluginDataFolder(name);
+    if (folder.empty())
+        return nullptr;
+    return setScratchPath(folder.c_str());
 }
 
 void QuiboHostI::startHostedEntries()

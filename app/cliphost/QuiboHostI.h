@@ -9,6 +9,7 @@
 #include "clipmon/CaptureFacetSessions.h"
 
 #include <memory>
+#include <vector>
 
 // The host object: the one object plug-ins reach the program through. It is
 // created during start-up on the UI thread, before the component loader, so
@@ -29,6 +30,8 @@
 //     handles, folders and PUBLISHED records
 //     (the session store                        FacetHostSession.cpp)
 //   the service that publishes it               QuiboHostService.cpp
+//   application, notices, hotkeys, menu         services/
+//     drawing, theme and text utilities
 class QuiboHostI : public QuiboHost, private CaptureFacetSessions
 {
 public:
@@ -62,6 +65,13 @@ public:
     // Code 240: the same in the plug-ins' scratch text, which stays valid
     // until the plug-ins' next path request.
     const char* historyFolderForPlugin();
+    // Code 140: the settings folder, in a text of its own that the path
+    // codes do not overwrite.
+    const char* settingsFolderForPlugin();
+    // Code 840: "PluginsData\" in the data folder, or with a non-empty name
+    // that folder's subfolder of the name, created when missing, in the
+    // scratch text; null for a name that is not one folder.
+    const char* pluginDataFolderForPlugin(const char* name);
 
     // Codes 280 to 300, 480 and 980 to 1010: a plug-in's entry of each type
     // with its title (null or "" for none). Mode 1 keeps it back until the
@@ -120,13 +130,18 @@ private:
     // could not be made).
     int addNewEntry(ClipboardEntry* entry, const char* title, int mode);
 
-    // The text returned by the path codes.
-    String m_scratchPath;
+    // The text returned by the path codes: one buffer that each of them
+    // overwrites, so that a plug-in still holding the text of an earlier
+    // call reads the newer path rather than freed memory. It grows only for
+    // a path longer than any before.
+    const char* setScratchPath(const char* path);
+    std::vector<char> m_scratchPath;
     std::shared_ptr<FacetHostSession> m_facetSessions;
     HostObjectRegistry m_registry;
     // Bound to the registry, so declared after it and destroyed before it.
     HostedEntryManager m_hostedEntries{&m_registry};
     String m_historyFolder;
+    String m_settingsFolder;
     // A plug-in's clipboard write session is open.
     bool m_clipboardWriteOpen = false;
 };

@@ -1,11 +1,45 @@
 #include "cliphost/HostTestFixture.h"
 
+#include "cliphost/services/AppCodes.h"
 #include "clipui/MainSettings.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
 
+namespace {
+
+int g_shutdownRequests = 0;
+int g_restartRequests = 0;
+
+void countShutdownRequest()
+{
+    ++g_shutdownRequests;
+}
+
+bool countRestartRequest()
+{
+    ++g_restartRequests;
+    return true;
+}
+
+}
+
+int HostTest::shutdownRequests()
+{
+    return g_shutdownRequests;
+}
+
+int HostTest::restartRequests()
+{
+    return g_restartRequests;
+}
+
 void HostTest::SetUp()
 {
+    g_shutdownRequests = g_restartRequests = 0;
+    ApplicationRequests counted;
+    counted.requestShutdown = countShutdownRequest;
+    counted.restart = countRestartRequest;
+    setApplicationRequests(&counted);
     m_host = std::make_unique<QuiboHostI>();
     m_probe = std::make_unique<HostProbe>();
     ASSERT_TRUE(m_probe->loaded());
@@ -30,4 +64,5 @@ void HostTest::TearDown()
     g_settings = MainSettings();
     g_baseFolder = nullptr;
     g_portable = 0;
+    setApplicationRequests(nullptr);
 }

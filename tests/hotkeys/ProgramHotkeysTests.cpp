@@ -12,8 +12,8 @@
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "fixtures/HotkeyPress.h"
 #include "fixtures/ScratchFolder.h"
-#include "fixtures/WaitUntil.h"
 #include "hotkeys/HotkeySettings.h"
 #include "hotkeys/LowLevelHotkeys.h"
 
@@ -101,41 +101,11 @@ protected:
         ui = nullptr;
     }
 
-    // Presses and releases the combination as a keyboard would, and takes
-    // the WM_HOTKEY that reaches the main window.
+    // Presses the combination and takes the WM_HOTKEY that reaches the main
+    // window.
     static std::vector<MSG> pressCombination(unsigned modifiers, unsigned key)
     {
-        std::vector<INPUT> events;
-        const auto add = [&](unsigned virtualKey, DWORD flags) {
-            INPUT event = {};
-            event.type = INPUT_KEYBOARD;
-            event.ki.wVk = static_cast<WORD>(virtualKey);
-            event.ki.dwFlags = flags;
-            events.push_back(event);
-        };
-        const unsigned modifierKeys[][2] = {{MOD_CONTROL, VK_CONTROL}, {MOD_ALT, VK_MENU}, {MOD_SHIFT, VK_SHIFT}};
-        for (const auto& pair : modifierKeys) {
-            if ((modifiers & pair[0]) != 0)
-                add(pair[1], 0);
-        }
-        add(key, 0);
-        add(key, KEYEVENTF_KEYUP);
-        for (const auto& pair : modifierKeys) {
-            if ((modifiers & pair[0]) != 0)
-                add(pair[1], KEYEVENTF_KEYUP);
-        }
-        std::vector<MSG> hotkeys;
-        if (SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) != events.size())
-            return hotkeys;
-        waitUntil(
-            [&] {
-                MSG message;
-                while (PeekMessageW(&message, g_hwnd, WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
-                    hotkeys.push_back(message);
-                return !hotkeys.empty();
-            },
-            10000);
-        return hotkeys;
+        return pressHotkeyCombination(g_hwnd, modifiers, key);
     }
 
     // What another program finds when it tries the combination.

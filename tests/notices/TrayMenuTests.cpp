@@ -9,6 +9,7 @@
 #include "clipui/ProgramObjects.h"
 #include "clipui/tray/TrayState.h"
 #include "entries/classes/ClipboardEntry.h"
+#include "wnd/DisplayAffinity.h"
 #include "wnd/menu/MenuModel.h"
 #include "fixtures/Wine.h"
 #include "fixtures/menu/MenuDriver.h"
@@ -223,17 +224,17 @@ namespace {
 std::vector<DWORD> g_affinities;
 bool g_excludeWorks = true;
 
-BOOL recordAffinity(HWND, DWORD affinity)
+bool recordAffinity(HWND, DWORD affinity)
 {
     g_affinities.push_back(affinity);
-    return affinity != WDA_EXCLUDEFROMCAPTURE || g_excludeWorks ? TRUE : FALSE;
+    return affinity != WDA_EXCLUDEFROMCAPTURE || g_excludeWorks;
 }
 
 } // namespace
 
 TEST_F(TrayMenu, HidingFromCaptureFallsBackToTheMonitorOnlyAffinity)
 {
-    const DisplayAffinitySetter previous = setDisplayAffinitySetter(recordAffinity);
+    setDisplayAffinitySetter(recordAffinity);
     g_affinities.clear();
     EXPECT_TRUE(applyHideFromCapture(g_hwnd));
     g_settings.hidefromcapture = 1;
@@ -242,7 +243,7 @@ TEST_F(TrayMenu, HidingFromCaptureFallsBackToTheMonitorOnlyAffinity)
     EXPECT_TRUE(applyHideFromCapture(g_hwnd));
     EXPECT_EQ(g_affinities, (std::vector<DWORD>{WDA_NONE, WDA_EXCLUDEFROMCAPTURE, WDA_EXCLUDEFROMCAPTURE, WDA_MONITOR}));
     g_excludeWorks = true;
-    setDisplayAffinitySetter(previous);
+    setDisplayAffinitySetter(nullptr);
 
     // Under Wine the real call fails, and says so.
     if (runningUnderWine()) {

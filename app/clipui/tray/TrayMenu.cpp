@@ -13,6 +13,7 @@
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ShellNeighbours.h"
 #include "liveclipboard/LiveCaptureResult.h"
+#include "wnd/DisplayAffinity.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"
 
@@ -21,15 +22,6 @@ bool g_trayDoubleClick = false;
 namespace {
 
 constexpr uint32_t kTrayHistorySubmenu = 16;
-
-DisplayAffinitySetter g_displayAffinitySetter = nullptr;
-
-BOOL setDisplayAffinity(HWND window, DWORD affinity)
-{
-    if (g_displayAffinitySetter != nullptr)
-        return g_displayAffinitySetter(window, affinity);
-    return SetWindowDisplayAffinity(window, affinity);
-}
 
 void trimWorkingSet()
 {
@@ -168,16 +160,6 @@ LRESULT onTrayCallback(LPARAM mouseMessage)
 
 bool applyHideFromCapture(HWND window)
 {
-    if (g_settings.hidefromcapture == 0)
-        return setDisplayAffinity(window, WDA_NONE) != FALSE;
-    if (setDisplayAffinity(window, WDA_EXCLUDEFROMCAPTURE) != FALSE)
-        return true;
-    return setDisplayAffinity(window, WDA_MONITOR) != FALSE;
+    return setExcludedFromCapture(window, g_settings.hidefromcapture != 0);
 }
 
-DisplayAffinitySetter setDisplayAffinitySetter(DisplayAffinitySetter setter)
-{
-    const DisplayAffinitySetter previous = g_displayAffinitySetter;
-    g_displayAffinitySetter = setter;
-    return previous;
-}

@@ -43,7 +43,3 @@ LRESULT onTrayCallback(LPARAM mouseMessage);
 // Applies "hidefromcapture" to a window; false when the display affinity
 // could not be set (with the setting on, the fallback's result).
 bool applyHideFromCapture(HWND window);
-// Sets a window's display affinity; SetWindowDisplayAffinity unless a test
-// installs its own.
-using DisplayAffinitySetter = BOOL (*)(HWND window, DWORD affinity);
-DisplayAffinitySetter setDisplayAffinitySetter(DisplayAffinitySetter setter);
