@@ -2,6 +2,7 @@
 
 #include "base/string/String.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/notices/Notices.h"
 #include "configsection/ConfigStore.h"
 #include "hotkeys/HotkeyControlValue.h"
 #include "hotkeys/HotkeyList.h"

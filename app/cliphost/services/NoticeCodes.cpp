@@ -1,6 +1,6 @@
 #include "cliphost/services/NoticeCodes.h"
 
-#include "clipui/ShellNotifications.h"
+#include "clipui/notices/Notices.h"
 #include "wnd/notify/NotificationManager.h"
 
 #include <map>

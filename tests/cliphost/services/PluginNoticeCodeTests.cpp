@@ -1,6 +1,6 @@
 #include "cliphost/HostTestFixture.h"
 #include "cliphost/QuiboHost.h"
-#include "clipui/ShellNotifications.h"
+#include "clipui/notices/Notices.h"
 #include "wnd/notify/NotificationManager.h"
 
 #include <gtest/gtest.h>
