@@ -43,7 +43,9 @@ TEST_F(FacetStagingStressTest, AWorkerStagesWhileTheHistoryChanges)
     QuiboHostI* hostObject = &host();
 
     std::atomic<int> phase{NoSession};
-    std::atomic<int> adds{0};
+    // The phase the worker last added in and its adds in it, in one word so
+    // that the UI thread reads both at once.
+    std::atomic<long long> phaseAdds{-1LL << 32};
     std::atomic<int> staleAccepted{0};
     std::atomic<int> staged{0};
     std::atomic<bool> stop{false};
@@ -77,12 +79,19 @@ TEST_F(FacetStagingStressTest, AWorkerStagesWhileTheHistoryChanges)
             // the next entry was announced, must have been refused.
             if (before % 4 == EntryMovedAway && phase.load() == before && result != -1)
                 ++staleAccepted;
-            ++adds;
+            phaseAdds = (static_cast<long long>(before) << 32) | inPhase;
         }
     });
+    // Counted by phase: the worker may make all its adds of a new phase
+    // before this thread gets to count, and then makes no more.
     auto letTheWorkerAdd = [&] {
-        const int target = adds.load() + kAddsPerPhase;
-        return waitUntil([&] { return adds.load() >= target; }, 30000);
+        const long long wanted = static_cast<long long>(phase.load()) << 32;
+        return waitUntil(
+            [&] {
+                const long long seen = phaseAdds.load();
+                return (seen & ~0xFFFFFFFFLL) == wanted && (seen & 0xFFFFFFFFLL) >= kAddsPerPhase;
+            },
+            30000);
     };
 
     std::vector<std::atomic<DWORD>> destroyedOn(kRounds);
