@@ -9,8 +9,6 @@
 
 namespace {
 
-struct PluginNotice;
-
 // One action button of a plug-in's progress notification, the shell's
 // context for it.
 struct PluginNoticeAction
