@@ -5,21 +5,14 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
-// The first id of the plug-ins' notifications: the program's notices use
-// their small kind numbers.
-constexpr uint32_t kFirstPluginNoticeId = 0x10000;
-constexpr uint32_t kLastPluginNoticeId = 0x7FFFFFFF;
-
-struct PluginNotice;
-
-// One action button of a plug-in's progress notification, the manager's
+// One action button of a plug-in's progress notification, the shell's
 // context for it.
 struct PluginNoticeAction
 {
-    PluginNotice* notice = nullptr;
     // The "Cancel" of code 850, whose callback is told the id alone.
     bool isCancel = false;
     PluginNoticeCallback cancel = nullptr;
@@ -27,66 +20,65 @@ struct PluginNoticeAction
     void* context = nullptr;
 };
 
-// What the manager's record-based callbacks need to reach the plug-in.
+// What the shell's record-based callbacks need to reach the plug-in. The
+// id is the record's: the shell hands it out, and a queued notice only gets
+// its record when it shows.
 struct PluginNotice
 {
-    int id = 0;
     PluginNoticeCallback click = nullptr;
     void* context = nullptr;
     PluginNoticeAction actions[kMaxNotificationActions];
 };
 
+bool isQueued(uint32_t id)
+{
+    for (int i = 0; i < queuedNoticeCount(); ++i) {
+        if (queuedNoticeAt(i, nullptr, nullptr) == id)
+            return true;
+    }
+    return false;
+}
+
+// The plug-ins' notifications by id. A notice lives while its notification
+// is on screen, collapsed or waiting in the shell's queue: the shell holds a
+// pointer to it until then.
 class PluginNotices
 {
 public:
-    NotificationManager* manager()
-    {
-        // A manager made anew (tests, a restart of the shell) knows none of
-        // the notices of the one before.
-        if (g_notificationManager != m_manager) {
-            m_notices.clear();
-            m_manager = g_notificationManager;
-        }
-        return m_manager;
-    }
-
-    // A notice for a new notification: its id is free in the manager. The
-    // notices of notifications that are gone go first; the one whose
+    // Forgets the notices whose notifications are gone. The one whose
     // callback may be running now is not among them, since a callback runs
     // while its notification is live.
-    PluginNotice* create()
+    void forgetEnded()
     {
-        NotificationManager* notifications = manager();
         for (auto it = m_notices.begin(); it != m_notices.end();) {
-            if (!notifications->exists(static_cast<uint32_t>(it->first)))
+            const bool live = g_notificationManager != nullptr && g_notificationManager->exists(it->first);
+            if (!live && !isQueued(it->first))
                 it = m_notices.erase(it);
             else
                 ++it;
         }
-        uint32_t id = m_nextId;
-        while (m_notices.count(static_cast<int>(id)) != 0 || notifications->exists(id))
-            id = id >= kLastPluginNoticeId ? kFirstPluginNoticeId : id + 1;
-        m_nextId = id >= kLastPluginNoticeId ? kFirstPluginNoticeId : id + 1;
-        auto notice = std::make_unique<PluginNotice>();
-        notice->id = static_cast<int>(id);
-        PluginNotice* created = notice.get();
-        m_notices[created->id] = std::move(notice);
-        return created;
     }
 
+    // Keeps a notice under the id the shell gave its notification; 0 (the
+    // shell's failure) leaves nothing behind.
+    int keep(uint32_t id, std::unique_ptr<PluginNotice> notice)
+    {
+        if (id == 0)
+            return 0;
+        m_notices[id] = std::move(notice);
+        return static_cast<int>(id);
+    }
+
+    // Only the plug-ins' own notifications: a plug-in cannot reach the
+    // program's notices by guessing their ids.
     PluginNotice* find(int id)
     {
-        manager();
-        auto it = m_notices.find(id);
+        auto it = m_notices.find(static_cast<uint32_t>(id));
         return it != m_notices.end() ? it->second.get() : nullptr;
     }
 
-    void drop(int id) { m_notices.erase(id); }
-
 private:
-    NotificationManager* m_manager = nullptr;
-    std::map<int, std::unique_ptr<PluginNotice>> m_notices;
-    uint32_t m_nextId = kFirstPluginNoticeId;
+    std::map<uint32_t, std::unique_ptr<PluginNotice>> m_notices;
 };
 
 PluginNotices& pluginNotices()
@@ -97,34 +89,22 @@ PluginNotices& pluginNotices()
 
 // The callbacks read what they need before calling the plug-in, which may
 // close its notification and open another meanwhile.
-int noticeClicked(void* context, NotificationRecord*)
+int noticeClicked(void* context, NotificationRecord* record)
 {
     const auto* notice = static_cast<const PluginNotice*>(context);
     const PluginNoticeCallback click = notice->click;
     void* const clickContext = notice->context;
-    const int id = notice->id;
-    return click != nullptr ? click(clickContext, id) : 0;
+    return click != nullptr ? click(clickContext, static_cast<int>(record->id)) : 0;
 }
 
-int noticeActionPressed(void* context, NotificationRecord*, int index)
+int noticeActionPressed(void* context, NotificationRecord* record, int index)
 {
-    const auto* action = static_cast<const PluginNoticeAction*>(context);
-    const PluginNoticeAction copy = *action;
-    const int id = action->notice->id;
-    if (copy.isCancel)
-        return copy.cancel != nullptr ? copy.cancel(copy.context, id) : 1;
-    return copy.callback != nullptr ? copy.callback(copy.context, id, index) : 0;
+    const PluginNoticeAction action = *static_cast<const PluginNoticeAction*>(context);
+    const int id = static_cast<int>(record->id);
+    if (action.isCancel)
+        return action.cancel != nullptr ? action.cancel(action.context, id) : 1;
+    return action.callback != nullptr ? action.callback(action.context, id, index) : 0;
 }
-
-uint32_t shownSeverity(int severity)
-{
-    return severity >= 0 && severity <= 3 ? static_cast<uint32_t>(severity) : kSeverityInformation;
-}
-
-// A queued notice of the id goes too. The shell's notice queue, which keeps
-// notices the full screen refused, belongs to the tray's notices; until it
-// exists no plug-in notice waits in it.
-void dropQueuedNotice(int) {}
 
 }
 
@@ -137,91 +117,65 @@ int showNoticeExForPlugin(const char* title, const char* text, int severity, Plu
                           void* context, HWND)
 {
     PluginNotices& notices = pluginNotices();
-    NotificationManager* manager = notices.manager();
-    if (manager == nullptr)
+    notices.forgetEnded();
+    std::unique_ptr<PluginNotice> notice(new (std::nothrow) PluginNotice);
+    if (notice == nullptr)
         return 0;
-    PluginNotice* notice = notices.create();
     notice->click = click;
     notice->context = context;
-    const int shown = manager->addOrUpdate(static_cast<uint32_t>(notice->id), title != nullptr ? title : "",
-                                           text != nullptr ? text : "", shownSeverity(severity), kNotificationPlain,
-                                           click != nullptr ? noticeClicked : nullptr, nullptr, notice, nullptr, 0);
-    if (shown == 0) {
-        notices.drop(notice->id);
-        return 0;
-    }
-    return notice->id;
+    // Shown now, or queued while the screen is full; a negative severity
+    // shows as information like any other outside 0 to 3.
+    const uint32_t id = showNotification(title, text, static_cast<uint32_t>(severity),
+                                         click != nullptr ? noticeClicked : nullptr, nullptr, notice.get());
+    return notices.keep(id, std::move(notice));
 }
 
 void closeNoticeForPlugin(int id)
 {
-    PluginNotices& notices = pluginNotices();
-    dropQueuedNotice(id);
-    NotificationManager* manager = notices.manager();
-    // Only the plug-ins' own notifications: a plug-in cannot close the
-    // program's notices by guessing their ids.
-    if (manager == nullptr || notices.find(id) == nullptr)
-        return;
-    manager->close(static_cast<uint32_t>(id));
+    if (pluginNotices().find(id) != nullptr)
+        closeNotice(static_cast<uint32_t>(id));
 }
 
 int showProgressForPlugin(const char* title, const char* text, int percent, PluginNoticeCallback cancel,
                           void* context)
 {
     PluginNotices& notices = pluginNotices();
-    NotificationManager* manager = notices.manager();
-    if (manager == nullptr)
+    notices.forgetEnded();
+    std::unique_ptr<PluginNotice> notice(new (std::nothrow) PluginNotice);
+    if (notice == nullptr)
         return 0;
-    PluginNotice* notice = notices.create();
     PluginNoticeAction& action = notice->actions[0];
-    action.notice = notice;
     action.isCancel = true;
     action.cancel = cancel;
     action.context = context;
     // Without a cancel callback the "Cancel" still closes the notification.
-    const int shown = manager->showProgress(static_cast<uint32_t>(notice->id), title != nullptr ? title : "",
-                                            text != nullptr ? text : "", percent < 0 ? 0 : percent, percent < 0,
-                                            nullptr, noticeActionPressed, &action);
-    if (shown == 0) {
-        notices.drop(notice->id);
-        return 0;
-    }
-    return notice->id;
+    const uint32_t id = showProgressNotification(title, text, percent, noticeActionPressed, &action);
+    return notices.keep(id, std::move(notice));
 }
 
 void updateProgressForPlugin(int id, const char* text, int percent)
 {
-    PluginNotices& notices = pluginNotices();
-    NotificationManager* manager = notices.manager();
-    if (manager == nullptr || notices.find(id) == nullptr)
-        return;
-    manager->updateProgress(static_cast<uint32_t>(id), text, percent < 0 ? 0 : percent, percent < 0);
+    if (pluginNotices().find(id) != nullptr)
+        updateProgressNotification(static_cast<uint32_t>(id), text, percent);
 }
 
 int addNoticeActionForPlugin(int id, const char* label, PluginNoticeActionCallback callback, void* context)
 {
-    PluginNotices& notices = pluginNotices();
-    NotificationManager* manager = notices.manager();
-    PluginNotice* notice = notices.find(id);
-    if (manager == nullptr || notice == nullptr)
+    PluginNotice* notice = pluginNotices().find(id);
+    if (notice == nullptr || g_notificationManager == nullptr)
         return 0;
-    const NotificationRecord* record = manager->find(static_cast<uint32_t>(id));
+    // The action takes the slot of its button, so that the shell's record
+    // and the plug-in's notice count the same actions.
+    const NotificationRecord* record = g_notificationManager->find(static_cast<uint32_t>(id));
     if (record == nullptr || record->kind != kNotificationProgress || record->actionCount >= kMaxNotificationActions)
         return 0;
     PluginNoticeAction& slot = notice->actions[record->actionCount];
-    slot = PluginNoticeAction{notice, false, nullptr, callback, context};
-    NotificationAction action;
-    action.label = label != nullptr ? label : "";
-    action.callback = noticeActionPressed;
-    action.context = &slot;
-    return manager->appendAction(static_cast<uint32_t>(id), action) ? 1 : 0;
+    slot = PluginNoticeAction{false, nullptr, callback, context};
+    return addProgressNotificationAction(static_cast<uint32_t>(id), label, noticeActionPressed, &slot) ? 1 : 0;
 }
 
 void clearNoticeActionsForPlugin(int id)
 {
-    PluginNotices& notices = pluginNotices();
-    NotificationManager* manager = notices.manager();
-    if (manager == nullptr || notices.find(id) == nullptr)
-        return;
-    manager->setActions(static_cast<uint32_t>(id), nullptr, 0);
+    if (pluginNotices().find(id) != nullptr)
+        clearProgressNotificationActions(static_cast<uint32_t>(id));
 }

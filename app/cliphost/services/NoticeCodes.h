@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-// The plug-ins' notifications, shown by the shell's notification manager.
-// Every notification a plug-in opens gets an id of its own, apart from the
-// ids of the program's notices; 0 says it could not be shown. UI thread.
+// The plug-ins' notifications, shown through the shell's notices like the
+// program's own notifications, whose ids they share; 0 says it could neither
+// be shown nor queued. A plug-in reaches only the notifications it opened.
+// UI thread.
 
 // Called with the id the show call returned. A click callback that answers
 // non-zero closes the popup; so does an action callback. The cancel callback
@@ -15,11 +16,14 @@ using PluginNoticeActionCallback = int (*)(void* context, int id, int actionInde
 
 // Code 440.
 void showNoticeForPlugin(const char* title, const char* text);
-// Code 580: severity 0 to 3 (anything else shows as information). The owner
-// window is not needed by the popups, which stack in the screen's corner.
+// Code 580: severity 0 to 3 (anything else shows as information). While the
+// screen is full or a notice dialog is open the notification waits in the
+// shell's queue and shows later under the same id. The owner window is not
+// needed by the popups, which stack in the screen's corner.
 int showNoticeExForPlugin(const char* title, const char* text, int severity, PluginNoticeCallback click,
                           void* context, HWND owner);
-// Code 590.
+// Code 590: closes the notification, or drops it from the queue so that it
+// never shows; no callback of it runs.
 void closeNoticeForPlugin(int id);
 // Codes 850 and 860: a negative percent runs a marquee.
 int showProgressForPlugin(const char* title, const char* text, int percent, PluginNoticeCallback cancel,

@@ -43,6 +43,7 @@ void closeNotice(uint32_t kindOrId);
 // without one); a negative percent runs a marquee. Its id, 0 on failure.
 uint32_t showProgressNotification(const char* title, const char* text, int percent,
                                   NotificationActionCallback cancel, void* context);
+// A null text keeps the text shown.
 void updateProgressNotification(uint32_t id, const char* text, int percent);
 // At most two actions per notification.
 bool addProgressNotificationAction(uint32_t id, const char* label, NotificationActionCallback handler, void* context);

@@ -18,7 +18,7 @@ uint32_t showProgressNotification(const char* title, const char* text, int perce
 void updateProgressNotification(uint32_t id, const char* text, int percent)
 {
     if (g_notificationManager != nullptr)
-        g_notificationManager->updateProgress(id, text != nullptr ? text : "", percent < 0 ? 0 : percent, percent < 0);
+        g_notificationManager->updateProgress(id, text, percent < 0 ? 0 : percent, percent < 0);
 }
 
 bool addProgressNotificationAction(uint32_t id, const char* label, NotificationActionCallback handler, void* context)

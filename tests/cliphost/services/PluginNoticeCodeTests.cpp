@@ -1,6 +1,9 @@
 #include "cliphost/HostTestFixture.h"
 #include "cliphost/QuiboHost.h"
+#include "clipui/MainWindowMessages.h"
+#include "clipui/notices/NoticeTimers.h"
 #include "clipui/notices/Notices.h"
+#include "clipui/notices/QuietTime.h"
 #include "wnd/notify/NotificationManager.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +70,47 @@ POINT centreOf(const RECT& rect)
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+// The shell's notice timers, recorded instead of run: the test flushes the
+// queue itself, as the main window's flush timer would.
+class PluginNoticeTimers : public NoticeTimerSink
+{
+public:
+    void set(UINT_PTR id, UINT delayMs) override
+    {
+        if (id == kNoticeFlushTimer)
+            flushDelay = static_cast<int>(delayMs);
+    }
+    void kill(UINT_PTR id) override
+    {
+        if (id == kNoticeFlushTimer)
+            flushDelay = -1;
+    }
+
+    int flushDelay = -1;
+};
+
+bool neverQuietTime()
+{
+    return false;
+}
+
 class PluginNoticeTest : public HostTest
 {
 protected:
     void SetUp() override
     {
         HostTest::SetUp();
+        m_previousTimers = setNoticeTimerSink(&timers);
+        m_previousQuietTime = setQuietTimeQuery(neverQuietTime);
         createNotificationManager();
         ASSERT_NE(g_notificationManager, nullptr);
     }
     void TearDown() override
     {
+        clearNoticeQueue();
         deleteNotificationManager();
+        setQuietTimeQuery(m_previousQuietTime);
+        setNoticeTimerSink(m_previousTimers);
         HostTest::TearDown();
     }
 
@@ -99,6 +131,42 @@ protected:
     {
         return probe().host(H::NOTIFY_ADD_ACTION, -1, id, label, &pluginAction, static_cast<void*>(calls));
     }
+    void close(int id) { probe().host(H::NOTIFY_CLOSE, 0, id); }
+    // The live record of a notification with a popup, checked for what it
+    // shows; null when it is not on screen.
+    NotificationRecord* shownRecord(int id, const char* title, const char* text, uint32_t severity)
+    {
+        NotificationRecord* record = manager().find(static_cast<uint32_t>(id));
+        if (record == nullptr || record->popup == nullptr)
+            return nullptr;
+        EXPECT_STREQ(record->title.getValue(), title);
+        EXPECT_STREQ(record->text.getValue(), text);
+        EXPECT_EQ(record->severity, severity);
+        return record;
+    }
+    // Three plain notifications of the plug-in fill the screen.
+    std::vector<int> fillScreen()
+    {
+        std::vector<int> ids;
+        for (const char* title : {"One", "Two", "Three"})
+            ids.push_back(showEx(title, "on screen", 0, nullptr));
+        EXPECT_TRUE(manager().isFull());
+        return ids;
+    }
+    bool queued(int id)
+    {
+        for (int i = 0; i < queuedNoticeCount(); ++i) {
+            if (queuedNoticeAt(i, nullptr, nullptr) == static_cast<uint32_t>(id))
+                return true;
+        }
+        return false;
+    }
+
+    PluginNoticeTimers timers;
+
+private:
+    NoticeTimerSink* m_previousTimers = nullptr;
+    QuietTimeQuery m_previousQuietTime = nullptr;
 };
 
 TEST_F(PluginNoticeTest, AClickReachesThePluginWithItsContextAndId)
@@ -110,12 +178,8 @@ TEST_F(PluginNoticeTest, AClickReachesThePluginWithItsContextAndId)
     calls.answer = 1;
     const int id = showEx("Probe", "Click me", 2, &calls);
     ASSERT_GT(id, 0);
-    NotificationRecord* record = manager().find(static_cast<uint32_t>(id));
+    NotificationRecord* record = shownRecord(id, "Probe", "Click me", 2);
     ASSERT_NE(record, nullptr);
-    EXPECT_STREQ(record->title.getValue(), "Probe");
-    EXPECT_STREQ(record->text.getValue(), "Click me");
-    EXPECT_EQ(record->severity, 2u);
-    ASSERT_NE(record->popup, nullptr);
 
     clickAt(record->popup->window(), POINT{30, 30});
     ASSERT_EQ(calls.clicks.size(), 1u);
@@ -146,11 +210,112 @@ TEST_F(PluginNoticeTest, EachNotificationHasItsOwnIdAndCloseTakesOnlyThePluginsO
     probe().host(H::NOTIFY_CLOSE, 0, first);
     EXPECT_FALSE(manager().exists(static_cast<uint32_t>(first)));
     EXPECT_TRUE(manager().exists(static_cast<uint32_t>(second)));
-    // A fourth plain notification while three show is refused.
+    // A fourth plain notification while three show waits for room.
     manager().close(3);
     showEx("Three", "3", 0, nullptr);
     showEx("Four", "4", 0, nullptr);
-    EXPECT_EQ(showEx("Five", "5", 0, nullptr), 0);
+    const int fifth = showEx("Five", "5", 0, nullptr);
+    EXPECT_GT(fifth, 0);
+    EXPECT_FALSE(manager().exists(static_cast<uint32_t>(fifth)));
+    EXPECT_TRUE(queued(fifth));
+}
+
+TEST_F(PluginNoticeTest, ANoticeRefusedByAFullScreenWaitsAndShowsWhenRoomFrees)
+{
+    const std::vector<int> onScreen = fillScreen();
+    NoticeCalls calls;
+    calls.answer = 1;
+    const int waiting = showEx("Waiting", "queued", 1, &calls);
+    ASSERT_GT(waiting, 0);
+    for (int id : onScreen)
+        EXPECT_NE(waiting, id);
+    EXPECT_FALSE(manager().exists(static_cast<uint32_t>(waiting)));
+    EXPECT_TRUE(queued(waiting));
+    EXPECT_EQ(timers.flushDelay, 1000);
+    // A progress notification never waits for room.
+    NoticeCalls progressCalls;
+    const int progress = showProgress("Copying", "", -1, &progressCalls);
+    ASSERT_GT(progress, 0);
+    EXPECT_NE(progress, waiting);
+    EXPECT_TRUE(manager().exists(static_cast<uint32_t>(progress)));
+
+    // Still full: the flush passes it over and tries again later.
+    flushNoticeQueue();
+    EXPECT_TRUE(queued(waiting));
+    EXPECT_EQ(timers.flushDelay, 2000);
+
+    close(onScreen[0]);
+    flushNoticeQueue();
+    EXPECT_FALSE(queued(waiting));
+    EXPECT_EQ(timers.flushDelay, -1);
+    NotificationRecord* record = shownRecord(waiting, "Waiting", "queued", 1);
+    ASSERT_NE(record, nullptr);
+
+    // Shown later, it still answers to the id the plug-in was given, once.
+    clickAt(record->popup->window(), POINT{30, 30});
+    pumpMessages();
+    ASSERT_EQ(calls.clicks.size(), 1u);
+    EXPECT_EQ(calls.clicks[0], std::make_pair(static_cast<void*>(&calls), waiting));
+    EXPECT_FALSE(manager().exists(static_cast<uint32_t>(waiting)));
+    EXPECT_TRUE(progressCalls.cancels.empty());
+}
+
+TEST_F(PluginNoticeTest, CloseDropsAQueuedNoticeSoThatItNeverShows)
+{
+    const std::vector<int> onScreen = fillScreen();
+    NoticeCalls dropped;
+    NoticeCalls kept;
+    const int first = showEx("Dropped", "never shown", 0, &dropped);
+    const int second = showEx("Kept", "shown later", 0, &kept);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(first, second);
+
+    close(first);
+    EXPECT_FALSE(queued(first));
+    EXPECT_TRUE(queued(second));
+    // The ended notice takes no updates or actions; closing it again is
+    // harmless.
+    probe().host(H::NOTIFY_UPDATE_PROGRESS, 0, first, "text", 10);
+    EXPECT_EQ(addAction(first, "Open", &dropped), 0);
+    close(first);
+
+    // The program's own queued notification is not the plug-in's to drop.
+    g_noticeDialogDepth = 1;
+    const uint32_t program = showNotification("Program", "queued", 0, nullptr, nullptr, nullptr);
+    g_noticeDialogDepth = 0;
+    ASSERT_NE(program, 0u);
+    close(static_cast<int>(program));
+    EXPECT_TRUE(queued(static_cast<int>(program)));
+    closeNotice(program);
+
+    for (int id : onScreen)
+        close(id);
+    flushNoticeQueue();
+    EXPECT_EQ(queuedNoticeCount(), 0);
+    EXPECT_FALSE(manager().exists(static_cast<uint32_t>(first)));
+    ASSERT_TRUE(manager().exists(static_cast<uint32_t>(second)));
+    EXPECT_STREQ(manager().find(static_cast<uint32_t>(second))->title.getValue(), "Kept");
+    // A new notice never takes the id of the dropped one.
+    const int later = showEx("Later", "text", 0, nullptr);
+    EXPECT_NE(later, first);
+    EXPECT_NE(later, second);
+    EXPECT_TRUE(dropped.clicks.empty());
+}
+
+TEST_F(PluginNoticeTest, BeyondEightWaitingNoticesOneIsRefused)
+{
+    fillScreen();
+    std::vector<int> waiting;
+    for (int i = 0; i < 8; ++i)
+        waiting.push_back(showEx("Waiting", std::to_string(i).c_str(), 0, nullptr));
+    for (int id : waiting)
+        EXPECT_TRUE(id > 0 && queued(id));
+    EXPECT_EQ(showEx("Ninth", "refused", 0, nullptr), 0);
+    EXPECT_EQ(queuedNoticeCount(), 8);
+    // Closing the ninth's would-be id closes nothing.
+    close(0);
+    EXPECT_EQ(queuedNoticeCount(), 8);
 }
 
 TEST_F(PluginNoticeTest, ProgressCarriesCancelAndAtMostTwoActions)
@@ -165,6 +330,9 @@ TEST_F(PluginNoticeTest, ProgressCarriesCancelAndAtMostTwoActions)
     EXPECT_STREQ(record->actions[0].label.getValue(), "Cancel");
 
     probe().host(H::NOTIFY_UPDATE_PROGRESS, 0, id, "2 of 3", 60);
+    EXPECT_STREQ(record->text.getValue(), "2 of 3");
+    // Without a text only the percent moves.
+    probe().host(H::NOTIFY_UPDATE_PROGRESS, 0, id, static_cast<const char*>(nullptr), 70);
     EXPECT_STREQ(record->text.getValue(), "2 of 3");
 
     EXPECT_EQ(addAction(id, "Pause", &calls), 1);
