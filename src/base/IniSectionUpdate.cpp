@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -344,12 +345,12 @@ bool merge(std::vector<WideChange>& changes, std::vector<Pair>& pairs)
 }
 
 // "key=value" lines, each terminated, and an empty line to end the block.
-std::wstring sectionBlock(const std::vector<Pair>& pairs)
+void buildSectionBlock(const std::vector<Pair>& pairs, std::wstring& block)
 {
     size_t length = 1;
     for (const Pair& pair : pairs)
         length += pair.removed ? 0 : pair.key.size() + pair.value.size() + 2;
-    std::wstring block;
+    block.clear();
     block.reserve(length);
     for (const Pair& pair : pairs) {
         if (pair.removed)
@@ -360,7 +361,6 @@ std::wstring sectionBlock(const std::vector<Pair>& pairs)
         block += L'\0';
     }
     block += L'\0';
-    return block;
 }
 
 // After the system accepted a block larger than its documentation promises,
@@ -419,6 +419,69 @@ bool toWideChanges(const std::vector<IniSectionChange>& changes, std::wstring& t
     return true;
 }
 
+// What an update works in: the section it read, the changes in UTF-16, the
+// pairs and the block it writes. A large section makes each of these
+// hundreds of kilobytes, and giving such blocks back to the system and
+// taking them again at every save costs more than the section calls
+// themselves, so they are kept from one update to the next.
+struct SectionWork
+{
+    std::wstring changeText;
+    std::vector<WideChange> changes;
+    std::wstring read;
+    std::vector<Pair> pairs;
+    std::wstring block;
+
+    void clear()
+    {
+        changeText.clear();
+        changes.clear();
+        read.clear();
+        pairs.clear();
+        block.clear();
+    }
+
+    size_t heldBytes() const
+    {
+        return (changeText.capacity() + read.capacity() + block.capacity()) * sizeof(wchar_t) +
+               changes.capacity() * sizeof(WideChange) + pairs.capacity() * sizeof(Pair);
+    }
+};
+
+// Far more than the largest history index needs: past it a section is not
+// the program's own, and its memory is given back.
+constexpr size_t kKeptWorkBytes = 4u * 1024 * 1024;
+
+std::atomic<bool> g_sectionWorkTaken{false};
+SectionWork g_sectionWork;
+
+// The kept work memory for one update. An update while it is taken (on
+// another thread at the same time) works in memory of its own instead of
+// waiting.
+class SectionWorkLease
+{
+public:
+    SectionWorkLease() : m_kept(!g_sectionWorkTaken.exchange(true, std::memory_order_acquire)) { work().clear(); }
+    ~SectionWorkLease()
+    {
+        if (!m_kept)
+            return;
+        if (g_sectionWork.heldBytes() > kKeptWorkBytes)
+            g_sectionWork = SectionWork();
+        else
+            g_sectionWork.clear();
+        g_sectionWorkTaken.store(false, std::memory_order_release);
+    }
+    SectionWorkLease(const SectionWorkLease&) = delete;
+    SectionWorkLease& operator=(const SectionWorkLease&) = delete;
+
+    SectionWork& work() { return m_kept ? g_sectionWork : m_own; }
+
+private:
+    bool m_kept;
+    SectionWork m_own;
+};
+
 }
 
 bool readIniSectionLines(const LongPathName& file, const char* section, std::vector<IniKeyValue>& lines)
@@ -447,28 +510,28 @@ bool readIniSectionLines(const LongPathName& file, const char* section, std::vec
 
 bool updateIniSection(const LongPathName& file, const char* section, const std::vector<IniSectionChange>& changes)
 {
+    SectionWorkLease lease;
+    SectionWork& work = lease.work();
     std::wstring wideSection;
-    std::wstring changeText;
-    std::vector<WideChange> wideChanges;
     if (!file.isValid() || section == nullptr || !toWide(section, wideSection) ||
-        !toWideChanges(changes, changeText, wideChanges))
+        !toWideChanges(changes, work.changeText, work.changes))
         return false;
 
-    std::wstring read;
-    std::vector<Pair> pairs;
+    std::vector<Pair>& pairs = work.pairs;
     IniFileText text;
     bool haveText = false;
-    if (readSection(file, wideSection.c_str(), read, pairs) == SectionRead::Refused) {
+    if (readSection(file, wideSection.c_str(), work.read, pairs) == SectionRead::Refused) {
         pairs.clear();
         if (!text.load(file))
             return false;
-        read = text.sectionBlock(wideSection.c_str());
-        appendPairs(read, pairs);
+        work.read = text.sectionBlock(wideSection.c_str());
+        appendPairs(work.read, pairs);
         haveText = true;
     }
-    if (!merge(wideChanges, pairs))
+    if (!merge(work.changes, pairs))
         return true;
-    const std::wstring block = sectionBlock(pairs);
+    buildSectionBlock(pairs, work.block);
+    const std::wstring& block = work.block;
     const bool noKeys = block.size() == 1;
 
     if (!haveText) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -190,6 +191,17 @@ std::vector<std::string> otherFiles(const ScratchFolder& scratch, const std::str
     return names;
 }
 
+}
+
+// The "key=value" lines of a section as the system reads them.
+std::vector<std::string> sectionLines(const std::string& path, const wchar_t* section)
+{
+    std::vector<wchar_t> block(1u << 20);
+    const DWORD length = GetPrivateProfileSectionW(section, block.data(), static_cast<DWORD>(block.size()), toWide(path).c_str());
+    std::vector<std::string> lines;
+    for (const wchar_t* line = block.data(); line < block.data() + length && *line != L'\0'; line += wcslen(line) + 1)
+        lines.push_back(toUtf8(line));
+    return lines;
 }
 
 TEST(IniSectionWrite, IndexOf1024EntriesIsOneSectionReadAndOneWrite)
@@ -511,4 +523,82 @@ TEST(IniSectionWrite, KeysEqualIgnoringCaseAndRepeatedKeysAreReplacedOnce)
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(ini.getInt("next", "e", 0), 5);
     }
+}
+
+// The batch keeps the memory it works in from one section to the next: a
+// section written after a larger one, in another file, holds only its own
+// keys, and the larger one written again after it loses none of its own.
+TEST(IniSectionWrite, SectionsWrittenInTurnHoldOnlyTheirOwnKeys)
+{
+    ScratchFolder scratch;
+    const std::string large = scratch.file("large.ini");
+    const std::string small = scratch.file("small.ini");
+    ASSERT_TRUE(writeTestFile(small, utf16File("[quibo]\r\nkept=1\r\n")));
+    const IniFile largeIni(large.c_str());
+    const IniFile smallIni(small.c_str());
+
+    ASSERT_TRUE(largeIni.beginBatch());
+    writeHistoryIndexKeys(largeIni, 1024, 0);
+    ASSERT_TRUE(largeIni.endBatch());
+    ASSERT_EQ(sectionLines(large, L"quibo").size(), 1026u);
+
+    ASSERT_TRUE(smallIni.beginBatch());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(smallIni.setString("quibo", ("k" + std::to_string(i)).c_str(), ("v" + std::to_string(i)).c_str()));
+    ASSERT_TRUE(smallIni.endBatch());
+    EXPECT_EQ(sectionLines(small, L"quibo"), (std::vector<std::string>{"kept=1", "k0=v0", "k1=v1", "k2=v2"}));
+
+    ASSERT_TRUE(largeIni.beginBatch());
+    writeHistoryIndexKeys(largeIni, 500, 1024);
+    ASSERT_TRUE(largeIni.endBatch());
+    EXPECT_EQ(sectionLines(large, L"quibo").size(), 502u);
+    EXPECT_EQ(largeIni.getInt("quibo", "entries", 0), 500);
+    EXPECT_STREQ(largeIni.getString("quibo", "entry499_dir", "").getValueSafe(), folderName(499).c_str());
+    EXPECT_STREQ(largeIni.getString("quibo", "entry500_dir", "gone").getValueSafe(), "gone");
+
+    ASSERT_TRUE(smallIni.beginBatch());
+    ASSERT_TRUE(smallIni.deleteKey("quibo", "k1"));
+    ASSERT_TRUE(smallIni.endBatch());
+    EXPECT_EQ(sectionLines(small, L"quibo"), (std::vector<std::string>{"kept=1", "k0=v0", "k2=v2"}));
+}
+
+// Threads that end their batches at the same time each write their own
+// section whole: the memory one of them keeps is never shared.
+TEST(IniSectionWrite, BatchesEndingOnTwoThreadsAtOnceWriteTheirOwnKeys)
+{
+    constexpr int kThreads = 2;
+    constexpr int kRounds = 12;
+    ScratchFolder scratch;
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&scratch, &failures, t] {
+            const std::string path = scratch.file("thread" + std::to_string(t) + ".ini");
+            const IniFile ini(path.c_str());
+            for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
+                // Sizes that grow and shrink, unlike the other thread's.
+                const int keys = 50 + ((round * (t + 3)) % 7) * 60;
+                std::vector<std::string> expected;
+                if (!ini.beginBatch()) {
+                    failures[t] = "no batch";
+                    break;
+                }
+                ini.deleteSection("s");
+                for (int i = 0; i < keys; ++i) {
+                    const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
+                    const std::string value = "round" + std::to_string(round);
+                    ini.setString("s", key.c_str(), value.c_str());
+                    expected.push_back(key + "=" + value);
+                }
+                if (!ini.endBatch())
+                    failures[t] = "round " + std::to_string(round) + ": the batch failed";
+                else if (sectionLines(path, L"s") != expected)
+                    failures[t] = "round " + std::to_string(round) + ": the section holds other lines";
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(failures[t], "") << "thread " << t;
 }
