@@ -253,3 +253,22 @@ TEST_F(PluginMenuWindowTest, AHighlightedHostedEntryItemIsPreviewedAndItsPluginH
     EXPECT_EQ(highlighted.back().id, 5);
     EXPECT_EQ(m_lab.events(90).size(), 1u) << "the end of the menu ends the highlight";
 }
+
+TEST_F(PluginMenuWindowTest, ACharacterTypedInTheMenuChoosesThePluginItemItsPluginNames)
+{
+    addText("a history row");
+    m_lab.script(0, labBuild({labItem(QuiboMenuHandler::APPEND_ITEM, 2, "first lab item")}));
+    MenuLabScript script = labBuild({labItem(QuiboMenuHandler::APPEND_ITEM, 3, "second lab item")});
+    script.mnemonicChar = 'q';
+    script.mnemonicAnswer = LAB_MNEMONIC_THROUGH_PARAMETER;
+    script.mnemonicId = 3;
+    m_lab.script(1, script);
+    MenuDriver driver;
+    driver.forMenu(0).chars("q");
+    pressHistoryHotkey();
+
+    const std::vector<MenuLabEvent> chosen = m_lab.events(30);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].modifier, 1);
+    EXPECT_EQ(chosen[0].id, 3);
+}
