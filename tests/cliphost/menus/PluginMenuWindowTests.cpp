@@ -307,3 +307,33 @@ TEST_F(PluginMenuWindowTest, APluginReleasingTheOpenSubmenuInsideItsMnemonicAnsw
     EXPECT_GE(rootItemsAfter, 1);
     EXPECT_EQ(m_lab.events(60).size(), 2u) << "each plug-in asked once, the released submenu not";
 }
+
+TEST_F(PluginMenuWindowTest, APluginReleasingTheOpenSubmenuWhenItsItemIsHighlightedClosesItSafely)
+{
+    addText("a history row");
+    MenuLabScript script = labBuild({labSubmenu(QuiboMenuHandler::APPEND_SUBMENU, "Submenu A", 0),
+                                     labItem(QuiboMenuHandler::APPEND_ITEM, 2, "in A", 0, 0),
+                                     labItem(QuiboMenuHandler::APPEND_ITEM, 3, "also in A", 0, 0)});
+    setSteps(script.onHighlighted, kMenuLabReactionSteps, {labRelease(0)});
+    m_lab.script(0, script);
+    MenuDriver driver;
+    // Opened from the keyboard, the submenu highlights its first item; the
+    // menu goes on with the root alone.
+    int openAfter = -1;
+    driver.forMenu(0)
+        .key(VK_END)
+        .key(VK_RIGHT)
+        .run([&](HWND menu) { openAfter = MenuWnd::fromWindow(menu)->model()->count(); })
+        .key(VK_ESCAPE);
+    pressHistoryHotkey();
+
+    EXPECT_FALSE(driver.watchdogFired());
+    const std::vector<MenuLabEvent> highlighted = m_lab.events(80);
+    ASSERT_FALSE(highlighted.empty());
+    EXPECT_EQ(highlighted[0].id, 2);
+    EXPECT_GE(openAfter, 1);
+    EXPECT_EQ(driver.menusCreated(), 2);
+    const std::vector<MenuLabEvent> closed = m_lab.events(70);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_NE(closed[0].handler, m_lab.handler(0)) << "the submenu's handler first";
+}
