@@ -337,3 +337,23 @@ TEST_F(PluginMenuWindowTest, APluginReleasingTheOpenSubmenuWhenItsItemIsHighligh
     ASSERT_FALSE(closed.empty());
     EXPECT_NE(closed[0].handler, m_lab.handler(0)) << "the submenu's handler first";
 }
+
+TEST_F(PluginMenuWindowTest, APluginRemovingItsItemWhenItIsHighlightedLeavesTheMenuWorking)
+{
+    addText("a history row");
+    MenuLabScript script = labBuild({labItem(QuiboMenuHandler::INSERT_ITEM, 7, "Lab item")});
+    setSteps(script.onHighlighted, kMenuLabReactionSteps, {labItem(QuiboMenuHandler::REMOVE_ITEM, 7, "")});
+    m_lab.script(0, script);
+    std::string first;
+    MenuDriver driver;
+    driver.forMenu(0)
+        .key(VK_HOME)
+        .run([&](HWND menu) { first = MenuWnd::fromWindow(menu)->model()->itemAt(0)->text.getValueSafe(); })
+        .key(VK_ESCAPE);
+    pressHistoryHotkey();
+
+    EXPECT_FALSE(driver.watchdogFired());
+    ASSERT_FALSE(m_lab.events(80).empty());
+    EXPECT_EQ(m_lab.events(80)[0].id, 7);
+    EXPECT_NE(first, "Lab item");
+}
