@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 class HostObjectRegistry;
 
 // The owner-thread rule of the plug-in API: the host object and every object
@@ -9,3 +11,5 @@ class HostObjectRegistry;
 //
 // True (with the line) when the calling thread is not the registry's owner.
 bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code);
+// The same for an object bound to the thread that made it.
+bool refuseOffOwnerThread(DWORD ownerThread, int code);
