@@ -5,7 +5,12 @@
 
 bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code)
 {
-    if (registry.onOwnerThread())
+    return refuseOffOwnerThread(registry.ownerThread(), code);
+}
+
+bool refuseOffOwnerThread(DWORD ownerThread, int code)
+{
+    if (GetCurrentThreadId() == ownerThread)
         return false;
     DebugString("Quibo: host code %d refused: called on thread %lu, not the UI thread", code,
                 static_cast<unsigned long>(GetCurrentThreadId()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 class HostObjectRegistry;
 
 // The owner-thread rule of the plug-in API: the host object and every object
@@ -9,3 +11,6 @@ class HostObjectRegistry;
 //
 // True (with the line) when the calling thread is not the registry's owner.
 bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code);
+// The same for an object that recorded its owner thread itself (one made
+// for a menu, which lives no longer than the menu on the UI thread).
+bool refuseOffOwnerThread(DWORD ownerThread, int code);
