@@ -3,16 +3,25 @@
 #include "base/DebugOutput.h"
 #include "cliphost/HostObjectRegistry.h"
 
-bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code)
-{
-    return refuseOffOwnerThread(registry.ownerThread(), code);
-}
+namespace {
 
-bool refuseOffOwnerThread(DWORD ownerThread, int code)
+bool refuseWithLine(bool onOwner, int code)
 {
-    if (GetCurrentThreadId() == ownerThread)
+    if (onOwner)
         return false;
     DebugString("Quibo: host code %d refused: called on thread %lu, not the UI thread", code,
                 static_cast<unsigned long>(GetCurrentThreadId()));
     return true;
+}
+
+}
+
+bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code)
+{
+    return refuseWithLine(registry.onOwnerThread(), code);
+}
+
+bool refuseOffOwnerThread(DWORD ownerThread, int code)
+{
+    return refuseWithLine(GetCurrentThreadId() == ownerThread, code);
 }

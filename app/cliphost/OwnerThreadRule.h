@@ -11,6 +11,5 @@ class HostObjectRegistry;
 //
 // True (with the line) when the calling thread is not the registry's owner.
 bool refuseOffOwnerThread(const HostObjectRegistry& registry, int code);
-// The same for an object that recorded its owner thread itself (one made
-// for a menu, which lives no longer than the menu on the UI thread).
+// The same for an object bound to the thread that made it.
 bool refuseOffOwnerThread(DWORD ownerThread, int code);

@@ -96,6 +96,8 @@ public:
     // The preview of the highlighted menu item (HistoryMenuPreview.cpp). The
     // anchor is the item's screen rectangle widened by the system edge.
     void armEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
+    // The same for an entry a plug-in hosts, which is not in the history.
+    void armHostedEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
     void armTransientPreview(ClipboardEntry* entry, const char* header, const RECT& anchor);
     void hidePreview();
     // TAB in the menu: the preview at once, or its next view.

@@ -9,6 +9,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
@@ -101,7 +102,7 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
                                   LiveCaptureResult* liveRecord, int plainText)
 {
     if (pastePopup != 0)
-        closePluginMenus();
+        pluginMenuHooks().closeMenus();
     m_countTopItems = countTopItems;
     m_plaintextPopup = plainText;
     if (g_clipboardMonitor == nullptr)
@@ -124,7 +125,7 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
     addLiveClipboardMenuItems(rowsModel, live, rows);
 
     m_topItemCount = 0;
-    const int topItems = addPopupModifierItems(&menu, pastePopup, traySubmenu);
+    const int topItems = pluginMenuHooks().addHistoryMenuItems(&menu, pastePopup, traySubmenu);
     if (countTopItems != 0)
         m_topItemCount += topItems;
 
@@ -193,7 +194,7 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
     if (chosen != static_cast<uint32_t>(CMD_SEARCH))
         startPasteSequence(m_pasteRequested);
     trimWorkingSetAfterMenu();
-    resetPluginMenuHandlers();
+    pluginMenuHooks().resetHandlers();
 }
 
 void ClipboardUI::restoreHistoryEntry(int index)

@@ -5,6 +5,7 @@
 #include "clipui/HistoryItemLabel.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/content/ContentGeneration.h"
@@ -258,8 +259,9 @@ void QuiboHistoryMenuHost::measureItem(MenuItem* item, int* width, int* height, 
             measureHistoryRow(entry, item, width, height, dpi);
         else
             *width = *height = 0;
+    } else {
+        QuiboPluginMenuHost::measureItem(item, width, height, dpi);
     }
-    // Items of plug-ins come with the plug-in menus.
 }
 
 void QuiboHistoryMenuHost::drawItem(MenuItem* item, HDC hdc, const RECT* rect, unsigned state, int dpi)
@@ -271,7 +273,22 @@ void QuiboHistoryMenuHost::drawItem(MenuItem* item, HDC hdc, const RECT* rect, u
     } else if (isHistoryRow(item)) {
         if (ClipboardEntry* entry = historyRowEntry(item))
             drawHistoryRow(entry, item, hdc, *rect, state, dpi);
+    } else {
+        QuiboPluginMenuHost::drawItem(item, hdc, rect, state, dpi);
     }
+}
+
+void QuiboHistoryMenuHost::measureEntryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
+{
+    measureHistoryRow(entry, item, width, height, dpi);
+}
+
+void QuiboHistoryMenuHost::drawEntryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect,
+                                        unsigned state, int dpi)
+{
+    // A hosted entry is not in the history, whose view repair runs for
+    // history rows only.
+    paintRow(entry, item, hdc, rect, state, dpi);
 }
 
 void QuiboHistoryMenuHost::measureLiveRow(MenuItem* item, int* width, int* height, int dpi)
@@ -323,6 +340,12 @@ void QuiboHistoryMenuHost::drawHistoryRow(ClipboardEntry* entry, MenuItem* item,
                                           unsigned state, int dpi)
 {
     noteStaleRow(entry, item);
+    paintRow(entry, item, hdc, rect, state, dpi);
+}
+
+void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state,
+                                    int dpi)
+{
     const RowCanvas row = beginRow(item, hdc, rect, state, dpi);
     const RECT& content = row.content;
     const COLORREF color = row.color;
@@ -379,6 +402,7 @@ void QuiboHistoryMenuHost::runViewRepair()
 
 void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect)
 {
+    pluginMenuHooks().highlightItem(item != nullptr ? static_cast<int>(item->id) : 0, screenRect);
     // The preview of the live row shows this as its title.
     if (m_live != nullptr && m_live->state == LiveNotRecorded && m_live->entry)
         m_live->entry->menuText = kUnrecordedRowText;
@@ -395,6 +419,11 @@ void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect)
         }
         if (ClipboardEntry* entry = historyRowEntry(item)) {
             m_ui->armEntryPreview(g_clipboardMonitor->sharedEntryFor(entry), anchor);
+            return;
+        }
+        std::shared_ptr<ClipboardEntry> hosted;
+        if (pluginMenuHooks().entryItem(static_cast<int>(item->id), &hosted) && hosted) {
+            m_ui->armHostedEntryPreview(hosted, anchor);
             return;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/ScopedHandles.h"
+#include "clipui/PluginMenuHost.h"
 #include "wnd/menu/MenuMetrics.h"
-#include "wnd/menu/MenuWndHost.h"
 
 #include <windows.h>
 
@@ -26,8 +26,10 @@ SIZE historyPictureSize(int sourceWidth, int sourceHeight, int proposedHeight, i
 // payload; the first row drawn whose view cache needs repair is repaired
 // once the menu is on screen (one per menu), then shown again. A history
 // row carries its entry's id as user data: an entry that left the history
-// meanwhile is neither measured nor drawn. UI thread only.
-class QuiboHistoryMenuHost : public MenuWndHost
+// meanwhile is neither measured nor drawn. Items of plug-ins are theirs to
+// draw, but for those showing an entry a plug-in hosts, which are drawn like
+// history rows; plug-ins hear of their items' highlights. UI thread only.
+class QuiboHistoryMenuHost : public QuiboPluginMenuHost
 {
 public:
     // rowCount: the history rows of the menu, whose digits the accelerator
@@ -50,11 +52,17 @@ public:
     void runViewRepair();
     bool viewRepairDone() const { return m_repairDone; }
 
+protected:
+    void measureEntryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi) override;
+    void drawEntryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state,
+                      int dpi) override;
+
 private:
     void measureLiveRow(MenuItem* item, int* width, int* height, int dpi);
     void drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     void measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi);
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
+    void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     HFONT italicFont(int dpi);
     // A screen DC for measuring and the item metrics of a dpi, kept for the
     // menu's life: a large history measures a thousand rows.

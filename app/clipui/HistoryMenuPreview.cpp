@@ -38,6 +38,13 @@ void ClipboardUI::armEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, 
     startPreviewDelay(anchor);
 }
 
+void ClipboardUI::armHostedEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor)
+{
+    hidePreview();
+    m_curmenuitemhilighthosted = entry;
+    startPreviewDelay(anchor);
+}
+
 void ClipboardUI::armTransientPreview(ClipboardEntry* entry, const char* header, const RECT& anchor)
 {
     hidePreview();

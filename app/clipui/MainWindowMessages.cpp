@@ -5,6 +5,7 @@
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/AboutBox.h"
@@ -148,8 +149,9 @@ void ClipboardUI::onCommand(int id)
         pasteLiveClipboard();
         break;
     default:
-        // Plug-in items and commands no menu owns.
-        closePluginMenus();
+        // A command no plug-in owns ends the plug-in menus.
+        if (!pluginMenuHooks().dispatchCommand(id))
+            pluginMenuHooks().closeMenus();
         break;
     }
 }

@@ -13,14 +13,6 @@
 #include "clipui/notices/Notices.h"
 #include "configsection/ConfigStore.h"
 
-void closePluginMenus() {}
-void resetPluginMenuHandlers() {}
-
-int addPopupModifierItems(MenuModel*, int, int)
-{
-    return 0;
-}
-
 void installHotkeyPickerCallback() {}
 
 void runConfigurationDialog()

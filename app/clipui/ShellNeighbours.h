@@ -5,24 +5,15 @@
 #include <windows.h>
 
 class ClipboardUI;
-class MenuModel;
 
 // What start-up, the main window and shutdown call of the popup
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
 // program yet. Each does the least a user can live with: there are no
-// plug-in menus, no staged plug-in changes, no update checks, and the
-// dialogs are not there to open.
+// staged plug-in changes, no update checks, and the dialogs are not there
+// to open.
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
-
-// Plug-in menu handlers and targets of the menus shown so far.
-void closePluginMenus();
-// Detaches the handlers from the models of a menu that closed.
-void resetPluginMenuHandlers();
-// The popup modifiers of plug-ins add their items to a history menu; the
-// number they inserted at the top.
-int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu);
 
 // One recall of a history entry, for the donation prompt.
 

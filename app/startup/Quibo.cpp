@@ -6,6 +6,8 @@
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
 #include "cliphost/QuiboHostI.h"
+#include "cliphost/menus/PluginMenus.h"
+#include "cliphost/menus/ShellPluginMenus.h"
 #include "cliphost/preview/PreviewWindows.h"
 #include "cliphost/render/HostFacetEngine.h"
 #include "cliphost/render/LiveRendererRegistry.h"
@@ -187,6 +189,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     installShellNotificationLook();
     setMenuThemeSource(resolveCurrentTheme, popupVariantAt);
     setEntryPreviewWindows(&clipPreviewWindows());
+    setPluginMenuHooks(&shellPluginMenus());
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -212,6 +215,7 @@ void Quibo::shutDown()
     if (g_settings.purgetypes != 0 && g_clipboardMonitor != nullptr)
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
+    setPluginMenuHooks(nullptr);
     broadcastAppExit();
     if (m_ui != nullptr) {
         m_ui->stopPlaintextRestore();

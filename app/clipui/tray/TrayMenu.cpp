@@ -10,6 +10,7 @@
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/HistoryMenuHost.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ShellNeighbours.h"
 #include "liveclipboard/LiveCaptureResult.h"
@@ -79,7 +80,7 @@ void trackTrayMenu(ClipboardUI& ui, MenuModel& model, const MenuModel& rowsModel
     }
     --g_menuDepth;
     ui.hidePreview();
-    resetPluginMenuHandlers();
+    pluginMenuHooks().resetHandlers();
     trimWorkingSet();
 }
 
@@ -87,7 +88,7 @@ void showLeftClickMenu(ClipboardUI& ui)
 {
     SetForegroundWindow(g_hwnd);
     MenuModel model;
-    closePluginMenus();
+    pluginMenuHooks().closeMenus();
     LiveCaptureResult live;
     ui.showHistoryMenu(&model, 0, 0, 0, &live, 0);
     trackTrayMenu(ui, model, model, live);
@@ -110,15 +111,16 @@ void showTrayMenu(ClipboardUI& ui)
     ui.m_manageNoTarget = 1;
     SetForegroundWindow(g_hwnd);
     MenuModel model;
-    closePluginMenus();
+    pluginMenuHooks().closeMenus();
     MenuItem* history = model.appendSubmenu("Clipboard &History");
     history->id = kTrayHistorySubmenu;
     LiveCaptureResult live;
     fillHistorySubmenu(ui, *history->submenu, live);
     model.appendItem(CMD_MANAGE, "&Search && Manage");
     model.appendItem(CMD_CLEAR_CURRENT, "C&lear Current");
-    // Popup modifiers and facet menu providers of plug-ins add their items
-    // here once plug-in menus exist.
+    pluginMenuHooks().addTrayMenuItems(&model);
+    // The facet menu providers' items for the current clipboard entry come
+    // here, after a separator that goes again when none adds anything.
     model.appendSeparator();
     model.appendItem(CMD_ENABLED, "&Enabled", g_settings.enabled != 0 ? static_cast<uint32_t>(kMenuItemChecked) : 0u);
     model.appendItem(CMD_CONFIGURE, "&Configure");
