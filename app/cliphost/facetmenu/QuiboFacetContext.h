@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/service/Dispatchable.h"
+#include "clipui/PluginMenuHooks.h"
 
 #include <windows.h>
 
@@ -21,7 +22,7 @@ public:
         GET_KIND = 10,               // int entry type of the slot: 0 text, 1 bitmap, 2 file list, 4 other
         GET_FORMAT_NAME = 20,        // char*: the slot's format name, or null
         GET_CONTENT = 30,            // QuiboContentAccess* of the slot's content, or null
-        GET_ORIGIN = 40,             // int: a FacetMenuOrigin
+        GET_ORIGIN = 40,             // int: a FacetMenuOrigin (PluginMenuHooks.h)
         GET_OWNER_WINDOW = 50,       // HWND of the window that owns the menu
         GET_FORMAT_COUNT = 60,       // int: items of the format list
         GET_FORMAT_NAME_AT = 70,     // (int i) -> char*, null for a bad index
@@ -31,17 +32,6 @@ public:
 
 protected:
     ~QuiboFacetContext() override = default;
-};
-
-// Where a facet menu was opened.
-enum FacetMenuOrigin : int
-{
-    // The tray menu's item for the current clipboard entry.
-    FacetMenuTray = 0,
-    // The Search & Manage window's menu for one entry.
-    FacetMenuManageEntry = 1,
-    // Its menu on one facet view.
-    FacetMenuManageFacet = 2,
 };
 
 // The dispatch of the codes over the operations behind them, in the order

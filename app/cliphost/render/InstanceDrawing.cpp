@@ -10,13 +10,12 @@
 #include "entries/view/ThumbnailDrawing.h"
 #include "wnd/AlphaRepair.h"
 #include "wnd/theme/PaintState.h"
+#include "wnd/theme/ThemeResolution.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int kVariantLight = 1;
-constexpr int kVariantDark = 2;
 constexpr int kRasterisedBitmapKind = 1;
 
 int askInstanceInt(RendererInstance* instance, int code, int fallback)

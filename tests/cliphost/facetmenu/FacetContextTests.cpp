@@ -2,6 +2,7 @@
 #include "cliphost/render/RendererLab.h"
 
 #include "cliphost/QuiboContentAccess.h"
+#include "cliphost/facetmenu/FacetProviderTarget.h"
 #include "cliphost/facetmenu/QuiboFacetContextHost.h"
 #include "cliphost/render/RendererInterfaces.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
@@ -304,7 +305,7 @@ TEST_F(FacetContextTest, AFileListsContentIsItsNames)
     EXPECT_EQ(intCode(context.get(), QuiboFacetContext::GET_FORMAT_COUNT), 0);
 }
 
-struct KindCase
+struct SlotKindCase
 {
     int slot;
     int kind;
@@ -314,8 +315,8 @@ TEST_F(FacetContextTest, ABitmapFormatIsABitmapOnlyWhenItGivesPixels)
 {
     const auto entry = listed(textEntry(
         "hello", {{"CF_DIBV5", "no pixels here"}, {"CF_DIB", dibBytes(kBitmapPixel)}, {"HTML Format", "<i>"}}));
-    const KindCase cases[] = {{0, 0}, {1, 4}, {2, 1}, {3, 4}};
-    for (const KindCase& c : cases) {
+    const SlotKindCase cases[] = {{0, 0}, {1, 4}, {2, 1}, {3, 4}};
+    for (const SlotKindCase& c : cases) {
         const auto context = contextFor(entry, c.slot, FacetMenuManageFacet);
         EXPECT_EQ(intCode(context.get(), QuiboFacetContext::GET_KIND), c.kind) << "slot " << c.slot;
         EXPECT_EQ(intCode(context.get(), QuiboFacetContext::GET_KIND), c.kind) << "slot " << c.slot << ", again";
@@ -397,4 +398,15 @@ TEST_F(FacetContextTest, ATextWinnerFallsBackToRenderersThatAcceptItsText)
 
     const auto other = listed(textEntry("plain words"));
     EXPECT_EQ(intCode(contextFor(other, winner(*other)).get(), QuiboFacetContext::GET_FORMAT_COUNT), 0);
+}
+
+TEST_F(FacetContextTest, AChoiceDropsTheProvidersFormatList)
+{
+    offerDrawingRenderer({"CF_UNICODETEXT"});
+    const auto entry = listed(textEntry("hello"));
+    FacetProviderTarget target(nullptr, contextFor(entry, winner(*entry), FacetMenuManageEntry));
+    ASSERT_EQ(intCode(&target.context(), QuiboFacetContext::GET_FORMAT_COUNT), 1);
+    EXPECT_EQ(lab.liveInstances(), 1);
+    target.itemChosen(3);
+    EXPECT_EQ(lab.liveInstances(), 0) << "the measured instance went with the list";
 }
