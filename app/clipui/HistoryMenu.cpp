@@ -13,7 +13,6 @@
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
-#include "clipui/ShellNeighbours.h"
 #include "clipui/about/DonationPrompt.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/LiveCaptureResult.h"

@@ -12,7 +12,6 @@
 #include "clipui/HistoryMenuHost.h"
 #include "clipui/PluginMenuHooks.h"
 #include "clipui/PopupMenuParams.h"
-#include "clipui/ShellNeighbours.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/LiveCaptureResult.h"
 #include "wnd/DisplayAffinity.h"
