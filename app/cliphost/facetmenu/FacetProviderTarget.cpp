@@ -12,7 +12,10 @@ FacetProviderTarget::FacetProviderTarget(Dispatchable* provider, std::unique_ptr
 {
 }
 
-FacetProviderTarget::~FacetProviderTarget() = default;
+FacetProviderTarget::~FacetProviderTarget()
+{
+    *m_alive = false;
+}
 
 bool FacetProviderTarget::deliversChoice() const
 {
@@ -25,9 +28,12 @@ bool FacetProviderTarget::deliversChoice() const
 void FacetProviderTarget::itemChosen(int id)
 {
     if (deliversChoice()) {
+        const std::shared_ptr<bool> alive = m_alive;
         QuiboFacetContext* context = m_context.get();
         void* params[] = {&id, &context};
         callRendererPlugin(m_provider, svc_QuiboFacetMenuProvider::ITEM_CHOSEN, nullptr, params, 2);
+        if (!*alive)
+            return;
     }
     m_context->dropFormatList();
 }

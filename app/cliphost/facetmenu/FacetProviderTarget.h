@@ -35,4 +35,7 @@ private:
     // plug-in menus close before plug-ins are unloaded.
     Dispatchable* m_provider;
     std::unique_ptr<QuiboFacetContextHost> m_context;
+    // False once the target is deleted: a provider whose choice closes the
+    // plug-in menus deletes the target while it is being told.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -3,9 +3,12 @@
 
 #include "cliphost/QuiboContentAccess.h"
 #include "cliphost/facetmenu/FacetProviderTarget.h"
+#include "cliphost/facetmenu/svc_QuiboFacetMenuProvider.h"
+#include "cliphost/menus/PluginMenus.h"
 #include "cliphost/facetmenu/QuiboFacetContextHost.h"
 #include "cliphost/render/RendererInterfaces.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
+#include "wnd/menu/MenuModel.h"
 
 #include <gtest/gtest.h>
 
@@ -409,4 +412,44 @@ TEST_F(FacetContextTest, AChoiceDropsTheProvidersFormatList)
     EXPECT_EQ(lab.liveInstances(), 1);
     target.itemChosen(3);
     EXPECT_EQ(lab.liveInstances(), 0) << "the measured instance went with the list";
+}
+
+namespace {
+
+// A provider in the test program whose choice closes the plug-in menus, as
+// one that opens the program's popup does.
+class MenuClosingProvider : public Dispatchable
+{
+public:
+    int dispatch(int code, void*, void**, int) override
+    {
+        if (code != svc_QuiboFacetMenuProvider::ITEM_CHOSEN)
+            return 0;
+        ++chosen;
+        closePluginMenus();
+        return 1;
+    }
+    int chosen = 0;
+};
+
+} // namespace
+
+TEST_F(FacetContextTest, AChoiceThatClosesTheMenusEndsWithItsTarget)
+{
+    offerDrawingRenderer({"CF_UNICODETEXT"});
+    const auto entry = listed(textEntry("hello"));
+    MenuClosingProvider provider;
+    closePluginMenus();
+    auto* target = new FacetProviderTarget(&provider, contextFor(entry, winner(*entry), FacetMenuManageEntry));
+    registerMenuTarget(target);
+    MenuModel model;
+    QuiboMenuHandlerI* handler = addTopLevelMenuHandler(target, &model);
+    ASSERT_NE(handler, nullptr);
+    handler->appendItem(0, 5, "Close");
+    ASSERT_EQ(intCode(&target->context(), QuiboFacetContext::GET_FORMAT_COUNT), 1);
+
+    EXPECT_EQ(dispatchPluginMenuCommand(kFirstPluginMenuCommand), 1);
+    EXPECT_EQ(provider.chosen, 1);
+    EXPECT_EQ(pluginMenuTargetCount(), 0);
+    EXPECT_EQ(lab.liveInstances(), 0) << "the context went with its target";
 }
