@@ -402,7 +402,15 @@ void QuiboHistoryMenuHost::runViewRepair()
 
 void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect)
 {
-    pluginMenuHooks().highlightItem(item != nullptr ? static_cast<int>(item->id) : 0, screenRect);
+    const int commandId = item != nullptr ? static_cast<int>(item->id) : 0;
+    previewHighlight(item, screenRect);
+    // Last: a plug-in hearing of its item may change the menu, the item
+    // included.
+    pluginMenuHooks().highlightItem(commandId, screenRect);
+}
+
+void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect)
+{
     // The preview of the live row shows this as its title.
     if (m_live != nullptr && m_live->state == LiveNotRecorded && m_live->entry)
         m_live->entry->menuText = kUnrecordedRowText;

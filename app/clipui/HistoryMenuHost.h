@@ -63,6 +63,8 @@ private:
     void measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi);
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
+    // Arms the preview of the highlighted row, or hides the preview.
+    void previewHighlight(MenuItem* item, const RECT* screenRect);
     HFONT italicFont(int dpi);
     // A screen DC for measuring and the item metrics of a dpi, kept for the
     // menu's life: a large history measures a thousand rows.

@@ -8,8 +8,8 @@
 
 namespace {
 
-std::vector<QuiboMenuHandlerI*> g_handlers;
-std::vector<QuiboMenuTarget*> g_targets;
+std::vector<QuiboMenuHandlerI*> g_menuHandlers;
+std::vector<QuiboMenuTarget*> g_menuTargets;
 int g_nextCommand = 0;
 QuiboMenuTarget* g_lastHighlightTarget = nullptr;
 int g_lastHighlightIndex = -1;
@@ -24,8 +24,8 @@ struct ListedHandler
 std::vector<ListedHandler> listedSnapshot()
 {
     std::vector<ListedHandler> snapshot;
-    snapshot.reserve(g_handlers.size());
-    for (QuiboMenuHandlerI* handler : g_handlers)
+    snapshot.reserve(g_menuHandlers.size());
+    for (QuiboMenuHandlerI* handler : g_menuHandlers)
         snapshot.push_back(ListedHandler{handler, handler->serial()});
     return snapshot;
 }
@@ -37,7 +37,7 @@ QuiboMenuHandlerI* handlerOfCommand(int commandId, int* id, bool attachedOnly)
     if (commandId < kFirstPluginMenuCommand)
         return nullptr;
     const int commandIndex = commandId - kFirstPluginMenuCommand;
-    for (QuiboMenuHandlerI* handler : g_handlers) {
+    for (QuiboMenuHandlerI* handler : g_menuHandlers) {
         if (attachedOnly && !handler->attached())
             continue;
         if (handler->holdsCommand(commandIndex, id))
@@ -60,7 +60,7 @@ bool isBelow(const QuiboMenuHandlerI* handler, const QuiboMenuHandlerI* ancestor
 void registerMenuTarget(QuiboMenuTarget* target)
 {
     if (target != nullptr)
-        g_targets.push_back(target);
+        g_menuTargets.push_back(target);
 }
 
 QuiboMenuHandlerI* addTopLevelMenuHandler(QuiboMenuTarget* target, MenuModel* model)
@@ -75,28 +75,28 @@ QuiboMenuHandlerI* addSubmenuHandler(QuiboMenuTarget* target, MenuModel* model, 
         return nullptr;
     auto* handler = new (std::nothrow) QuiboMenuHandlerI(target, model, parent, item);
     if (handler != nullptr)
-        g_handlers.push_back(handler);
+        g_menuHandlers.push_back(handler);
     return handler;
 }
 
 bool isListedMenuHandler(const QuiboMenuHandlerI* handler, uint64_t serial)
 {
-    return handler != nullptr && std::any_of(g_handlers.begin(), g_handlers.end(), [&](const QuiboMenuHandlerI* listed) {
+    return handler != nullptr && std::any_of(g_menuHandlers.begin(), g_menuHandlers.end(), [&](const QuiboMenuHandlerI* listed) {
                return listed == handler && listed->serial() == serial;
            });
 }
 
 bool isListedMenuHandler(const QuiboMenuHandlerI* handler)
 {
-    return handler != nullptr && std::find(g_handlers.begin(), g_handlers.end(), handler) != g_handlers.end();
+    return handler != nullptr && std::find(g_menuHandlers.begin(), g_menuHandlers.end(), handler) != g_menuHandlers.end();
 }
 
 bool unlistMenuHandler(QuiboMenuHandlerI* handler)
 {
-    const auto found = std::find(g_handlers.begin(), g_handlers.end(), handler);
-    if (found == g_handlers.end())
+    const auto found = std::find(g_menuHandlers.begin(), g_menuHandlers.end(), handler);
+    if (found == g_menuHandlers.end())
         return false;
-    g_handlers.erase(found);
+    g_menuHandlers.erase(found);
     return true;
 }
 
@@ -105,7 +105,7 @@ void detachDescendantHandlers(const QuiboMenuHandlerI* handler)
     // Found first, detached after: detaching forgets the parent that links
     // a deeper handler to this one.
     std::vector<QuiboMenuHandlerI*> below;
-    for (QuiboMenuHandlerI* listed : g_handlers) {
+    for (QuiboMenuHandlerI* listed : g_menuHandlers) {
         if (isBelow(listed, handler))
             below.push_back(listed);
     }
@@ -164,7 +164,7 @@ std::shared_ptr<HostedEntryRecord> findPluginMenuEntryRef(int commandId)
         return nullptr;
     const int commandIndex = commandId - kFirstPluginMenuCommand;
     int id = -1;
-    for (QuiboMenuHandlerI* handler : g_handlers) {
+    for (QuiboMenuHandlerI* handler : g_menuHandlers) {
         if (handler->holdsCommand(commandIndex, &id))
             return handler->entryRecordOf(commandIndex);
     }
@@ -213,7 +213,7 @@ int pluginMenuCommandForChar(int c)
 void resetPluginMenuHandlers()
 {
     endPluginMenuHighlight();
-    for (QuiboMenuHandlerI* handler : g_handlers)
+    for (QuiboMenuHandlerI* handler : g_menuHandlers)
         handler->detach();
 }
 
@@ -223,8 +223,8 @@ void closePluginMenus()
     g_nextCommand = 0;
     std::vector<QuiboMenuHandlerI*> handlers;
     std::vector<QuiboMenuTarget*> targets;
-    handlers.swap(g_handlers);
-    targets.swap(g_targets);
+    handlers.swap(g_menuHandlers);
+    targets.swap(g_menuTargets);
     for (QuiboMenuHandlerI* handler : handlers)
         handler->detach();
     for (QuiboMenuHandlerI* handler : handlers)
@@ -234,7 +234,7 @@ void closePluginMenus()
     // A submenu a plug-in asked for during the close is inert and listed
     // again; it must not outlive the target it points at.
     std::vector<QuiboMenuHandlerI*> late;
-    for (QuiboMenuHandlerI* handler : g_handlers) {
+    for (QuiboMenuHandlerI* handler : g_menuHandlers) {
         if (std::find(targets.begin(), targets.end(), handler->target()) != targets.end())
             late.push_back(handler);
     }
@@ -248,10 +248,10 @@ void closePluginMenus()
 
 int pluginMenuHandlerCount()
 {
-    return static_cast<int>(g_handlers.size());
+    return static_cast<int>(g_menuHandlers.size());
 }
 
 int pluginMenuTargetCount()
 {
-    return static_cast<int>(g_targets.size());
+    return static_cast<int>(g_menuTargets.size());
 }

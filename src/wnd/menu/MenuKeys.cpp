@@ -14,10 +14,11 @@ constexpr UINT kTypedPrefixMs = 1500;
 
 int MenuWndAcceleratorSource::indexForChar(int c)
 {
-    if (m_host == nullptr || m_model == nullptr)
+    if (m_host == nullptr || (m_model == nullptr && m_nav == nullptr))
         return -1;
     const int id = m_host->commandForChar(c);
-    return id >= 0 ? m_model->indexOfId(static_cast<uint32_t>(id)) : -1;
+    const MenuModel* model = m_nav != nullptr ? m_nav->model() : m_model;
+    return id >= 0 && model != nullptr ? model->indexOfId(static_cast<uint32_t>(id)) : -1;
 }
 
 // Keys reach the root from the loop and act on the innermost open menu.
@@ -102,7 +103,7 @@ void MenuWnd::onChar(int c)
     if (c < 32 || c > 127)
         return;
     const int before = m_nav.selectedIndex();
-    MenuWndAcceleratorSource accelerators(m_host, m_model);
+    MenuWndAcceleratorSource accelerators(m_host, &m_nav);
     const MenuNav::CharResult result = m_nav.handleChar(c, m_digitIdLo, m_digitIdHi, &accelerators);
     switch (result.kind) {
     case MenuNav::kCharInvoke:

@@ -229,6 +229,9 @@ MenuNav::CharResult MenuNav::handleChar(int c, int idLo, int idHi, AcceleratorSo
 
     if (source != nullptr) {
         const int index = source->indexForChar(c);
+        // The source's host may have closed this menu, taking its model.
+        if (m_model == nullptr)
+            return CharResult{};
         if (isSelectable(m_model->itemAt(index))) {
             resetPrefix();
             return choose(index);

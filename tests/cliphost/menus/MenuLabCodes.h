@@ -50,10 +50,11 @@ struct MenuLabScript
 {
     // Run on code 10 or 20.
     MenuLabStep build[kMenuLabBuildSteps];
-    // Each run once, at the first code 30, 70 or 60.
+    // Each run once, at the first code 30, 70, 60 or 80.
     MenuLabStep onChosen[kMenuLabReactionSteps];
     MenuLabStep onClosed[kMenuLabReactionSteps];
     MenuLabStep onMnemonic[kMenuLabReactionSteps];
+    MenuLabStep onHighlighted[kMenuLabReactionSteps];
     int mnemonicChar = 0;
     int mnemonicId = -1;
     int mnemonicAnswer = LAB_MNEMONIC_UNHANDLED;

@@ -84,7 +84,7 @@ private:
     std::vector<std::string>* m_record;
 };
 
-bool unique(std::vector<void*> values)
+bool allDifferent(std::vector<void*> values)
 {
     std::sort(values.begin(), values.end());
     return std::adjacent_find(values.begin(), values.end()) == values.end();
@@ -344,7 +344,7 @@ TEST_F(PluginMenuTest, ReleasingSubmenusInsideItemChosenAndMenuClosedTellsEachOn
     // A deleted handler's address may be taken again: only handlers alive
     // together can be told apart.
     const std::vector<void*> closed = closedHandlers();
-    EXPECT_TRUE(unique(closed));
+    EXPECT_TRUE(allDifferent(closed));
     EXPECT_EQ(closed.size(), 4u) << "both tops, A.1 and the inert one";
 }
 
@@ -383,7 +383,7 @@ TEST_F(PluginMenuTest, ReleasingInsideTheCloseChangesNothingAndTellsNobodyTwice)
     addPopupModifierItems(&model, 0, 0);
     closePluginMenus();
     EXPECT_EQ(closedHandlers().size(), 4u) << "both tops, A and B";
-    EXPECT_TRUE(unique(closedHandlers()));
+    EXPECT_TRUE(allDifferent(closedHandlers()));
     EXPECT_EQ(texts(model), (std::vector<std::string>{"A", "B"}));
 }
 

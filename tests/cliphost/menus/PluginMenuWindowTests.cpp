@@ -272,3 +272,88 @@ TEST_F(PluginMenuWindowTest, ACharacterTypedInTheMenuChoosesThePluginItemItsPlug
     EXPECT_EQ(chosen[0].modifier, 1);
     EXPECT_EQ(chosen[0].id, 3);
 }
+
+TEST_F(PluginMenuWindowTest, APluginReleasingTheOpenSubmenuInsideItsMnemonicAnswerClosesItSafely)
+{
+    addText("a history row");
+    MenuLabScript script = labBuild({labSubmenu(QuiboMenuHandler::APPEND_SUBMENU, "Submenu A", 0),
+                                     labItem(QuiboMenuHandler::APPEND_ITEM, 2, "in A", 0, 0)});
+    setSteps(script.onMnemonic, kMenuLabReactionSteps, {labRelease(0)});
+    script.mnemonicChar = 'z';
+    script.mnemonicAnswer = LAB_MNEMONIC_THROUGH_RESULT;
+    script.mnemonicId = 2;
+    m_lab.script(0, script);
+    int rootItemsAfter = -1;
+    MenuDriver driver;
+    // Typed in the open submenu, whose model goes with the release.
+    driver.forMenu(0)
+        .key(VK_END)
+        .key(VK_RIGHT)
+        .chars("z")
+        .run([&](HWND menu) { rootItemsAfter = MenuWnd::fromWindow(menu)->model()->count(); })
+        .key(VK_ESCAPE);
+    pressHistoryHotkey();
+
+    EXPECT_EQ(driver.menusCreated(), 2);
+    EXPECT_FALSE(driver.watchdogFired());
+    // The released submenu first; the dismissed popup's command, which no
+    // plug-in owns, then closed the plug-in menus.
+    const std::vector<MenuLabEvent> closed = m_lab.events(70);
+    ASSERT_EQ(closed.size(), 3u);
+    EXPECT_NE(closed[0].handler, m_lab.handler(0)) << "the submenu's handler";
+    EXPECT_EQ(closed[1].handler, m_lab.handler(0));
+    EXPECT_EQ(closed[2].handler, m_lab.handler(1));
+    EXPECT_EQ(m_lab.events(30).size(), 0u) << "nothing was chosen";
+    EXPECT_GE(rootItemsAfter, 1);
+    EXPECT_EQ(m_lab.events(60).size(), 2u) << "each plug-in asked once, the released submenu not";
+}
+
+TEST_F(PluginMenuWindowTest, APluginReleasingTheOpenSubmenuWhenItsItemIsHighlightedClosesItSafely)
+{
+    addText("a history row");
+    MenuLabScript script = labBuild({labSubmenu(QuiboMenuHandler::APPEND_SUBMENU, "Submenu A", 0),
+                                     labItem(QuiboMenuHandler::APPEND_ITEM, 2, "in A", 0, 0),
+                                     labItem(QuiboMenuHandler::APPEND_ITEM, 3, "also in A", 0, 0)});
+    setSteps(script.onHighlighted, kMenuLabReactionSteps, {labRelease(0)});
+    m_lab.script(0, script);
+    MenuDriver driver;
+    // Opened from the keyboard, the submenu highlights its first item; the
+    // menu goes on with the root alone.
+    int openAfter = -1;
+    driver.forMenu(0)
+        .key(VK_END)
+        .key(VK_RIGHT)
+        .run([&](HWND menu) { openAfter = MenuWnd::fromWindow(menu)->model()->count(); })
+        .key(VK_ESCAPE);
+    pressHistoryHotkey();
+
+    EXPECT_FALSE(driver.watchdogFired());
+    const std::vector<MenuLabEvent> highlighted = m_lab.events(80);
+    ASSERT_FALSE(highlighted.empty());
+    EXPECT_EQ(highlighted[0].id, 2);
+    EXPECT_GE(openAfter, 1);
+    EXPECT_EQ(driver.menusCreated(), 2);
+    const std::vector<MenuLabEvent> closed = m_lab.events(70);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_NE(closed[0].handler, m_lab.handler(0)) << "the submenu's handler first";
+}
+
+TEST_F(PluginMenuWindowTest, APluginRemovingItsItemWhenItIsHighlightedLeavesTheMenuWorking)
+{
+    addText("a history row");
+    MenuLabScript script = labBuild({labItem(QuiboMenuHandler::INSERT_ITEM, 7, "Lab item")});
+    setSteps(script.onHighlighted, kMenuLabReactionSteps, {labItem(QuiboMenuHandler::REMOVE_ITEM, 7, "")});
+    m_lab.script(0, script);
+    std::string first;
+    MenuDriver driver;
+    driver.forMenu(0)
+        .key(VK_HOME)
+        .run([&](HWND menu) { first = MenuWnd::fromWindow(menu)->model()->itemAt(0)->text.getValueSafe(); })
+        .key(VK_ESCAPE);
+    pressHistoryHotkey();
+
+    EXPECT_FALSE(driver.watchdogFired());
+    ASSERT_FALSE(m_lab.events(80).empty());
+    EXPECT_EQ(m_lab.events(80)[0].id, 7);
+    EXPECT_NE(first, "Lab item");
+}

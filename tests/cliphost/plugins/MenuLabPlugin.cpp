@@ -62,7 +62,7 @@ public:
         m_top = nullptr;
         for (Dispatchable*& slot : m_slots)
             slot = nullptr;
-        m_chosenRan = m_closedRan = m_mnemonicRan = false;
+        m_chosenRan = m_closedRan = m_mnemonicRan = m_highlightedRan = false;
     }
     Dispatchable* handler(int slot) const
     {
@@ -132,6 +132,7 @@ public:
             event.id = dispatchParam<int>(params, 0);
             if (const RECT* rect = dispatchParam<RECT*>(params, 1))
                 event.rect = *rect;
+            runOnce(m_script.onHighlighted, m_highlightedRan);
             return 1;
         case 90:
             return 1;
@@ -195,6 +196,7 @@ private:
     bool m_chosenRan = false;
     bool m_closedRan = false;
     bool m_mnemonicRan = false;
+    bool m_highlightedRan = false;
 };
 
 LabModifier g_modifier0(0);
