@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/string/String.h"
-#include "cliphost/facetmenu/FacetContextSlots.h"
+#include "cliphost/facetmenu/FacetEntryHold.h"
 
 #include <memory>
 #include <vector>

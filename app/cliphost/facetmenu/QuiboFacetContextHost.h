@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cliphost/facetmenu/FacetContextSlots.h"
+#include "cliphost/facetmenu/FacetEntryHold.h"
 #include "cliphost/facetmenu/QuiboFacetContext.h"
 
 #include <memory>

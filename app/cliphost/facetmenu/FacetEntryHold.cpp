@@ -1,4 +1,4 @@
-#include "cliphost/facetmenu/FacetContextSlots.h"
+#include "cliphost/facetmenu/FacetEntryHold.h"
 
 #include "entries/classes/ClipboardEntry.h"
 
