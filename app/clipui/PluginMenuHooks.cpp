@@ -17,6 +17,11 @@ int PluginMenuHooks::addHistoryMenuItems(MenuModel*, int, int)
 
 void PluginMenuHooks::addTrayMenuItems(MenuModel*) {}
 
+int PluginMenuHooks::addFacetMenuItems(MenuModel*, ClipboardEntry*, int, int, HWND)
+{
+    return 0;
+}
+
 bool PluginMenuHooks::dispatchCommand(int)
 {
     return false;

@@ -7,6 +7,18 @@
 class ClipboardEntry;
 class MenuModel;
 
+// Where a menu for one history entry was opened, as the facet-menu
+// providers of plug-ins are told.
+enum FacetMenuOrigin : int
+{
+    // The tray menu's items for the current clipboard entry.
+    FacetMenuTray = 0,
+    // The Search & Manage window's menu for one entry.
+    FacetMenuManageEntry = 1,
+    // Its menu on one facet view.
+    FacetMenuManageFacet = 2,
+};
+
 // The plug-in menus as the shell's menus reach them. They belong to the
 // plug-in host above the shell, which installs them at start-up; until
 // then (and in the shell's own tests) no plug-in adds, owns or draws
@@ -27,6 +39,11 @@ public:
     virtual int addHistoryMenuItems(MenuModel* model, int pastePopup, int traySubmenu);
     // ...and to the tray menu.
     virtual void addTrayMenuItems(MenuModel* model);
+    // The facet-menu providers add their items for a history entry at one
+    // of its format slots (a FacetMenuOrigin tells where); the number of
+    // providers that took part. Callers put a separator before and take it
+    // out again when none did.
+    virtual int addFacetMenuItems(MenuModel* model, ClipboardEntry* entry, int slot, int origin, HWND owner);
 
     // The plug-in item of the command was chosen; false when no plug-in
     // owns it.

@@ -1,5 +1,6 @@
 #include "cliphost/menus/ShellPluginMenus.h"
 
+#include "cliphost/facetmenu/FacetProviderMenu.h"
 #include "cliphost/hosted/HostedEntryRecord.h"
 #include "cliphost/menus/PluginMenus.h"
 #include "cliphost/menus/PopupModifierTarget.h"
@@ -22,6 +23,11 @@ int ShellPluginMenus::addHistoryMenuItems(MenuModel* model, int pastePopup, int 
 void ShellPluginMenus::addTrayMenuItems(MenuModel* model)
 {
     addTrayPopupModifierItems(model);
+}
+
+int ShellPluginMenus::addFacetMenuItems(MenuModel* model, ClipboardEntry* entry, int slot, int origin, HWND owner)
+{
+    return buildFacetProviderMenu(model, entry, slot, origin, owner);
 }
 
 bool ShellPluginMenus::dispatchCommand(int commandId)

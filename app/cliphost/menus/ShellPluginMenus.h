@@ -13,6 +13,7 @@ public:
     void resetHandlers() override;
     int addHistoryMenuItems(MenuModel* model, int pastePopup, int traySubmenu) override;
     void addTrayMenuItems(MenuModel* model) override;
+    int addFacetMenuItems(MenuModel* model, ClipboardEntry* entry, int slot, int origin, HWND owner) override;
     bool dispatchCommand(int commandId) override;
     void highlightItem(int commandId, const RECT* screenRect) override;
     bool entryItem(int commandId, std::shared_ptr<ClipboardEntry>* entry) override;

@@ -10,13 +10,12 @@
 #include "entries/view/ThumbnailDrawing.h"
 #include "wnd/AlphaRepair.h"
 #include "wnd/theme/PaintState.h"
+#include "wnd/theme/ThemeResolution.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int kVariantLight = 1;
-constexpr int kVariantDark = 2;
 constexpr int kRasterisedBitmapKind = 1;
 
 int askInstanceInt(RendererInstance* instance, int code, int fallback)
@@ -157,7 +156,21 @@ bool rasterizeInstance(RendererInstance* instance, GraphicalThumbnail& thumbnail
     int width = 0;
     int height = 0;
     thumbnailBoxSize(sourceWidth, sourceHeight, &width, &height);
+    if (!drawInstancePixels(instance, width, height, thumbnail.pixels))
+        return false;
+    thumbnail.width = width;
+    thumbnail.height = height;
+    thumbnail.sourceWidth = sourceWidth;
+    thumbnail.sourceHeight = sourceHeight;
+    thumbnail.alphaMode = thumbnailAlphaMode(instance);
+    return true;
+}
 
+bool drawInstancePixels(RendererInstance* instance, int width, int height, MemBlock& pixels)
+{
+    uint64_t size = 0;
+    if (!bitmapByteSize(width, height, &size) || size > 0x7FFFFFFF)
+        return false;
     void* bits = nullptr;
     ScopedGdiObject<HBITMAP> section(createTopDownDibSection(width, height, &bits));
     ScopedMemoryDC dc(section ? CreateCompatibleDC(nullptr) : nullptr);
@@ -166,20 +179,14 @@ bool rasterizeInstance(RendererInstance* instance, GraphicalThumbnail& thumbnail
     ScopedSelectObject selected(dc.get(), section.get());
     if (!selected.isValid())
         return false;
-    const int byteCount = width * height * 4;
+    const int byteCount = static_cast<int>(size);
     std::memset(bits, 0, static_cast<size_t>(byteCount));
     drawInstanceInto(instance, dc.get(), RECT{0, 0, width, height});
     GdiFlush();
-
-    MemBlock pixels(byteCount, bits);
-    if (pixels.getSize() != byteCount)
+    MemBlock copy(byteCount, bits);
+    if (copy.getSize() != byteCount)
         return false;
-    thumbnail.pixels = std::move(pixels);
-    thumbnail.width = width;
-    thumbnail.height = height;
-    thumbnail.sourceWidth = sourceWidth;
-    thumbnail.sourceHeight = sourceHeight;
-    thumbnail.alphaMode = thumbnailAlphaMode(instance);
+    pixels = std::move(copy);
     return true;
 }
 

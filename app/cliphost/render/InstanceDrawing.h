@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MemBlock.h"
 #include "base/string/String.h"
 
 #include <windows.h>
@@ -23,6 +24,10 @@ void drawRendererInstance(HDC dc, RendererInstance* instance, const RECT& rect, 
 // thumbnail, with the source size and the alpha mode. False when the
 // instance has no bitmap of at least 1 × 1, or another bitmap kind.
 bool rasterizeInstance(RendererInstance* instance, GraphicalThumbnail& thumbnail);
+// Code 50 with the rectangle {0, 0, width, height} on a zeroed 32-bpp
+// top-down DIB section of that size, whose pixels are then copied out;
+// false when the bitmap or the copy cannot be made.
+bool drawInstancePixels(RendererInstance* instance, int width, int height, MemBlock& pixels);
 // An instance of the renderer over the adapter, rasterised and given back.
 bool thumbnailFromRenderer(FormatRenderer* renderer, ScopedContentAccessAdapter& adapter,
                            GraphicalThumbnail& thumbnail);

@@ -35,9 +35,16 @@ ContentRequest rendererContentRequest(const char* owner)
 std::unique_ptr<ScopedContentAccessAdapter> contentAdapter(ClipboardEntry* entry, bool main, int slot,
                                                            const char* owner, const char* formatName)
 {
-    if (entry == nullptr || owner == nullptr || *owner == '\0')
+    if (owner == nullptr || *owner == '\0')
         return nullptr;
-    const ContentRequest request = rendererContentRequest(owner);
+    return contentAdapterFor(entry, main, slot, rendererContentRequest(owner), formatName);
+}
+
+std::unique_ptr<ScopedContentAccessAdapter> contentAdapterFor(ClipboardEntry* entry, bool main, int slot,
+                                                              const ContentRequest& request, const char* formatName)
+{
+    if (entry == nullptr)
+        return nullptr;
     ContentResult result;
     if (main)
         entry->getContent(result, request);

@@ -24,6 +24,9 @@ std::unique_ptr<ScopedContentAccessAdapter> contentAdapterForSlot(ClipboardEntry
 // slot, named formatName; null without an owner or content.
 std::unique_ptr<ScopedContentAccessAdapter> contentAdapter(ClipboardEntry* entry, bool main, int slot,
                                                            const char* owner, const char* formatName);
+// The same read under another request (its label names the owner).
+std::unique_ptr<ScopedContentAccessAdapter> contentAdapterFor(ClipboardEntry* entry, bool main, int slot,
+                                                              const ContentRequest& request, const char* formatName);
 
 // A copy of one slot's content, kept while the entry's thumbnail is made
 // so that several renderers read it once.

@@ -12,6 +12,7 @@
 #include "clipui/HistoryMenuHost.h"
 #include "clipui/PluginMenuHooks.h"
 #include "clipui/PopupMenuParams.h"
+#include "entries/classes/ClipboardEntry.h"
 #include "liveclipboard/LiveCaptureResult.h"
 #include "wnd/DisplayAffinity.h"
 #include "wnd/menu/MenuModel.h"
@@ -105,6 +106,20 @@ void fillHistorySubmenu(ClipboardUI& ui, MenuModel& submenu, LiveCaptureResult& 
     submenu.insertItem(3, CMD_CLEAR_BITMAPS, labelWithHotkey("Clear &Bitmap Entries", kHotkeyClearBitmaps).getValue());
 }
 
+// The facet menu providers' items for the current clipboard entry, after a
+// separator that goes again when none adds anything.
+void addCurrentEntryItems(MenuModel& model)
+{
+    const std::shared_ptr<ClipboardEntry> current =
+        g_clipboardMonitor != nullptr ? g_clipboardMonitor->currentEntry() : nullptr;
+    if (!current)
+        return;
+    MenuItem* separator = model.appendSeparator();
+    const int slot = current->viewState ? current->viewState->winner : -1;
+    if (pluginMenuHooks().addFacetMenuItems(&model, current.get(), slot, FacetMenuTray, g_hwnd) == 0)
+        model.removeItem(separator);
+}
+
 void showTrayMenu(ClipboardUI& ui)
 {
     ui.m_manageNoTarget = 1;
@@ -118,8 +133,7 @@ void showTrayMenu(ClipboardUI& ui)
     model.appendItem(CMD_MANAGE, "&Search && Manage");
     model.appendItem(CMD_CLEAR_CURRENT, "C&lear Current");
     pluginMenuHooks().addTrayMenuItems(&model);
-    // The facet menu providers' items for the current clipboard entry come
-    // here, after a separator that goes again when none adds anything.
+    addCurrentEntryItems(model);
     model.appendSeparator();
     model.appendItem(CMD_ENABLED, "&Enabled", g_settings.enabled != 0 ? static_cast<uint32_t>(kMenuItemChecked) : 0u);
     model.appendItem(CMD_CONFIGURE, "&Configure");

@@ -9,6 +9,14 @@
 
 #include <cstring>
 
+// The facet menu providers (FacetMenuLabProviders.cpp).
+namespace facetmenulab {
+extern PluginServiceFactory controlFactory;
+extern PluginServiceFactory providerFactory0;
+extern PluginServiceFactory providerFactory1;
+extern PluginServiceFactory providerFactory2;
+}
+
 namespace {
 
 // 'qb04' and 'qmlb' with the common suffix of four-character codes.
@@ -243,7 +251,9 @@ PluginServiceFactory g_modifierFactory0(kPopupModifierType, "Menu Lab Modifier 0
 PluginServiceFactory g_modifierFactory1(kPopupModifierType, "Menu Lab Modifier 1", &g_modifier1);
 
 TestPluginComponent g_component(GUID{kMenuLabServiceType, 0x6D6C, 0x6162, {0}},
-                                {&g_controlFactory, &g_modifierFactory0, &g_modifierFactory1});
+                                {&g_controlFactory, &g_modifierFactory0, &g_modifierFactory1,
+                                 &facetmenulab::controlFactory, &facetmenulab::providerFactory0,
+                                 &facetmenulab::providerFactory1, &facetmenulab::providerFactory2});
 
 }
 

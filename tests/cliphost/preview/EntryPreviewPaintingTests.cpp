@@ -3,6 +3,7 @@
 
 #include "base/ScopedHandles.h"
 #include "cliphost/preview/EntryPreviewPainting.h"
+#include "cliphost/render/LiveRendererRegistry.h"
 #include "clipui/MainSettings.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "wnd/DibSurface.h"
