@@ -162,6 +162,8 @@ private:
     bool isBusy() const;
 
     // MenuLayout.cpp
+    // Fills m_itemRects; false when a host call changed the model.
+    bool measureItems(int* widest);
     void layout(int x, int y);
     void placeAtAnchor();
     void placeBesideOpener();
