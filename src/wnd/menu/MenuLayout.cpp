@@ -47,9 +47,10 @@ bool MenuWnd::measureItems(int* widest)
             int height = 0;
             if (m_host != nullptr)
                 m_host->measureItem(item, &width, &height, m_dpi);
-            // The host may have added or removed items (this one too): the
-            // positions read so far no longer hold.
-            if (m_model->revision() != revision)
+            // The host may have added or removed items (this one too), or
+            // taken this submenu away, which closes it: the positions read
+            // so far no longer hold.
+            if (m_model == nullptr || m_model->revision() != revision)
                 return false;
             size = SIZE{width, height};
         } else {
