@@ -136,6 +136,10 @@ public:
 class MeasureRemovingHost : public MenuWndHost
 {
 public:
+    explicit MeasureRemovingHost(SubmenuModel* menu) : root(&menu->model), opener(menu->recent)
+    {
+        opener->submenu->appendOwnerDrawnItem(105, "Drawn");
+    }
     void measureItem(MenuItem* item, int* width, int* height, int) override
     {
         *width = 40;
@@ -146,8 +150,15 @@ public:
         }
     }
     void drawItem(MenuItem*, HDC, const RECT*, unsigned, int) override {}
-    MenuModel* root = nullptr;
-    MenuItem* opener = nullptr;
+    void track(const MenuDriver& driver)
+    {
+        MenuTrackParams params = driver.params();
+        params.host = this;
+        MenuWnd menu;
+        menu.trackPopup(root, params);
+    }
+    MenuModel* root;
+    MenuItem* opener;
     bool armed = false;
 };
 
@@ -155,10 +166,7 @@ TEST(MenuSubmenus, ASubmenuTakenAwayWhileItMeasuresClosesCleanly)
 {
     MenuDriver driver;
     SubmenuModel m;
-    m.recent->submenu->appendOwnerDrawnItem(105, "Drawn");
-    MeasureRemovingHost host;
-    host.root = &m.model;
-    host.opener = m.recent;
+    MeasureRemovingHost host(&m);
     bool openedFirst = false;
     bool closedAfter = false;
     driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).run([&](HWND root) {
@@ -169,13 +177,26 @@ TEST(MenuSubmenus, ASubmenuTakenAwayWhileItMeasuresClosesCleanly)
     }).run([&](HWND root) {
         closedAfter = menuOf(root)->openChild() == nullptr;
     }).key(VK_ESCAPE);
-    MenuTrackParams params = driver.params();
-    params.host = &host;
-    MenuWnd menu;
-    menu.trackPopup(&m.model, params);
+    host.track(driver);
     EXPECT_TRUE(openedFirst);
     EXPECT_TRUE(closedAfter);
     EXPECT_EQ(host.opener, nullptr);
+    EXPECT_FALSE(driver.watchdogFired());
+}
+
+TEST(MenuSubmenus, ASubmenuTakenAwayWhileItFirstMeasuresNeverOpens)
+{
+    MenuDriver driver;
+    SubmenuModel m;
+    MeasureRemovingHost host(&m);
+    host.armed = true;
+    bool noChild = false;
+    driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).run([&](HWND root) {
+        noChild = menuOf(root)->openChild() == nullptr;
+    }).key(VK_ESCAPE);
+    host.track(driver);
+    EXPECT_EQ(host.opener, nullptr);
+    EXPECT_TRUE(noChild);
     EXPECT_FALSE(driver.watchdogFired());
 }
 
