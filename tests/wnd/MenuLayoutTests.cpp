@@ -7,6 +7,7 @@
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/menu/MenuWnd.h"
+#include "wnd/menu/MenuWndHost.h"
 #include "wnd/menu/PopupPlacement.h"
 #include "wnd/theme/ThemeResolution.h"
 
@@ -133,6 +134,81 @@ TEST(MenuLayout, HitTestFindsTheItemUnderAPoint)
     EXPECT_EQ(hits[1], 2);
     EXPECT_EQ(hits[2], 0);
     EXPECT_EQ(hits[3], -1);
+}
+
+// A host that changes the model from inside its first measure call, as a
+// plug-in may through its menu handler.
+class ReshapingHost : public MenuWndHost
+{
+public:
+    ReshapingHost(MenuModel* model, int removeFrom, int add) : m_model(model), m_removeFrom(removeFrom), m_add(add) {}
+    void measureItem(MenuItem*, int* width, int* height, int) override
+    {
+        *width = 60;
+        *height = kHeight;
+        if (m_reshaped)
+            return;
+        m_reshaped = true;
+        while (m_removeFrom >= 0 && m_model->count() > m_removeFrom)
+            m_model->removeItem(m_model->itemAt(m_model->count() - 1));
+        for (int i = 0; i < m_add; ++i)
+            m_model->appendOwnerDrawnItem(static_cast<uint32_t>(100 + i), "added");
+    }
+    void drawItem(MenuItem*, HDC, const RECT*, unsigned, int) override {}
+    static constexpr int kHeight = 20;
+
+private:
+    MenuModel* m_model;
+    int m_removeFrom;
+    int m_add;
+    bool m_reshaped = false;
+};
+
+TEST(MenuLayout, ModelChangedWhileMeasuringIsLaidOutAsItStandsAfter)
+{
+    struct Case
+    {
+        const char* name;
+        int removeFrom;
+        int add;
+        int expected;
+    };
+    const Case cases[] = {
+        {"removes the items after the measured one", 1, 0, 1},
+        {"removes the measured item too", 0, 0, 0},
+        {"appends items", -1, 3, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuModel model;
+        for (int i = 0; i < 6; ++i)
+            model.appendOwnerDrawnItem(static_cast<uint32_t>(1 + i), "item");
+        ReshapingHost host(&model, c.removeFrom, c.add);
+        MenuDriver driver;
+        int count = -1;
+        bool lastLaidOut = false;
+        bool pastLastLaidOut = true;
+        RECT first = {};
+        RECT last = {};
+        driver.run([&](HWND w) {
+            MenuWnd* menu = MenuWnd::fromWindow(w);
+            count = model.count();
+            menu->itemScreenRect(0, &first);
+            lastLaidOut = count == 0 || menu->itemScreenRect(count - 1, &last);
+            RECT beyond;
+            pastLastLaidOut = menu->itemScreenRect(count, &beyond);
+        });
+        driver.key(VK_ESCAPE);
+        MenuTrackParams params = classicParams(driver);
+        params.host = &host;
+        MenuWnd menu;
+        menu.trackPopup(&model, params);
+        EXPECT_EQ(count, c.expected);
+        EXPECT_TRUE(lastLaidOut);
+        EXPECT_FALSE(pastLastLaidOut);
+        if (count > 0)
+            EXPECT_EQ(last.bottom - first.top, count * ReshapingHost::kHeight);
+    }
 }
 
 TEST(MenuLayout, WheelScrollsThreeItemsPerWholeNotch)

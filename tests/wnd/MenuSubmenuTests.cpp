@@ -131,6 +131,75 @@ public:
     bool removed = false;
 };
 
+// Removes the submenu's opener from the root model while measuring an item
+// of the submenu, once armed: the submenu closes inside its own layout.
+class MeasureRemovingHost : public MenuWndHost
+{
+public:
+    explicit MeasureRemovingHost(SubmenuModel* menu) : root(&menu->model), opener(menu->recent)
+    {
+        opener->submenu->appendOwnerDrawnItem(105, "Drawn");
+    }
+    void measureItem(MenuItem* item, int* width, int* height, int) override
+    {
+        *width = 40;
+        *height = 20;
+        if (armed && opener != nullptr && item->model == opener->submenu) {
+            root->removeItem(opener);
+            opener = nullptr;
+        }
+    }
+    void drawItem(MenuItem*, HDC, const RECT*, unsigned, int) override {}
+    void track(const MenuDriver& driver)
+    {
+        MenuTrackParams params = driver.params();
+        params.host = this;
+        MenuWnd menu;
+        menu.trackPopup(root, params);
+    }
+    MenuModel* root;
+    MenuItem* opener;
+    bool armed = false;
+};
+
+TEST(MenuSubmenus, ASubmenuTakenAwayWhileItMeasuresClosesCleanly)
+{
+    MenuDriver driver;
+    SubmenuModel m;
+    MeasureRemovingHost host(&m);
+    bool openedFirst = false;
+    bool closedAfter = false;
+    driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).run([&](HWND root) {
+        openedFirst = menuOf(root)->openChild() != nullptr;
+        host.armed = true;
+        // The submenu lays itself out again after this message.
+        host.opener->submenu->appendItem(106, "Sub six");
+    }).run([&](HWND root) {
+        closedAfter = menuOf(root)->openChild() == nullptr;
+    }).key(VK_ESCAPE);
+    host.track(driver);
+    EXPECT_TRUE(openedFirst);
+    EXPECT_TRUE(closedAfter);
+    EXPECT_EQ(host.opener, nullptr);
+    EXPECT_FALSE(driver.watchdogFired());
+}
+
+TEST(MenuSubmenus, ASubmenuTakenAwayWhileItFirstMeasuresNeverOpens)
+{
+    MenuDriver driver;
+    SubmenuModel m;
+    MeasureRemovingHost host(&m);
+    host.armed = true;
+    bool noChild = false;
+    driver.key(VK_DOWN).key(VK_DOWN).key(VK_RIGHT).run([&](HWND root) {
+        noChild = menuOf(root)->openChild() == nullptr;
+    }).key(VK_ESCAPE);
+    host.track(driver);
+    EXPECT_EQ(host.opener, nullptr);
+    EXPECT_TRUE(noChild);
+    EXPECT_FALSE(driver.watchdogFired());
+}
+
 TEST(MenuSubmenus, ASubmenuClosedInsideItsOwnMessageIsFreedAfterIt)
 {
     g_destroyedSubmenus = 0;

@@ -2,29 +2,30 @@
 
 #include "api/service/SvcEnum.h"
 #include "cliphost/menus/PluginMenus.h"
+#include "cliphost/render/PluginCall.h"
 
 #include <new>
 
 void PopupModifierTarget::itemChosen(int id)
 {
-    dispatchCallNoResult(m_service, svc_QuiboPopupModifier::ITEM_CHOSEN, id);
+    tellRendererPlugin(m_service, svc_QuiboPopupModifier::ITEM_CHOSEN, id);
 }
 
 void PopupModifierTarget::menuClosed(QuiboMenuHandler* handler)
 {
-    dispatchCallNoResult(m_service, svc_QuiboPopupModifier::MENU_CLOSED, handler);
+    tellRendererPlugin(m_service, svc_QuiboPopupModifier::MENU_CLOSED, handler);
 }
 
 void PopupModifierTarget::measureItem(int id, int* width, int* height)
 {
-    dispatchCallNoResult(m_service, svc_QuiboPopupModifier::MEASURE_ITEM, id, width, height);
+    tellRendererPlugin(m_service, svc_QuiboPopupModifier::MEASURE_ITEM, id, width, height);
 }
 
 void PopupModifierTarget::drawItem(int id, HDC hdc, RECT* rect, unsigned state)
 {
     int drawState = static_cast<int>(state);
     void* params[] = {&id, &hdc, rect, &drawState};
-    m_service->dispatch(svc_QuiboPopupModifier::DRAW_ITEM, nullptr, params, 4);
+    callRendererPlugin(m_service, svc_QuiboPopupModifier::DRAW_ITEM, nullptr, params, 4);
 }
 
 int PopupModifierTarget::mnemonic(int c)
@@ -33,38 +34,43 @@ int PopupModifierTarget::mnemonic(int c)
     // either and gives the same answer.
     int answer = -1;
     void* params[] = {&c, &answer};
-    if (m_service->dispatch(svc_QuiboPopupModifier::MNEMONIC, &answer, params, 2) <= 0)
+    if (callRendererPlugin(m_service, svc_QuiboPopupModifier::MNEMONIC, &answer, params, 2) != PluginAnswer::Answered)
         return -1;
     return answer;
 }
 
 void PopupModifierTarget::highlighted(int id, RECT* screenRect)
 {
-    dispatchCallNoResult(m_service, svc_QuiboPopupModifier::ITEM_HIGHLIGHTED, id, screenRect);
+    tellRendererPlugin(m_service, svc_QuiboPopupModifier::ITEM_HIGHLIGHTED, id, screenRect);
 }
 
 void PopupModifierTarget::highlightLeft()
 {
-    dispatchCallNoResult(m_service, svc_QuiboPopupModifier::HIGHLIGHT_LEFT);
+    tellRendererPlugin(m_service, svc_QuiboPopupModifier::HIGHLIGHT_LEFT);
 }
 
 namespace {
 
 // One target and top-level handler per popup modifier, in registration
-// order; each handler is handed to tell.
+// order; each handler is handed to tell. A modifier is locked for its turn
+// only, as every service walk does; the target keeps calling it while the
+// menu lasts, as the plug-in that registered it stays loaded.
 template <class Tell>
 void forEachPopupModifier(MenuModel* model, Tell tell)
 {
     SvcEnumT<svc_QuiboPopupModifier> services(svc_QuiboPopupModifier::kServiceType);
-    while (svc_QuiboPopupModifier* service = services.getNext()) {
+    while (svc_QuiboPopupModifier* service = services.getNext(1)) {
         auto* target = new (std::nothrow) PopupModifierTarget(service);
-        if (target == nullptr)
-            return;
-        registerMenuTarget(target);
-        QuiboMenuHandlerI* handler = addTopLevelMenuHandler(target, model);
+        QuiboMenuHandlerI* handler = nullptr;
+        if (target != nullptr) {
+            registerMenuTarget(target);
+            handler = addTopLevelMenuHandler(target, model);
+        }
+        if (handler != nullptr)
+            tell(service, handler);
+        services.release(service);
         if (handler == nullptr)
             return;
-        tell(service, handler);
     }
 }
 
@@ -76,7 +82,7 @@ int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu)
     forEachPopupModifier(model, [&](svc_QuiboPopupModifier* service, QuiboMenuHandlerI* handler) {
         QuiboMenuHandler* given = handler;
         const uint64_t serial = handler->serial();
-        dispatchCallNoResult(service, svc_QuiboPopupModifier::HISTORY_MENU, given, pastePopup, traySubmenu);
+        tellRendererPlugin(service, svc_QuiboPopupModifier::HISTORY_MENU, given, pastePopup, traySubmenu);
         if (isListedMenuHandler(handler, serial))
             topCount += handler->topCount();
     });
@@ -87,6 +93,6 @@ void addTrayPopupModifierItems(MenuModel* model)
 {
     forEachPopupModifier(model, [](svc_QuiboPopupModifier* service, QuiboMenuHandlerI* handler) {
         QuiboMenuHandler* given = handler;
-        dispatchCallNoResult(service, svc_QuiboPopupModifier::TRAY_MENU, given);
+        tellRendererPlugin(service, svc_QuiboPopupModifier::TRAY_MENU, given);
     });
 }

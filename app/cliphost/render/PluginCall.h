@@ -34,6 +34,15 @@ PluginAnswer askRendererPlugin(Dispatchable* target, int code, R& answer, Args..
     return outcome;
 }
 
+// A call whose answer is not read: no result slot, arguments by address.
+template <class... Args>
+PluginAnswer tellRendererPlugin(Dispatchable* target, int code, Args... args)
+{
+    void* params[sizeof...(Args) + 1] = {static_cast<void*>(&args)...};
+    return callRendererPlugin(target, code, nullptr, sizeof...(Args) > 0 ? params : nullptr,
+                              static_cast<int>(sizeof...(Args)));
+}
+
 // Whether the call was answered (a failure is no answer).
 template <class R, class... Args>
 bool answered(Dispatchable* target, int code, R& answer, Args... args)

@@ -18,6 +18,7 @@ namespace {
 constexpr int kModernBottomMarginPx = 16;
 constexpr int kWheelNotch = WHEEL_DELTA;
 constexpr int kItemsPerNotch = 3;
+constexpr int kMeasureAttempts = 3;
 
 }
 
@@ -29,14 +30,16 @@ int MenuWnd::itemHeightMetric() const
     return metrics.itemHeight;
 }
 
-void MenuWnd::layout(int x, int y)
+bool MenuWnd::measureItems(int* widest)
 {
-    const int count = m_model != nullptr ? m_model->count() : 0;
-    m_itemRects.assign(static_cast<size_t>(count), RECT{});
-
-    int widest = 0;
+    *widest = 0;
+    m_itemRects.clear();
+    if (m_model == nullptr)
+        return true;
+    const uint32_t revision = m_model->revision();
+    m_itemRects.reserve(static_cast<size_t>(m_model->count()));
     int running = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_model->count(); ++i) {
         MenuItem* item = m_model->itemAt(i);
         SIZE size = {0, 0};
         if (item->ownerDrawn) {
@@ -44,15 +47,34 @@ void MenuWnd::layout(int x, int y)
             int height = 0;
             if (m_host != nullptr)
                 m_host->measureItem(item, &width, &height, m_dpi);
+            // The host may have added or removed items (this one too), or
+            // taken this submenu away, which closes it: the positions read
+            // so far no longer hold.
+            if (m_model == nullptr || m_model->revision() != revision)
+                return false;
             size = SIZE{width, height};
         } else {
             size = measureMenuTextItem(*item, m_dpi);
         }
-        widest = std::max(widest, static_cast<int>(size.cx));
-        m_itemRects[i] = RECT{0, running, 0, running + size.cy};
+        *widest = std::max(*widest, static_cast<int>(size.cx));
+        m_itemRects.push_back(RECT{0, running, 0, running + size.cy});
         running += size.cy;
     }
-    m_contentHeight = running;
+    return true;
+}
+
+void MenuWnd::layout(int x, int y)
+{
+    // A host that changes the model while measuring gets a few fresh starts;
+    // one that keeps changing it leaves the items measured before its last
+    // change laid out, and the menu lays itself out again later.
+    int widest = 0;
+    bool complete = false;
+    for (int attempt = 0; attempt < kMeasureAttempts && !complete; ++attempt)
+        complete = measureItems(&widest);
+    if (!complete)
+        m_needsRelayout = true;
+    m_contentHeight = m_itemRects.empty() ? 0 : static_cast<int>(m_itemRects.back().bottom);
 
     const RECT work = workAreaNearest(POINT{x, y});
     const int workWidth = work.right - work.left;

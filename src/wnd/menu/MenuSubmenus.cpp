@@ -51,7 +51,12 @@ bool MenuWnd::openSubmenu(int index, bool selectFirst)
         GetWindowRect(m_hwnd, &window);
         child = new MenuWnd;
         child->m_parent = this;
-        if (!child->createWindow(submodel, m_hwnd, window.right - m_padX, opener.top - m_padY, m_host)) {
+        m_opening = child;
+        m_openingUid = openerUid;
+        const bool created = child->createWindow(submodel, m_hwnd, window.right - m_padX, opener.top - m_padY, m_host);
+        m_opening = nullptr;
+        // Without its model the opener went while the submenu measured.
+        if (!created || child->m_model == nullptr) {
             child->m_parent = nullptr;
             delete child;
             return false;
@@ -121,6 +126,11 @@ void MenuWnd::closeSubmenu(bool detachModel)
 
 void MenuWnd::checkChildOpener()
 {
+    if (m_opening != nullptr && m_opening->m_model != nullptr) {
+        const MenuItem* opener = m_model != nullptr ? m_model->itemAt(m_model->indexOfUid(m_openingUid)) : nullptr;
+        if (opener == nullptr || opener->submenu != m_opening->m_model)
+            m_opening->m_model = nullptr;
+    }
     if (openChild() == nullptr)
         return;
     MenuItem* opener = m_model != nullptr ? m_model->itemAt(m_model->indexOfUid(m_childOpenerUid)) : nullptr;

@@ -162,6 +162,8 @@ private:
     bool isBusy() const;
 
     // MenuLayout.cpp
+    // Fills m_itemRects; false when a host call changed the model.
+    bool measureItems(int* widest);
     void layout(int x, int y);
     void placeAtAnchor();
     void placeBesideOpener();
@@ -233,6 +235,10 @@ private:
     MenuWnd* m_parent = nullptr;
     MenuWnd* m_child = nullptr;
     uint32_t m_childOpenerUid = 0;
+    // The submenu being created and its opener, not yet the child: a host
+    // call during its first layout may take the opener away.
+    MenuWnd* m_opening = nullptr;
+    uint32_t m_openingUid = 0;
     // While set on the root, WM_CAPTURECHANGED does not close the menu.
     bool m_suppressCapture = false;
     // The submenu the show delay opens; armed even for -1 (no item), which

@@ -87,7 +87,8 @@ void MenuWnd::paintContent(HDC hdc, const RECT& client)
     const int saved = SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     const int selected = m_tracking ? m_nav.selectedIndex() : -1;
-    for (int i = 0; i < m_model->count() && static_cast<size_t>(i) < m_itemRects.size(); ++i) {
+    // A host drawing may close this menu, which lets go of its model.
+    for (int i = 0; m_model != nullptr && i < m_model->count() && static_cast<size_t>(i) < m_itemRects.size(); ++i) {
         if (!isItemVisible(i))
             continue;
         MenuItem* item = m_model->itemAt(i);

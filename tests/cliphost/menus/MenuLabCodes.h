@@ -61,6 +61,8 @@ struct MenuLabScript
     // Code 40's answer.
     int width = 0;
     int height = 0;
+    // The code after whose handling the modifier lets a C++ exception out.
+    int throwAfter = 0;
 };
 
 // One code a modifier received.

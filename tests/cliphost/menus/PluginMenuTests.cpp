@@ -120,6 +120,28 @@ TEST_F(PluginMenuTest, TwoModifiersGetIdsInCallOrderAndAChoiceReachesItsPlugin)
     EXPECT_EQ(dispatchPluginMenuCommand(2048), 0) << "the program's";
 }
 
+TEST_F(PluginMenuTest, AModifierLettingAnExceptionOutCostsOnlyThatCall)
+{
+    for (const int code : {20, 30, 40, 60, 70}) {
+        SCOPED_TRACE(code);
+        lab.reset();
+        MenuLabScript thrower = labBuild({labItem(kInsert, 1, "a1")});
+        thrower.throwAfter = code;
+        lab.script(0, thrower);
+        lab.script(1, labBuild({labItem(kInsert, 11, "b1")}));
+        MenuModel menu;
+
+        EXPECT_EQ(addPopupModifierItems(&menu, 1, 0), 2);
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(measurePluginMenuItem(4096, &width, &height));
+        EXPECT_EQ(dispatchPluginMenuCommand(4096), 1);
+        EXPECT_EQ(pluginMenuCommandForChar('x'), -1);
+        closePluginMenus();
+        EXPECT_EQ(lab.codes(), "0:20 1:20 0:40 0:30 0:60 1:60 0:70 1:70");
+    }
+}
+
 TEST_F(PluginMenuTest, TheTrayMenuSendsCode10AndItemsAppendedDoNotCountAtTheTop)
 {
     lab.script(0, labBuild({labItem(kAppend, 1, "tray item")}));

@@ -8,6 +8,7 @@
 #include "fixtures/PluginServiceFactory.h"
 
 #include <cstring>
+#include <stdexcept>
 
 // The facet menu providers (FacetMenuLabProviders.cpp).
 namespace facetmenulab {
@@ -72,6 +73,15 @@ public:
     }
 
     int dispatch(int code, void* result, void** params, int count) override
+    {
+        const int handled = answer(code, result, params, count);
+        if (code == m_script.throwAfter)
+            throw std::runtime_error("menu lab modifier");
+        return handled;
+    }
+
+private:
+    int answer(int code, void* result, void** params, int count)
     {
         MenuLabEvent& event = logEvent(m_index, code);
         switch (code) {
@@ -141,7 +151,6 @@ public:
         }
     }
 
-private:
     void runOnce(const MenuLabStep* steps, bool& ran)
     {
         if (ran)
