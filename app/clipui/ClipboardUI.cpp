@@ -62,6 +62,7 @@ ClipboardUI::ClipboardUI()
         SetTimer(g_hwnd, kAgeClearTimer, kAgeClearMs, nullptr);
     if (g_hwnd != nullptr)
         m_sessionNotifications = WTSRegisterSessionNotification(g_hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
+    allowTaskbarCreated(g_hwnd);
     refreshTrayIcon(false);
 
     createNotificationManager();

@@ -35,6 +35,11 @@ LRESULT ClipboardUI::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (g_uiBusy != 0 && (message == WM_HOTKEY || message == WM_COMMAND || (message >= MSG_CONFIGURE && message <= MSG_TRAY)))
         return 0;
+    // A registered message has no fixed number to switch on.
+    if (message == taskbarCreatedMessage() && message != 0) {
+        onTaskbarCreated();
+        return 0;
+    }
     switch (message) {
     case WM_SETTINGCHANGE:
         if (wParam == kNonClientMetricsChanged)

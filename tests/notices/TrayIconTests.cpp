@@ -272,3 +272,40 @@ TEST_F(TrayIconTest, TheRealNotificationAreaTakesTheIcon)
     }
     DestroyIcon(base);
 }
+
+// Explorer forgets every icon when it restarts and then tells top-level
+// windows with its registered message; the icon must come back as it was.
+// The message is posted to the program's window rather than broadcast, so
+// that suites running beside this one in the same prefix are not disturbed.
+TEST_F(TrayIconTest, ARestartedTaskbarGetsTheIconBackWithItsTipAndBadge)
+{
+    startUi();
+    ASSERT_NE(g_trayIcon, nullptr);
+    ui->toggleEnabled();
+    ASSERT_EQ(g_trayIcon->badge(), kTrayBadgePaused);
+    const HICON badged = g_trayIcon->shownIcon();
+    ASSERT_NE(badged, trayIconImage(g_settings.icon));
+
+    trayCalls().clear();
+    ASSERT_NE(taskbarCreatedMessage(), 0u);
+    ASSERT_TRUE(PostMessageW(g_hwnd, taskbarCreatedMessage(), 0, 0));
+    pump();
+    ASSERT_EQ(trayCalls().size(), 2u);
+    EXPECT_EQ(trayCalls()[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(trayCalls()[0].flags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(trayCalls()[0].icon, badged);
+    EXPECT_EQ(trayCalls()[0].tip, L"<monitoring is paused>");
+    EXPECT_EQ(trayCalls()[1].message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_EQ(trayCalls()[1].version, 3u);
+    EXPECT_TRUE(g_trayIcon->added());
+    ui->toggleEnabled();
+
+    // With the icon switched off the message adds nothing.
+    g_settings.systray = 0;
+    refreshTrayIcon(false);
+    trayCalls().clear();
+    ASSERT_TRUE(PostMessageW(g_hwnd, taskbarCreatedMessage(), 0, 0));
+    pump();
+    EXPECT_TRUE(trayCalls().empty());
+    EXPECT_EQ(g_trayIcon, nullptr);
+}

@@ -111,6 +111,13 @@ TrayIcon::TrayIcon(HWND window, UINT id, UINT callbackMessage, HICON icon)
     m_added = TrayIconAdd(data);
 }
 
+void TrayIcon::addAgain()
+{
+    NOTIFYICONDATAW data;
+    fill(data, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    m_added = TrayIconAdd(data);
+}
+
 TrayIcon::~TrayIcon()
 {
     NOTIFYICONDATAW data;

@@ -38,8 +38,12 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
-    // Whether the add succeeded.
+    // Whether the last add succeeded.
     bool added() const { return m_added; }
+    // Adds the icon once more as it stands, tip and badge included: a
+    // restarted shell has forgotten every icon, and a failed first add (the
+    // shell not yet running at logon) gets its second chance here.
+    void addAgain();
     // More than 64 characters become the first 61 and "...".
     void setTip(const char* text);
     void setBadge(int badge);

@@ -78,6 +78,27 @@ void deleteTrayIcon()
     g_trayIcon = nullptr;
 }
 
+UINT taskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+void allowTaskbarCreated(HWND window)
+{
+    if (window != nullptr && taskbarCreatedMessage() != 0)
+        ChangeWindowMessageFilterEx(window, taskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+}
+
+void onTaskbarCreated()
+{
+    if (g_trayIcon == nullptr) {
+        refreshTrayIcon(false);
+        return;
+    }
+    g_trayIcon->addAgain();
+}
+
 String trayTipText()
 {
     if (g_settings.enabled == 0)

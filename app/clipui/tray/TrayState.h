@@ -33,6 +33,15 @@ void refreshTrayIcon(bool recreate);
 // off, else sensitive while sensitive content is on the clipboard.
 void refreshTrayState();
 void deleteTrayIcon();
+// The message the shell broadcasts to top-level windows when the taskbar is
+// created again (Explorer restarted); registered once.
+UINT taskbarCreatedMessage();
+// Lets the shell's broadcast through to a window of a program running with
+// higher rights than Explorer.
+void allowTaskbarCreated(HWND window);
+// Answers that broadcast: the icon, if the settings want one, is added again
+// with its image, tip and badge.
+void onTaskbarCreated();
 // The tip for the current state of monitoring and the clipboard.
 String trayTipText();
 
