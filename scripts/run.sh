@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quibo and starts it under Wine: on your
-# display when there is one, else on a private Xvfb display. Arguments go to
-# quibo.exe (for example -p for a portable data folder beside the program).
+# display when there is one, else on a private Xvfb display that nobody can
+# see. Arguments go to quibo.exe (for example -p for a portable data folder
+# beside the program). When Quibo ends, only what this script started ends
+# with it: other programs run in the same Wine prefix go on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIBO_BUILD_DIR:-$root/build}
@@ -10,7 +12,13 @@ build=${QUIBO_BUILD_DIR:-$root/build}
 . "$root/scripts/wine-session.sh"
 
 wine_session_start "$build/wineprefix" user
-echo "Starting Quibo ($build/bin/quibo.exe); it runs until you quit it."
+echo "Wine prefix: $WINEPREFIX"
+echo "  (start a program to paste into with: WINEPREFIX=$WINEPREFIX wine notepad)"
+echo "Starting Quibo ($build/bin/quibo.exe); it runs until you choose Exit in its tray menu."
 wine "$build/bin/quibo.exe" "$@" && status=0 || status=$?
-echo "Quibo ended with exit code $status."
+case $status in
+    1) echo "Quibo ended normally (exit code 1)." ;;
+    0) echo "Quibo ended at once (exit code 0): another Quibo was already running, or it could not start." ;;
+    *) echo "Quibo ended with exit code $status." ;;
+esac
 exit $status

@@ -1,9 +1,14 @@
 # Sourced by the run and test scripts: a Wine prefix and an X display that are
 # set up without ever waiting for a person, and torn down on exit.
 #   wine_session_start <prefix> <display mode: private|user>
+# In the user mode the prefix is the person's to share: other Windows
+# programs started in it (a Notepad to paste into) must outlive the session,
+# so its Wine server is neither kept running for ever nor ended; it ends by
+# itself once its last program has gone. The private mode owns its prefix
+# and ends everything in it.
 
 wine_session_stop() {
-    [ -n "${QUIBO_WINESERVER_STARTED:-}" ] && wineserver -k >/dev/null 2>&1 || true
+    [ -n "${QUIBO_WINESERVER_OWNED:-}" ] && wineserver -k >/dev/null 2>&1 || true
     if [ -n "${QUIBO_XVFB_PID:-}" ]; then
         kill "$QUIBO_XVFB_PID" >/dev/null 2>&1 || true
         wait "$QUIBO_XVFB_PID" 2>/dev/null || true
@@ -49,9 +54,10 @@ wine_session_start() {
     else
         start_private_display
         echo "Using a private X display $DISPLAY (Xvfb, 1280x1024x24)."
+        [ "$mode" = user ] && echo "  Nothing on it can be seen: set DISPLAY to run on your own display."
     fi
 
-    QUIBO_WINESERVER_STARTED=1
+    [ "$mode" = user ] || QUIBO_WINESERVER_OWNED=1
     # The stamp is written last, so a set-up that was interrupted is run
     # again over what it left (wineboot completes a prefix in place and keeps
     # what the program stored there).
@@ -64,6 +70,7 @@ wine_session_start() {
         wineserver -w
         touch "$WINEPREFIX/.quibo-prefix-ready"
     fi
+    [ "$mode" = user ] && return 0
     # A persistent wineserver makes every later Wine start quick. Its service
     # processes are started here, with their output going nowhere: started by
     # the first test instead, they would inherit CTest's output pipe and keep
