@@ -75,7 +75,7 @@ struct MenuLabEvent
     void* handler = nullptr;
     // Codes 50 and 80: the rectangle.
     RECT rect = {};
-    // Code 20: pastePopup and traySubmenu; 50: the state; 60: the char.
+    // Code 20: countTopItems and traySubmenu; 50: the state; 60: the char.
     int a = 0;
     int b = 0;
 };

@@ -108,7 +108,7 @@ TEST_F(PluginMenuTest, TwoModifiersGetIdsInCallOrderAndAChoiceReachesItsPlugin)
     const std::vector<MenuLabEvent> built = lab.events(20);
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[0].modifier, 0);
-    EXPECT_EQ(built[0].a, 1) << "pastePopup";
+    EXPECT_EQ(built[0].a, 1) << "countTopItems";
     EXPECT_EQ(built[0].b, 0) << "traySubmenu";
 
     EXPECT_EQ(dispatchPluginMenuCommand(4100), 1);
