@@ -36,6 +36,9 @@ struct MenuLabStep
     void* entry = nullptr;
     char key[kMenuLabTextSize] = {};
     bool nullKey = true;
+    // The argument whose element of the parameter array the call passes as
+    // null instead of pointing at it; -1 for none.
+    int nullParam = -1;
 };
 
 // How a modifier answers code 60.
