@@ -2,6 +2,7 @@
 
 #include "cliphost/RegistryObjects.h"
 #include "cliphost/ReserveOneMore.h"
+#include "cliphost/render/PluginCall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -241,12 +242,13 @@ void HostObjectRegistry::shutdown()
     for (HostNameRecord& record : m_names)
         record.revoked = true;
     // By index: a published object may call the host while it is told, and
-    // nothing can add a name once the registry is closing.
+    // nothing can add a name once the registry is closing. An exception a
+    // plug-in lets out here must not cut the host's shutdown short.
     for (size_t i = 0; i < m_names.size(); ++i) {
         const uint64_t value = m_names[i].value;
         m_names[i].value = 0;
         if (value != 0)
-            reinterpret_cast<Dispatchable*>(value)->dispatch(kPublishedObjectHostClosing, nullptr, nullptr, 0);
+            tellRendererPlugin(reinterpret_cast<Dispatchable*>(value), kPublishedObjectHostClosing);
     }
     for (QuiboContentAccessHost* accessor : m_accessors) {
         if (accessor->validFlag())

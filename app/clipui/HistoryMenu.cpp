@@ -124,7 +124,7 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
     addLiveClipboardMenuItems(rowsModel, live, rows);
 
     m_topItemCount = 0;
-    const int topItems = pluginMenuHooks().addHistoryMenuItems(&menu, pastePopup, traySubmenu);
+    const int topItems = pluginMenuHooks().addHistoryMenuItems(&menu, countTopItems, traySubmenu);
     if (countTopItems != 0)
         m_topItemCount += topItems;
 

@@ -34,9 +34,10 @@ public:
     virtual void closeMenus();
     // Before the models of a menu go.
     virtual void resetHandlers();
-    // The popup modifiers add their items to a history menu; the number
-    // they inserted at the top.
-    virtual int addHistoryMenuItems(MenuModel* model, int pastePopup, int traySubmenu);
+    // The popup modifiers add their items to a history menu, told whether
+    // its caller counts the items they insert at the top and whether it is
+    // the tray menu's submenu; the number they inserted at the top.
+    virtual int addHistoryMenuItems(MenuModel* model, int countTopItems, int traySubmenu);
     // ...and to the tray menu.
     virtual void addTrayMenuItems(MenuModel* model);
     // The facet-menu providers add their items for a history entry at one

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,10 +71,29 @@ protected:
     class Published : public Dispatchable
     {
     public:
-        int dispatch(int, void*, void**, int) override { return 1; }
+        int dispatch(int code, void*, void**, int) override
+        {
+            if (code == kHostClosing)
+                ++toldOfTheClose;
+            return 1;
+        }
+        int toldOfTheClose = 0;
     };
+    // One that lets a C++ exception out when told, as careless plug-ins may.
+    class ThrowingAtTheClose : public Dispatchable
+    {
+    public:
+        int dispatch(int code, void*, void**, int) override
+        {
+            if (code == kHostClosing)
+                throw std::runtime_error("told of the close");
+            return 1;
+        }
+    };
+    static constexpr int kHostClosing = 10;
 
-    uint64_t value(Published& object) { return reinterpret_cast<uint64_t>(static_cast<Dispatchable*>(&object)); }
+    uint64_t value(Dispatchable& object) { return reinterpret_cast<uint64_t>(&object); }
+
 
     // "Probe" published, "hosted" added for hosted content, and under it a
     // snapshot over data 0 and an accessor over a text.
@@ -198,6 +218,19 @@ TEST_F(RegistryTest, AfterShutdownEverythingAnswersClosingOrItsDefault)
     EXPECT_EQ(registry.addSnapshot(name, preparedRequestInfo(), releaser.handle(2), &status), nullptr);
     EXPECT_EQ(status, HostClosing);
     EXPECT_EQ(releaser.released.back(), releaser.data(2));
+}
+
+TEST_F(RegistryTest, AnObjectThrowingWhenToldOfTheCloseCutsNothingShort)
+{
+    ThrowingAtTheClose throwing;
+    ASSERT_EQ(registry.publishName("Thrower", value(throwing)), HostOk);
+    ASSERT_NO_FATAL_FAILURE(handOutObjects());
+
+    registry.shutdown();
+    EXPECT_EQ(published.toldOfTheClose, 1) << "published after the thrower";
+    EXPECT_FALSE(snapshot->isValid());
+    EXPECT_FALSE(accessor->isValid());
+    EXPECT_EQ(releaser.released, std::vector<HistorySnapshotData*>{releaser.data(0)});
 }
 
 TEST_F(RegistryTest, HostedContentAddsItsNameWithoutAnObject)

@@ -234,26 +234,33 @@ TEST_F(RunningProgramTest, PurgeOnExitRemovesTheEntriesOfTheChosenTypes)
     EXPECT_EQ(iniString(perUserFile(), "quibo", "entries"), "0");
 }
 
-TEST_F(RunningProgramTest, APluginThatKeepsItsSnapshotOpenDoesNotHoldUpTheEnd)
+TEST_F(RunningProgramTest, APluginThatKeepsItsSnapshotOpenOrThrowsAtTheCloseDoesNotHoldUpTheEnd)
 {
-    const std::string plugins = m_scratch.file("plugins64");
-    ASSERT_TRUE(makeFolder(plugins));
-    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\testplugins\\snapshot_keeper.koc").c_str(),
-                          toWide(plugins + "\\snapshot_keeper.koc").c_str(), FALSE));
-    const std::string log = plugins + "\\snapshot_keeper.txt";
-    QuiboProcess quibo(programFile());
-    HWND window = startPortable(quibo);
-    ASSERT_NE(window, nullptr);
-    putTextOnClipboard("Quibo kept " + std::to_string(GetTickCount()));
-    std::string text;
-    ASSERT_TRUE(waitUntil([&] { return readFile(log, text) && text.find("content") != std::string::npos; }, kStartMs));
-    EXPECT_EQ(text, "snapshot 0;content 0;");
-    // The host withdraws what the plug-in kept before the history goes, so
-    // the history's check that no snapshot is left open holds (a failed
-    // check would stop the end at its message box).
-    EXPECT_EQ(quitAndWait(quibo, window), 1u);
-    ASSERT_TRUE(readFile(log, text));
-    EXPECT_EQ(text, "snapshot 0;content 0;closing 0;");
+    for (const char* plugin : {"snapshot_keeper.koc", "throwing_keeper.koc"}) {
+        SCOPED_TRACE(plugin);
+        const std::string plugins = m_scratch.file("plugins64");
+        ASSERT_TRUE(makeFolder(plugins));
+        ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\testplugins\\" + plugin).c_str(),
+                              toWide(plugins + "\\keeper.koc").c_str(), FALSE));
+        const std::string log = plugins + "\\snapshot_keeper.txt";
+        DeleteFileW(toWide(log).c_str());
+        QuiboProcess quibo(programFile());
+        HWND window = startPortable(quibo);
+        ASSERT_NE(window, nullptr);
+        putTextOnClipboard("Quibo kept " + std::to_string(GetTickCount()));
+        std::string text;
+        ASSERT_TRUE(
+            waitUntil([&] { return readFile(log, text) && text.find("content") != std::string::npos; }, kStartMs));
+        EXPECT_EQ(text, "snapshot 0;content 0;");
+        // The host withdraws what the plug-in kept before the history goes,
+        // so the history's check that no snapshot is left open holds (a
+        // failed check would stop the end at its message box). An exception
+        // the plug-in lets out of the close costs the rest of the shutdown
+        // nothing: the plug-in is still unloaded at its end.
+        EXPECT_EQ(quitAndWait(quibo, window), 1u);
+        ASSERT_TRUE(readFile(log, text));
+        EXPECT_EQ(text, "snapshot 0;content 0;closing 0;unloaded;");
+    }
 }
 
 TEST_F(RunningProgramTest, ARendererPluginLabelsCapturedTextAndTheRendererSettingsSurviveTheRun)

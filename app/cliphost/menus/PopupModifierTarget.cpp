@@ -76,13 +76,13 @@ void forEachPopupModifier(MenuModel* model, Tell tell)
 
 }
 
-int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu)
+int addPopupModifierItems(MenuModel* model, int countTopItems, int traySubmenu)
 {
     int topCount = 0;
     forEachPopupModifier(model, [&](svc_QuiboPopupModifier* service, QuiboMenuHandlerI* handler) {
         QuiboMenuHandler* given = handler;
         const uint64_t serial = handler->serial();
-        tellRendererPlugin(service, svc_QuiboPopupModifier::HISTORY_MENU, given, pastePopup, traySubmenu);
+        tellRendererPlugin(service, svc_QuiboPopupModifier::HISTORY_MENU, given, countTopItems, traySubmenu);
         if (isListedMenuHandler(handler, serial))
             topCount += handler->topCount();
     });

@@ -15,7 +15,7 @@ public:
     enum : int
     {
         TRAY_MENU = 10,         // (QuiboMenuHandler*)
-        HISTORY_MENU = 20,      // (QuiboMenuHandler*, int pastePopup, int traySubmenu)
+        HISTORY_MENU = 20,      // (QuiboMenuHandler*, int countTopItems, int traySubmenu)
         ITEM_CHOSEN = 30,       // (int id)
         MEASURE_ITEM = 40,      // (int id, int* width, int* height)
         DRAW_ITEM = 50,         // (int id, HDC, RECT (the parameter points at it), int state)
@@ -50,8 +50,8 @@ private:
 };
 
 // Every popup modifier gets a registered target and a top-level handler on
-// the model, then code 20 (history menus) with pastePopup and traySubmenu;
-// answers the sum of the items they inserted at the top.
-int addPopupModifierItems(MenuModel* model, int pastePopup, int traySubmenu);
+// the model, then code 20 (history menus) with countTopItems and
+// traySubmenu; answers the sum of the items they inserted at the top.
+int addPopupModifierItems(MenuModel* model, int countTopItems, int traySubmenu);
 // The same with code 10 for the tray menu.
 void addTrayPopupModifierItems(MenuModel* model);

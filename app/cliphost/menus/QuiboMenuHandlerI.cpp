@@ -1,5 +1,6 @@
 #include "cliphost/menus/QuiboMenuHandler.h"
 
+#include "cliphost/HostCall.h"
 #include "cliphost/OwnerThreadRule.h"
 #include "cliphost/QuiboHostI.h"
 #include "cliphost/hosted/HostedEntryManager.h"
@@ -107,15 +108,18 @@ bool QuiboMenuHandlerI::refused(int code) const
 
 int QuiboMenuHandlerI::dispatch(int code, void* result, void** params, int count)
 {
+    // Read as the host object's own codes read theirs: an element the plug-in
+    // passed as null is an absent argument, never a pointer to follow.
+    HostCall call(result, params);
     switch (code) {
     case INSERT_ITEM:
     case APPEND_ITEM:
     case SET_ITEM: {
         if (!dispatchHasParams(params, count, 3) || refused(code))
             return 0;
-        const int flags = dispatchParam<int>(params, 0);
-        const int id = dispatchParam<int>(params, 1);
-        const char* text = dispatchParam<const char*>(params, 2);
+        const int flags = call.intArg(0);
+        const int id = call.intArg(1);
+        const char* text = call.textArg(2);
         if (code == INSERT_ITEM)
             insertItem(flags, id, text);
         else if (code == APPEND_ITEM)
@@ -127,28 +131,27 @@ int QuiboMenuHandlerI::dispatch(int code, void* result, void** params, int count
     case INSERT_SUBMENU:
     case APPEND_SUBMENU: {
         if (!dispatchHasParams(params, count, 1) || refused(code)) {
-            dispatchResult<QuiboMenuHandler*>(result, nullptr);
+            call.setPointer(nullptr);
             return 0;
         }
-        const char* text = dispatchParam<const char*>(params, 0);
-        dispatchResult(result, code == INSERT_SUBMENU ? insertSubmenu(text) : appendSubmenu(text));
+        const char* text = call.textArg(0);
+        call.setPointer(code == INSERT_SUBMENU ? insertSubmenu(text) : appendSubmenu(text));
         return 1;
     }
     case REMOVE_ITEM:
         if (!dispatchHasParams(params, count, 1) || refused(code))
             return 0;
-        removeItem(dispatchParam<int>(params, 0));
+        removeItem(call.intArg(0));
         return 1;
     case RELEASE:
         if (!dispatchHasParams(params, count, 1) || refused(code))
             return 0;
-        release(dispatchParam<QuiboMenuHandler*>(params, 0));
+        release(call.arg<QuiboMenuHandler*>(0));
         return 1;
     case ADD_ENTRY_ITEM:
         if (!dispatchHasParams(params, count, 3) || refused(code))
             return 0;
-        addEntryItem(dispatchParam<int>(params, 0), dispatchParam<const void*>(params, 1),
-                     dispatchParam<const char*>(params, 2));
+        addEntryItem(call.intArg(0), call.pointerArg(1), call.textArg(2));
         return 1;
     default:
         return 0;

@@ -15,9 +15,9 @@ void ShellPluginMenus::resetHandlers()
     resetPluginMenuHandlers();
 }
 
-int ShellPluginMenus::addHistoryMenuItems(MenuModel* model, int pastePopup, int traySubmenu)
+int ShellPluginMenus::addHistoryMenuItems(MenuModel* model, int countTopItems, int traySubmenu)
 {
-    return addPopupModifierItems(model, pastePopup, traySubmenu);
+    return addPopupModifierItems(model, countTopItems, traySubmenu);
 }
 
 void ShellPluginMenus::addTrayMenuItems(MenuModel* model)

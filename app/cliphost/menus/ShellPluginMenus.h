@@ -11,7 +11,7 @@ class ShellPluginMenus final : public PluginMenuHooks
 public:
     void closeMenus() override;
     void resetHandlers() override;
-    int addHistoryMenuItems(MenuModel* model, int pastePopup, int traySubmenu) override;
+    int addHistoryMenuItems(MenuModel* model, int countTopItems, int traySubmenu) override;
     void addTrayMenuItems(MenuModel* model) override;
     int addFacetMenuItems(MenuModel* model, ClipboardEntry* entry, int slot, int origin, HWND owner) override;
     bool dispatchCommand(int commandId) override;

@@ -9,7 +9,7 @@
 #include "entries/classes/ClipboardEntry.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cctype>
 #include <tuple>
 
 namespace {
@@ -49,6 +49,20 @@ void appendMatching(const ClipboardEntry* entry, int slot, int kind, const Strin
     }
 }
 
+// Format names byte by byte with A to Z folded: names that differ only in
+// letter case are equal here and left to the slots. Folding, rather than
+// taking the bytes of names that differ otherwise, keeps the order strict
+// weak.
+int compareFormatNames(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const int x = std::tolower(static_cast<unsigned char>(*a));
+        const int y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y || x == 0)
+            return x - y;
+    }
+}
+
 FacetDescriptor builtInRow(const ClipboardEntry* entry, int kind)
 {
     FacetDescriptor row;
@@ -73,7 +87,7 @@ void describeBuiltInView(FacetDescriptor& row, int matchSource)
 
 bool viewRowBefore(const RankedViewRow& a, const RankedViewRow& b)
 {
-    const int names = std::strcmp(a.row.formatName.getValueSafe(), b.row.formatName.getValueSafe());
+    const int names = compareFormatNames(a.row.formatName.getValueSafe(), b.row.formatName.getValueSafe());
     return std::make_tuple(a.position, a.row.isFacet, a.row.rank, names, a.row.slot, a.row.matchSource) <
            std::make_tuple(b.position, b.row.isFacet, b.row.rank, 0, b.row.slot, b.row.matchSource);
 }

@@ -41,7 +41,7 @@ struct RankedViewRow
     int position = 0;
     FacetDescriptor row;
 };
-// Registry position, main slot first, rank, format name in byte order,
+// Registry position, main slot first, rank, format name ignoring case,
 // slot, match source: a strict weak ordering, so that a sort is defined
 // whatever the rows.
 bool viewRowBefore(const RankedViewRow& a, const RankedViewRow& b);

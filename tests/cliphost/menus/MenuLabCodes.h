@@ -36,6 +36,9 @@ struct MenuLabStep
     void* entry = nullptr;
     char key[kMenuLabTextSize] = {};
     bool nullKey = true;
+    // The argument whose element of the parameter array the call passes as
+    // null instead of pointing at it; -1 for none.
+    int nullParam = -1;
 };
 
 // How a modifier answers code 60.
@@ -75,7 +78,7 @@ struct MenuLabEvent
     void* handler = nullptr;
     // Codes 50 and 80: the rectangle.
     RECT rect = {};
-    // Code 20: pastePopup and traySubmenu; 50: the state; 60: the char.
+    // Code 20: countTopItems and traySubmenu; 50: the state; 60: the char.
     int a = 0;
     int b = 0;
 };

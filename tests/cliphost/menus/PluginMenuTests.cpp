@@ -108,7 +108,7 @@ TEST_F(PluginMenuTest, TwoModifiersGetIdsInCallOrderAndAChoiceReachesItsPlugin)
     const std::vector<MenuLabEvent> built = lab.events(20);
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[0].modifier, 0);
-    EXPECT_EQ(built[0].a, 1) << "pastePopup";
+    EXPECT_EQ(built[0].a, 1) << "countTopItems";
     EXPECT_EQ(built[0].b, 0) << "traySubmenu";
 
     EXPECT_EQ(dispatchPluginMenuCommand(4100), 1);
@@ -161,6 +161,52 @@ TEST_F(PluginMenuTest, ASeparatorUsesUpACommandIndex)
     EXPECT_TRUE(model.itemAt(0)->isSeparator());
     EXPECT_EQ(model.itemAt(0)->id, 0u);
     EXPECT_EQ(commandOf(model, "after"), 4097u);
+}
+
+TEST_F(PluginMenuTest, AnArgumentPassedAsANullElementReadsAsAbsent)
+{
+    // Each step passes one element of its parameter array as null; the
+    // handler reads that argument as 0 or null and goes on.
+    auto nulled = [](MenuLabStep step, int param) {
+        step.nullParam = param;
+        return step;
+    };
+    const MenuLabStep one = labItem(kAppend, 1, "one");
+    const MenuLabStep sub = labSubmenu(kAppendSubmenu, "sub", 0);
+    int entryHandle = 0;
+    const MenuLabStep entry = labEntryItem(2, &entryHandle, "key");
+    struct Case
+    {
+        const char* what;
+        MenuLabStep step;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"10 without flags", nulled(labItem(kInsert, 2, "two", 0x800), 0), {"two", "one"}},
+        {"10 without id", nulled(labItem(kInsert, 2, "two"), 1), {"two", "one"}},
+        {"10 without text", nulled(labItem(kInsert, 2, "two"), 2), {"", "one"}},
+        {"30 without text", nulled(labItem(kAppend, 2, "two"), 2), {"one", ""}},
+        {"50 without flags", nulled(labItem(QuiboMenuHandler::SET_ITEM, 1, "changed", 0x800), 0), {"changed"}},
+        {"50 without id", nulled(labItem(QuiboMenuHandler::SET_ITEM, 1, "changed"), 1), {"one"}},
+        {"50 without text", nulled(labItem(QuiboMenuHandler::SET_ITEM, 1, "changed"), 2), {""}},
+        {"20 without text", nulled(labSubmenu(QuiboMenuHandler::INSERT_SUBMENU, "sub", 1), 0), {"", "one"}},
+        {"40 without text", nulled(labSubmenu(kAppendSubmenu, "sub", 1), 0), {"one", ""}},
+        {"60 without id", nulled(labItem(QuiboMenuHandler::REMOVE_ITEM, 1, ""), 0), {"one"}},
+        {"70 without handler", nulled(labRelease(0), 0), {"one", "sub"}},
+        {"80 without id", nulled(entry, 0), {"one"}},
+        {"80 without entry", nulled(entry, 1), {"one"}},
+        {"80 without key", nulled(entry, 2), {"one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closePluginMenus();
+        MenuModel menu;
+        const bool releases = c.step.code == QuiboMenuHandler::RELEASE;
+        lab.script(0, releases ? labBuild({one, sub, c.step}) : labBuild({one, c.step}));
+        addPopupModifierItems(&menu, 0, 0);
+        EXPECT_EQ(texts(menu), c.texts);
+        resetPluginMenuHandlers();
+    }
 }
 
 TEST_F(PluginMenuTest, FlagsAreMaskedAndConverted)

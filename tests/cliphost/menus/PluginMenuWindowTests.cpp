@@ -120,7 +120,7 @@ TEST_F(PluginMenuWindowTest, AChosenPluginItemReachesItsPluginWithItsId)
 
     const std::vector<MenuLabEvent> built = m_lab.events(20);
     ASSERT_EQ(built.size(), 2u);
-    EXPECT_EQ(built[0].a, 1) << "the paste popup";
+    EXPECT_EQ(built[0].a, 1) << "the top items are counted";
     EXPECT_EQ(built[0].b, 0);
     const std::vector<MenuLabEvent> chosen = m_lab.events(30);
     ASSERT_EQ(chosen.size(), 1u);
@@ -135,6 +135,21 @@ TEST_F(PluginMenuWindowTest, AChosenPluginItemReachesItsPluginWithItsId)
     EXPECT_EQ(m_lab.events(70).size(), 0u) << "the menus close before the next one";
     closePluginMenus();
     EXPECT_EQ(m_lab.events(70).size(), 2u);
+}
+
+TEST_F(PluginMenuWindowTest, CodeTwentyTellsWhetherTheTopItemsAreCountedNotWhetherTheMenuPastes)
+{
+    addText("a history row");
+    m_lab.script(0, labBuild({labItem(QuiboMenuHandler::INSERT_ITEM, 7, "Lab item")}));
+    MenuModel model;
+    m_ui->showHistoryMenu(&model, 0, 1, 0, nullptr, 0);
+
+    const std::vector<MenuLabEvent> built = m_lab.events(20);
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[0].a, 1) << "counted, though no paste popup";
+    EXPECT_EQ(built[0].b, 0);
+    EXPECT_EQ(m_ui->m_topItemCount, 1);
+    resetPluginMenuHandlers();
 }
 
 TEST_F(PluginMenuWindowTest, AHostedEntryItemIsDrawnLikeAHistoryRowAndPlainOnceCleared)

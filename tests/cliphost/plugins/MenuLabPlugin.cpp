@@ -165,6 +165,17 @@ private:
             runStep(steps[i]);
     }
 
+    // The handler's code with the arguments by address, but the step's null
+    // element, when it names one, null instead.
+    template <class... Args>
+    static void call(Dispatchable* on, const MenuLabStep& step, void* result, Args... args)
+    {
+        void* params[] = {static_cast<void*>(&args)...};
+        if (step.nullParam >= 0 && step.nullParam < static_cast<int>(sizeof...(Args)))
+            params[step.nullParam] = nullptr;
+        on->dispatch(step.code, result, params, static_cast<int>(sizeof...(Args)));
+    }
+
     void runStep(const MenuLabStep& step)
     {
         Dispatchable* on = handler(step.on);
@@ -175,23 +186,24 @@ private:
         case kInsertItem:
         case kAppendItem:
         case kSetItem:
-            dispatchCallNoResult(on, step.code, step.flags, step.id, text);
+            call(on, step, nullptr, step.flags, step.id, text);
             return;
         case kInsertSubmenu:
         case kAppendSubmenu: {
-            Dispatchable* made = dispatchCall(on, step.code, static_cast<Dispatchable*>(nullptr), text);
+            Dispatchable* made = nullptr;
+            call(on, step, &made, text);
             if (step.slot >= 0 && step.slot < kMenuLabSlots)
                 m_slots[step.slot] = made;
             return;
         }
         case kRemoveItem:
-            dispatchCallNoResult(on, step.code, step.id);
+            call(on, step, nullptr, step.id);
             return;
         case kRelease:
-            dispatchCallNoResult(on, step.code, handler(step.slot));
+            call(on, step, nullptr, handler(step.slot));
             return;
         case kAddEntryItem:
-            dispatchCallNoResult(on, step.code, step.id, step.entry, step.nullKey ? nullptr : static_cast<const char*>(step.key));
+            call(on, step, nullptr, step.id, step.entry, step.nullKey ? nullptr : static_cast<const char*>(step.key));
             return;
         default:
             return;

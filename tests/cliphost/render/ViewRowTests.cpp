@@ -136,6 +136,15 @@ std::vector<ViewRowCase> viewRowCases()
          },
          [] { return textEntry("text", {{"HTML Format", "<b>text</b>"}, {"Rich Text Format", "{\\rtf1 text}"}}); },
          true, "", "", 2, "R10@0n,R10@2n,R10@1n,Text@0t"},
+        {"facet rows of one rank by format name, ignoring case",
+         [](RendererLab& lab) {
+             LabRendererConfig config = ranking(13, "PNG", 4);
+             rankFormat(config, "image/svg+xml", 4);
+             lab.setRenderer(13, config);
+             lab.offer(0, {13});
+         },
+         [] { return textEntry("text", {{"PNG", "png"}, {"image/svg+xml", "<svg/>"}}); }, true, "", "", 2,
+         "R13@2n,R13@1n,Text@0t"},
         {"entry-view rows only from renderers serving the entry view",
          [](RendererLab& lab) {
              lab.setRenderer(11, ranking(11, "CF_UNICODETEXT", 0, 1, 2));
@@ -188,7 +197,8 @@ TEST_F(ViewRowTest, RowsOfAnEntryAsTheRenderersAndTheRegistryGiveThem)
 
 TEST_F(ViewRowTest, TheOrderIsAStrictWeakOrderingEvenForNamesDifferingInCase)
 {
-    // "AB" < "Ac" < "ab" by bytes, though "AB" and "ab" differ only in case.
+    // "AB" and "ab" differ only in case, so their slots order them; "Ac"
+    // follows both although it comes before "ab" by bytes.
     const std::vector<RankedViewRow> rows = {
         ranked(0, 1, 2, "AB", 1, 0),  ranked(0, 1, 2, "Ac", 2, 0),  ranked(0, 1, 2, "ab", 3, 0),
         ranked(0, 1, 2, "AB", 4, 0),  ranked(0, 0, 5, "CF_TEXT", 0, 0), ranked(0, 0, -1, "CF_TEXT", 0, 1),
@@ -211,9 +221,10 @@ TEST_F(ViewRowTest, TheOrderIsAStrictWeakOrderingEvenForNamesDifferingInCase)
             }
         }
     }
-    EXPECT_TRUE(less(rows[0], rows[1]));
-    EXPECT_TRUE(less(rows[1], rows[2]));
     EXPECT_TRUE(less(rows[0], rows[2]));
+    EXPECT_TRUE(less(rows[2], rows[3]));
+    EXPECT_TRUE(less(rows[3], rows[1]));
+    EXPECT_TRUE(less(rows[2], rows[1]));
     // A lower rank comes first among facet rows of one renderer.
     EXPECT_TRUE(less(rows[9], rows[0]));
 }

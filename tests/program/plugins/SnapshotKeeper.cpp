@@ -4,13 +4,16 @@
 // dispatch codes and writes what it saw to "snapshot_keeper.txt" beside
 // itself: "snapshot <status>;content <status>;" once it opened them, and
 // "closing <count>;" when the host tells it that it closes, with what the
-// kept snapshot answers for its item count then.
+// kept snapshot answers for its item count then, and "unloaded;" when the
+// program unloads it at the end of its shutdown. Built with
+// KEEPER_THROWS_AT_CLOSE it then lets a C++ exception out of that close.
 
 #include "fixtures/PluginServiceFactory.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -60,6 +63,9 @@ public:
             return 0;
         const int count = dispatchCall(g_snapshot, kSnapshotCount, -1);
         record("closing " + std::to_string(count) + ";");
+#ifdef KEEPER_THROWS_AT_CLOSE
+        throw std::runtime_error("snapshot keeper closing");
+#endif
         return 1;
     }
 };
@@ -101,9 +107,21 @@ public:
     }
 };
 
+class KeeperComponent : public TestPluginComponent
+{
+public:
+    using TestPluginComponent::TestPluginComponent;
+    int dispatch(int code, void* result, void** params, int count) override
+    {
+        if (code == UNLOAD)
+            record("unloaded;");
+        return TestPluginComponent::dispatch(code, result, params, count);
+    }
+};
+
 Monitor g_monitor;
 PluginServiceFactory g_factory(kClipboardMonitorType, "Snapshot Keeper", &g_monitor);
-TestPluginComponent g_component(GUID{0x71623031, 0x6B65, 0x6570, {0}}, {&g_factory});
+KeeperComponent g_component(GUID{0x71623031, 0x6B65, 0x6570, {0}}, {&g_factory});
 
 api_service* services()
 {
