@@ -94,7 +94,8 @@ public:
     void classifyPasteTarget(HWND target);
 
     // The preview of the highlighted menu item (HistoryMenuPreview.cpp). The
-    // anchor is the item's screen rectangle widened by the system edge.
+    // anchor is the item's lines across the whole menu window on screen:
+    // the preview goes beside it, never over the menu.
     void armEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
     // The same for an entry a plug-in hosts, which is not in the history.
     void armHostedEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
