@@ -6,12 +6,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 
 class ClipboardEntry;
 class EntryPreview;
 class MenuModel;
 class QuiboHistoryMenuHost;
+struct MenuTrackParams;
 struct LiveCaptureResult;
 
 // The program's user interface, bound to the hidden main window: every
@@ -79,6 +81,11 @@ public:
     // pastes plain text.
     void showHistoryMenu(MenuModel* model, int pastePopup, int countTopItems, int traySubmenu,
                          LiveCaptureResult* liveRecord, int plainText);
+    // Tracks a menu whose history rows the host draws (the popup, the tray's
+    // menus): the host gets its one view repair while the menu is open, and
+    // the preview is hidden when it closes. The chosen command id, 0 for
+    // none.
+    uint32_t trackHistoryRows(MenuModel& model, const MenuTrackParams& params, QuiboHistoryMenuHost& host);
 
     // The paste sequence (PasteSequence.cpp): the focus goes back to the
     // target and, with paste, the keystroke follows.
@@ -94,7 +101,8 @@ public:
     void classifyPasteTarget(HWND target);
 
     // The preview of the highlighted menu item (HistoryMenuPreview.cpp). The
-    // anchor is the item's screen rectangle widened by the system edge.
+    // anchor is the item's lines across the whole menu window on screen:
+    // the preview goes beside it, never over the menu.
     void armEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
     // The same for an entry a plug-in hosts, which is not in the history.
     void armHostedEntryPreview(const std::shared_ptr<ClipboardEntry>& entry, const RECT& anchor);
@@ -182,7 +190,7 @@ private:
     void startPreviewDelay(const RECT& anchor);
 
     bool m_sessionNotifications = false;
-    // The host of the popup being tracked, for its view repair.
+    // The host of the history menu being tracked, for its view repair.
     QuiboHistoryMenuHost* m_historyMenuHost = nullptr;
 };
 

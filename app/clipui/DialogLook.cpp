@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,33 @@ int screenPixelsPerInch(HWND window)
     if (dc != nullptr)
         ReleaseDC(window, dc);
     return dpi > 0 ? dpi : 96;
+}
+
+RECT childRectInParent(HWND child, HWND parent)
+{
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The height the text needs at the control's width, and the height of one
+// line, in the control's font.
+void measureWrappedText(HWND control, int width, int& needed, int& lineHeight)
+{
+    HDC dc = GetDC(control);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const std::wstring text = controlText(control);
+    RECT bounds = {0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    if (previous != nullptr)
+        SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    needed = bounds.bottom - bounds.top;
+    lineHeight = metrics.tmHeight;
 }
 
 }
@@ -72,6 +100,39 @@ void releaseDialogHeaderStyle(DialogHeaderStyle& style)
     if (style.icon != nullptr)
         DestroyIcon(style.icon);
     style = DialogHeaderStyle{};
+}
+
+void growTextToFit(HWND dialog, int textId, int maxExtraLines)
+{
+    HWND text = GetDlgItem(dialog, textId);
+    if (text == nullptr)
+        return;
+    const RECT rect = childRectInParent(text, dialog);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    int needed = 0;
+    int lineHeight = 0;
+    measureWrappedText(text, width, needed, lineHeight);
+    if (needed <= height)
+        return;
+    int extra = needed - height;
+    if (extra > maxExtraLines * lineHeight)
+        extra = maxExtraLines * lineHeight;
+
+    std::vector<HWND> below;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != text && childRectInParent(child, dialog).top >= rect.bottom)
+            below.push_back(child);
+    }
+    SetWindowPos(text, nullptr, 0, 0, width, height + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child : below) {
+        const RECT place = childRectInParent(child, dialog);
+        SetWindowPos(child, nullptr, place.left, place.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT frame = {};
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, frame.left, frame.top - extra / 2, frame.right - frame.left,
+                 frame.bottom - frame.top + extra, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::wstring controlText(HWND window)

@@ -29,6 +29,12 @@ struct DialogHeaderStyle
 DialogHeaderStyle applyDialogHeaderStyle(HWND dialog, int titleId, int iconId);
 void releaseDialogHeaderStyle(DialogHeaderStyle& style);
 
+// Makes a word-wrapped static text as tall as its text needs at its width
+// in its own font, by at most maxExtraLines lines of that font: the controls
+// below it move down, and the dialog grows, half of it upwards so it stays
+// centred.
+void growTextToFit(HWND dialog, int textId, int maxExtraLines);
+
 // A window's text as UTF-16, for drawing and measuring it.
 std::wstring controlText(HWND window);
 

@@ -23,10 +23,11 @@ class EntryPreviewWindows
 {
 public:
     virtual ~EntryPreviewWindows() = default;
-    // A history entry's preview at the anchor (the highlighted item's screen
-    // rectangle), dark or light, in a ThemeMode. Laid out at once on its
-    // first view in the direction given (TAB, Shift+TAB), else on its
-    // chosen view. Null when it has nothing to show; the caller owns it.
+    // A history entry's preview beside the anchor (the highlighted item's
+    // lines across its menu, on screen), dark or light, in a ThemeMode.
+    // Laid out at once on its first view in the direction given (TAB,
+    // Shift+TAB), else on its chosen view. Null when it has nothing to
+    // show; the caller owns it.
     virtual EntryPreview* showEntryPreview(ClipboardEntry* entry, const RECT& anchor, bool dark, int themeMode,
                                            bool layoutNow, bool backwards);
     // The preview of an entry a plug-in hosts.

@@ -172,18 +172,7 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
     params.forceUnderlines = true;
     params.bringToFront = true;
 
-    m_historyMenuHost = &host;
-    ++g_menuDepth;
-    uint32_t chosen = 0;
-    {
-        MenuWnd window;
-        chosen = window.trackPopup(&menu, params);
-    }
-    --g_menuDepth;
-    killTimer(kMenuViewRepairTimer);
-    m_historyMenuHost = nullptr;
-
-    hidePreview();
+    uint32_t chosen = trackHistoryRows(menu, params, host);
     chosen = commandForChoice(menu, chosen);
     // Synchronously, while the popup still counts as open: the handler puts
     // the entry on the clipboard and asks for the paste.
@@ -194,6 +183,23 @@ void ClipboardUI::showHistoryMenu(MenuModel* model, int pastePopup, int countTop
         startPasteSequence(m_pasteRequested);
     trimWorkingSetAfterMenu();
     pluginMenuHooks().resetHandlers();
+}
+
+uint32_t ClipboardUI::trackHistoryRows(MenuModel& model, const MenuTrackParams& params, QuiboHistoryMenuHost& host)
+{
+    m_historyMenuHost = &host;
+    ++g_menuDepth;
+    uint32_t chosen = 0;
+    {
+        MenuWnd window;
+        chosen = window.trackPopup(&model, params);
+    }
+    --g_menuDepth;
+    // A repair armed by the last paint would reach a host that is gone.
+    killTimer(kMenuViewRepairTimer);
+    m_historyMenuHost = nullptr;
+    hidePreview();
+    return chosen;
 }
 
 void ClipboardUI::restoreHistoryEntry(int index)

@@ -53,6 +53,19 @@ SIZE measureInFont(HDC dc, HFONT font, const char* text)
     return measureMenuTextPart(dc, String(text));
 }
 
+// What the preview of a row goes beside: the row's lines across the whole
+// menu window, so that the preview keeps off the menu's frame as well as
+// its rows.
+RECT previewAnchor(const RECT& row, const RECT* menu)
+{
+    RECT anchor = row;
+    if (menu != nullptr) {
+        anchor.left = std::min(anchor.left, menu->left);
+        anchor.right = std::max(anchor.right, menu->right);
+    }
+    return anchor;
+}
+
 unsigned prefixFlag()
 {
     return menuUnderlinesVisible() ? 0u : static_cast<unsigned>(kMenuTextHidePrefix);
@@ -400,16 +413,16 @@ void QuiboHistoryMenuHost::runViewRepair()
     item->setText(text.getValue());
 }
 
-void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect)
+void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect)
 {
     const int commandId = item != nullptr ? static_cast<int>(item->id) : 0;
-    previewHighlight(item, screenRect);
+    previewHighlight(item, screenRect, menuRect);
     // Last: a plug-in hearing of its item may change the menu, the item
     // included.
     pluginMenuHooks().highlightItem(commandId, screenRect);
 }
 
-void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect)
+void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect)
 {
     // The preview of the live row shows this as its title.
     if (m_live != nullptr && m_live->state == LiveNotRecorded && m_live->entry)
@@ -417,10 +430,7 @@ void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRe
     if (m_ui == nullptr)
         return;
     if (item != nullptr && screenRect != nullptr) {
-        RECT anchor = *screenRect;
-        const int edge = GetSystemMetrics(SM_CXEDGE);
-        anchor.left -= edge;
-        anchor.right += edge;
+        const RECT anchor = previewAnchor(*screenRect, menuRect);
         if (isLiveRow(item) && m_live != nullptr && m_live->state == LiveNotRecorded) {
             m_ui->armTransientPreview(m_live->entry.get(), notRecordedStatusText(*m_live).getValueSafe(), anchor);
             return;

@@ -41,7 +41,7 @@ public:
 
     void measureItem(MenuItem* item, int* width, int* height, int dpi) override;
     void drawItem(MenuItem* item, HDC hdc, const RECT* rect, unsigned state, int dpi) override;
-    void onHighlight(MenuItem* item, const RECT* screenRect) override;
+    void onHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect) override;
     void onKey(int virtualKey, bool shiftDown) override;
 
     // The width of "(&" with one "0" per digit of the row count and ")" in
@@ -64,7 +64,7 @@ private:
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     // Arms the preview of the highlighted row, or hides the preview.
-    void previewHighlight(MenuItem* item, const RECT* screenRect);
+    void previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect);
     HFONT italicFont(int dpi);
     // A screen DC for measuring and the item metrics of a dpi, kept for the
     // menu's life: a large history measures a thousand rows.

@@ -84,27 +84,48 @@ TEST(PreviewGeometry, BodyLimitIsThreeQuartersOfTheWorkAreaLessTheTitle)
     EXPECT_EQ(previewBodyLimit(10, 40), 1);
 }
 
-TEST(PreviewGeometry, PlacementBesideTheItemStaysOnTheWorkArea)
+TEST(PreviewGeometry, PlacementBesideTheMenuNeverCoversIt)
 {
     const RECT work = {0, 0, 1280, 1000};
+    const RECT secondMonitor = {1280, 0, 2560, 1000};
     struct Case
     {
         const char* name;
-        RECT item;
-        SIZE size;
-        LONG x, y;
+        // The highlighted item's lines across its whole menu.
+        RECT menu;
+        SIZE preview;
+        RECT work;
+        RECT placed;
     } const cases[] = {
-        {"right of the item, level with its top", {100, 200, 300, 220}, {400, 300}, 300, 200},
-        {"near the right edge it opens to the left", {900, 200, 1100, 220}, {400, 300}, 500, 200},
-        {"near the bottom the bottoms align", {100, 900, 300, 920}, {400, 300}, 300, 620},
-        {"never left of the work area", {100, 200, 1200, 220}, {400, 300}, 0, 200},
-        {"never above the work area", {100, 10, 300, 30}, {400, 1200}, 300, 0},
+        {"right of the menu, level with the item's top", {100, 200, 300, 220}, {400, 300}, work, {300, 200, 700, 500}},
+        {"near the right edge it opens to the left", {900, 200, 1100, 220}, {400, 300}, work, {500, 200, 900, 500}},
+        {"near the bottom the bottoms align", {100, 900, 300, 920}, {400, 300}, work, {300, 620, 700, 920}},
+        {"never above the work area", {100, 10, 300, 30}, {400, 1200}, work, {300, 0, 700, 1200}},
+        // Fitting neither side, it takes the side with more room, as wide as
+        // that room.
+        {"a wide menu on the left: its right, narrowed", {100, 200, 1000, 220}, {640, 300}, work,
+         {1000, 200, 1280, 500}},
+        {"a wide menu on the right: its left, narrowed", {380, 200, 1270, 220}, {640, 300}, work,
+         {0, 200, 380, 500}},
+        {"a large preview beside a menu in the middle", {500, 200, 700, 220}, {960, 300}, work,
+         {700, 200, 1280, 500}},
+        {"equal room keeps the right", {440, 200, 840, 220}, {640, 300}, work, {840, 200, 1280, 500}},
+        {"a menu as wide as the work area leaves no room", {0, 200, 1280, 220}, {640, 300}, work,
+         {1280, 200, 1280, 500}},
+        {"the room is measured on the menu's own monitor", {1300, 200, 2000, 220}, {900, 300}, secondMonitor,
+         {2000, 200, 2560, 500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const POINT at = placePreviewBeside(c.item, c.size, work);
-        EXPECT_EQ(at.x, c.x);
-        EXPECT_EQ(at.y, c.y);
+        const RECT placed = placePreviewBeside(c.menu, c.preview, c.work);
+        EXPECT_EQ(placed.left, c.placed.left);
+        EXPECT_EQ(placed.top, c.placed.top);
+        EXPECT_EQ(placed.right, c.placed.right);
+        EXPECT_EQ(placed.bottom, c.placed.bottom);
+        // Beside the menu, never over it, and within the work area across.
+        EXPECT_TRUE(placed.right <= c.menu.left || placed.left >= c.menu.right);
+        EXPECT_GE(placed.left, c.work.left);
+        EXPECT_LE(placed.right, c.work.right);
     }
 }
 

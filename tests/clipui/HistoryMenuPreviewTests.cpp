@@ -28,11 +28,12 @@ int previewVariantAt(int, int, HWND)
     return g_previewTheme.variant;
 }
 
-RECT widenedByEdge(RECT rect)
+// The row's lines across the whole menu window.
+RECT acrossTheMenu(RECT row, const RECT& menu)
 {
-    rect.left -= GetSystemMetrics(SM_CXEDGE);
-    rect.right += GetSystemMetrics(SM_CXEDGE);
-    return rect;
+    row.left = menu.left;
+    row.right = menu.right;
+    return row;
 }
 
 bool sameRect(const RECT& a, const RECT& b)
@@ -74,11 +75,13 @@ TEST_F(HistoryMenuPreviewTest, HighlightedRowIsPreviewedAfterTheDelayInTheMenusL
         m_previews = RecordingPreviews();
         bool asked = false;
         RECT row = {};
+        RECT menuRect = {};
         MenuDriver driver;
         // The second row (the older entry) is selected when the menu opens.
         driver.forMenu(0).run([&](HWND menu) {
             asked = previewAsked(1);
             MenuWnd::fromWindow(menu)->itemScreenRect(1, &row);
+            GetWindowRect(menu, &menuRect);
             PostMessageW(menu, WM_KEYDOWN, VK_TAB, 1);
             PostMessageW(menu, WM_KEYDOWN, VK_SHIFT, 1);
             PostMessageW(menu, WM_KEYDOWN, VK_TAB, 1);
@@ -91,7 +94,7 @@ TEST_F(HistoryMenuPreviewTest, HighlightedRowIsPreviewedAfterTheDelayInTheMenusL
         const PreviewCall& call = m_previews.calls[0];
         EXPECT_EQ(call.kind, "entry");
         EXPECT_EQ(call.entry, older);
-        EXPECT_TRUE(sameRect(call.anchor, widenedByEdge(row)));
+        EXPECT_TRUE(sameRect(call.anchor, acrossTheMenu(row, menuRect)));
         EXPECT_EQ(call.dark, look.variant == kVariantDark);
         EXPECT_EQ(call.themeMode, look.mode);
         EXPECT_FALSE(call.layoutNow);

@@ -222,6 +222,52 @@ TEST_F(HistoryRowTest, FirstStaleRowIsRepairedOnceTheMenuIsOnScreenAndOnlyThatOn
     EXPECT_NE(texts[7].find(" (view repair pending...)\t(&8)"), std::string::npos) << texts[7];
 }
 
+TEST_F(HistoryRowTest, TrayMenusRepairTheirFirstStaleRowLikeThePopup)
+{
+    useFolders();
+    writeFolderHistory(8);
+    ASSERT_EQ(makeLongTextsStale().size(), 2u);
+    startShell();
+    struct Case
+    {
+        const char* menu;
+        LPARAM click;
+        // The menu window the rows are in: the left click's own, or the
+        // right click's "Clipboard &History", opened from its first item.
+        int rowsMenu;
+    } const cases[] = {
+        {"left-click menu", WM_LBUTTONUP, 0},
+        {"tray menu's history submenu", WM_RBUTTONUP, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        ClipboardEntry* stale = nullptr;
+        for (int i = 0; i < g_clipboardMonitor->entryCount() && stale == nullptr; ++i) {
+            if (g_clipboardMonitor->entryAt(i)->needsCacheRepair())
+                stale = g_clipboardMonitor->entryAt(i);
+        }
+        ASSERT_NE(stale, nullptr);
+        std::string row;
+        MenuDriver driver;
+        if (c.rowsMenu == 1)
+            driver.forMenu(0).key(VK_DOWN).key(VK_RIGHT);
+        driver.forMenu(c.rowsMenu).run([&](HWND menu) {
+            pumpOutsideKeysUntil([stale] { return !stale->needsCacheRepair(); }, 5000);
+            const MenuModel& model = *MenuWnd::fromWindow(menu)->model();
+            const MenuItem* item = model.findById(static_cast<uint32_t>(
+                CMD_FIRST_HISTORY_ENTRY + historyIndexOfEntryId(stale->id)));
+            row = item != nullptr ? item->text.getValueSafe() : "<no row>";
+            MenuWnd::fromWindow(menu)->close(0);
+        });
+        SendMessageW(g_hwnd, MSG_TRAY, 0, c.click);
+
+        EXPECT_FALSE(driver.watchdogFired());
+        EXPECT_FALSE(stale->needsCacheRepair());
+        EXPECT_EQ(row.find("(view repair pending...)"), std::string::npos) << row;
+        EXPECT_NE(row.find("\t("), std::string::npos) << row;
+    }
+}
+
 TEST_F(HistoryRowTest, PopupOver1024EntriesFromFoldersReadsNoPayloadBeforeItsFirstPaint)
 {
     useFolders();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,89 @@ TEST_F(SensitiveNotice, SavingAnywayRecordsTheHeldBackText)
     ASSERT_EQ(g_clipboardMonitor->entryCount(), 1);
     EXPECT_STREQ(g_clipboardMonitor->entryAt(0)->textValue().getValue(), "password=hunter2");
     EXPECT_FALSE(g_sensitivePresent);
+}
+
+namespace {
+
+// How a notice dialog's heading is laid out, as the dialog shows it.
+struct HeadingLayout
+{
+    std::wstring text;
+    // The height its text needs at its width, in its own font, and the
+    // height it has.
+    int needed = 0;
+    int height = 0;
+    // The heading overlaps no control below it, and every control lies
+    // within the dialog's client area.
+    bool clearOfOthers = true;
+    bool allInside = true;
+};
+
+HeadingLayout g_heading;
+
+RECT childRect(HWND child, HWND dialog)
+{
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void measureHeading(HWND dialog, int resource)
+{
+    HWND heading = GetDlgItem(dialog, resource == kSensitiveContentDialog ? kSensitiveTitle : kWindowsHistoryTitle);
+    g_heading = HeadingLayout();
+    wchar_t text[256] = {};
+    GetWindowTextW(heading, text, 256);
+    g_heading.text = text;
+    const RECT rect = childRect(heading, dialog);
+    g_heading.height = rect.bottom - rect.top;
+    HDC dc = GetDC(heading);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(heading, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, rect.right - rect.left, 0};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(heading, dc);
+    g_heading.needed = needed.bottom - needed.top;
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT place = childRect(child, dialog);
+        RECT overlap = {};
+        if (child != heading && place.top >= rect.top && IntersectRect(&overlap, &place, &rect))
+            g_heading.clearOfOthers = false;
+        if (place.left < client.left || place.top < client.top || place.right > client.right ||
+            place.bottom > client.bottom)
+            g_heading.allInside = false;
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+}
+
+TEST_F(SensitiveNotice, TheHeadingIsTallEnoughForItsWholeText)
+{
+    holdSensitiveText();
+    setNoticeDialogObserver(measureHeading);
+    struct Case
+    {
+        const char* dialog;
+        std::function<void()> open;
+        const wchar_t* heading;
+    } const cases[] = {
+        {"sensitive content", [] { openSensitiveContentDialog(); }, L"Sensitive content on the clipboard"},
+        {"Windows clipboard history", [] { runWindowsHistoryDialog(); }, L"Windows clipboard history is also enabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        g_heading = HeadingLayout();
+        c.open();
+        EXPECT_EQ(g_heading.text, c.heading);
+        ASSERT_GT(g_heading.needed, 0);
+        EXPECT_GE(g_heading.height, g_heading.needed);
+        EXPECT_TRUE(g_heading.clearOfOthers);
+        EXPECT_TRUE(g_heading.allInside);
+    }
 }
 
 class WindowsHistoryNotice : public SensitiveNotice

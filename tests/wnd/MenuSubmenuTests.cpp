@@ -118,7 +118,7 @@ class OpenerRemovingHost : public MenuWndHost
 public:
     void measureItem(MenuItem*, int* width, int* height, int) override { *width = *height = 0; }
     void drawItem(MenuItem*, HDC, const RECT*, unsigned, int) override {}
-    void onHighlight(MenuItem* item, const RECT*) override
+    void onHighlight(MenuItem* item, const RECT*, const RECT*) override
     {
         if (opener != nullptr && item != nullptr && item->model == opener->submenu) {
             root->removeItem(opener);

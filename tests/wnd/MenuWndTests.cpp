@@ -36,7 +36,7 @@ public:
         drawn.push_back(item->id);
         states.push_back(state);
     }
-    void onHighlight(MenuItem* item, const RECT* rect) override
+    void onHighlight(MenuItem* item, const RECT* rect, const RECT*) override
     {
         highlighted.push_back(item != nullptr ? item->id : 0);
         if (rect != nullptr)

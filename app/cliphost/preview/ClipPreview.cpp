@@ -13,6 +13,7 @@
 #include "wnd/view/PreviewGeometry.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -128,10 +129,9 @@ ClipPreview* ClipPreview::fromEntryTitled(ClipboardEntry* entry, const RECT& ite
     return preview;
 }
 
-SIZE ClipPreview::measureContent()
+SIZE ClipPreview::measureContent(const RECT& work, int widest)
 {
-    const RECT work = previewWorkArea(m_item);
-    const int widest = (work.right - work.left) / 2;
+    widest = std::clamp(widest, 0, static_cast<int>(work.right - work.left) / 2);
     const SIZE title = measurePreviewTitle(m_title, m_spacious, isPreviewBackdropAllowed(m_themeMode));
     const int titleWidth = title.cx > 0 ? std::min(static_cast<int>(title.cx) + kTitlePaddingX, widest) : 0;
     m_titleHeight = title.cy > 0 ? static_cast<int>(title.cy) + kTitlePaddingY : 0;
@@ -155,16 +155,28 @@ SIZE ClipPreview::measureContent()
                 std::min(static_cast<int>(body.cy), limit) + m_titleHeight};
 }
 
+SIZE ClipPreview::windowSize(const RECT& work, int widest)
+{
+    // Only a preview of an entry has margins around its body.
+    const PreviewMetrics margins = m_entry != nullptr ? previewMetrics(m_spacious) : PreviewMetrics{};
+    SIZE size = measureContent(work, widest - 2 * margins.marginX);
+    size.cx += 2 * margins.marginX;
+    size.cy += 2 * margins.marginY;
+    return size;
+}
+
 RECT ClipPreview::windowRect()
 {
-    SIZE size = measureContent();
-    if (m_entry != nullptr) {
-        const PreviewMetrics metrics = previewMetrics(m_spacious);
-        size.cx += 2 * metrics.marginX;
-        size.cy += 2 * metrics.marginY;
-    }
-    const POINT at = placePreviewBeside(m_item, size, previewWorkArea(m_item));
-    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+    const RECT work = previewWorkArea(m_item);
+    const SIZE size = windowSize(work, INT_MAX);
+    const RECT placed = placePreviewBeside(m_item, size, work);
+    const int room = placed.right - placed.left;
+    if (room >= size.cx)
+        return placed;
+    // Narrowed to the room beside the menu: measured again for it, the lines
+    // and the picture fit the narrower window instead of running past its
+    // edge.
+    return placePreviewBeside(m_item, windowSize(work, room), work);
 }
 
 void ClipPreview::cycleView(bool backwards)

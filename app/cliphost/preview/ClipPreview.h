@@ -72,8 +72,11 @@ public:
     PreviewView viewState();
 
     // Measuring and placement (ClipPreview.cpp): the content size in pixels
-    // (the title band and the body without margins).
-    SIZE measureContent();
+    // (the title band and the body without margins), and the window's with
+    // its margins; either no wider than widest where it can be, and never
+    // wider than half the work area.
+    SIZE measureContent(const RECT& work, int widest);
+    SIZE windowSize(const RECT& work, int widest);
     RECT windowRect();
 
     // The window (ClipPreviewWindow.cpp).

@@ -6,11 +6,9 @@
 #include "clipui/about/LinkButton.h"
 #include "clipui/about/TextDialog.h"
 
-#include <string>
-#include <vector>
-
 namespace {
 
+// The plug-in's own description grows by at most this many lines.
 constexpr int kMaxGrowthLines = 8;
 
 DialogHeaderStyle g_pluginAboutHeader;
@@ -48,7 +46,7 @@ void initPluginAbout(HWND dialog, const PluginAboutInfo& info)
             SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(linkButtonProc)));
     }
     g_pluginAboutHeader = applyDialogHeaderStyle(dialog, kPluginName, kPluginIcon);
-    growTextToFit(dialog);
+    growTextToFit(dialog, kPluginDescription, kMaxGrowthLines);
     SetForegroundWindow(dialog);
 }
 
@@ -79,66 +77,6 @@ INT_PTR CALLBACK pluginAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
-RECT childRectInParent(HWND child, HWND parent)
-{
-    RECT rect = {};
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-// The height the text needs at the control's width, and the height of one
-// line, in the control's font.
-void measureDescription(HWND control, int width, int& needed, int& lineHeight)
-{
-    HDC dc = GetDC(control);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
-    const std::wstring text = controlText(control);
-    RECT bounds = {0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    if (previous != nullptr)
-        SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    needed = bounds.bottom - bounds.top;
-    lineHeight = metrics.tmHeight;
-}
-
-}
-
-void growTextToFit(HWND dialog)
-{
-    HWND text = GetDlgItem(dialog, kPluginDescription);
-    if (text == nullptr)
-        return;
-    const RECT rect = childRectInParent(text, dialog);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    int needed = 0;
-    int lineHeight = 0;
-    measureDescription(text, width, needed, lineHeight);
-    if (needed <= height)
-        return;
-    int extra = needed - height;
-    if (extra > kMaxGrowthLines * lineHeight)
-        extra = kMaxGrowthLines * lineHeight;
-
-    std::vector<HWND> below;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child != text && childRectInParent(child, dialog).top >= rect.bottom)
-            below.push_back(child);
-    }
-    SetWindowPos(text, nullptr, 0, 0, width, height + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (HWND child : below) {
-        const RECT place = childRectInParent(child, dialog);
-        SetWindowPos(child, nullptr, place.left, place.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    RECT frame = {};
-    GetWindowRect(dialog, &frame);
-    SetWindowPos(dialog, nullptr, frame.left, frame.top - extra / 2, frame.right - frame.left,
-                 frame.bottom - frame.top + extra, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void showPluginAboutInfo(HWND owner, const PluginAboutInfo& info)

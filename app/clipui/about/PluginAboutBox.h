@@ -20,8 +20,3 @@ struct PluginAboutInfo
 // Runs the box modally. The "Licenses" link shows only when the plug-in
 // gave a licence text.
 void showPluginAboutInfo(HWND owner, const PluginAboutInfo& info);
-
-// Makes the plug-in's descriptive text as tall as it needs, by at most 8
-// lines of its font: the controls below it move down, and the dialog grows,
-// half of it upwards so it stays centred.
-void growTextToFit(HWND dialog);

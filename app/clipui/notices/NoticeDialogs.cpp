@@ -16,6 +16,10 @@ namespace {
 
 NoticeDialogObserver g_noticeDialogObserver = nullptr;
 
+// The large bold heading wraps where its line is too long for the dialog;
+// it grows to show the lines it wraps to, at most this many more.
+constexpr int kHeadingGrowthLines = 2;
+
 void setControlText(HWND dialog, int control, const char* text)
 {
     const EncodedStr wide(text);
@@ -23,12 +27,13 @@ void setControlText(HWND dialog, int control, const char* text)
 }
 
 // The shell's dialog look: its icons, and the header it keeps until the
-// dialog is destroyed.
+// dialog is destroyed, as tall as its text.
 void applyShellLook(HWND dialog, int titleId, int iconId)
 {
     setWindowIcons(dialog);
     auto* header = new DialogHeaderStyle(applyDialogHeaderStyle(dialog, titleId, iconId));
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(header));
+    growTextToFit(dialog, titleId, kHeadingGrowthLines);
 }
 
 void releaseShellLook(HWND dialog)

@@ -73,13 +73,7 @@ void trackTrayMenu(ClipboardUI& ui, MenuModel& model, const MenuModel& rowsModel
     params.digitIdHi = CMD_LAST_HISTORY_ENTRY;
     params.host = &host;
     resolveMenuAppearance(&params);
-    ++g_menuDepth;
-    {
-        MenuWnd menu;
-        menu.trackPopup(&model, params);
-    }
-    --g_menuDepth;
-    ui.hidePreview();
+    ui.trackHistoryRows(model, params, host);
     pluginMenuHooks().resetHandlers();
     trimWorkingSet();
 }

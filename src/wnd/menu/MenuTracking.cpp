@@ -244,13 +244,15 @@ void MenuWnd::reportHighlight()
     RECT rect;
     if (item != nullptr && itemScreenRect(index, &rect)) {
         NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT, index + 1);
+        RECT window;
+        GetWindowRect(m_hwnd, &window);
         if (m_host != nullptr)
-            m_host->onHighlight(item, &rect);
+            m_host->onHighlight(item, &rect, &window);
         return;
     }
     NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
     if (m_host != nullptr)
-        m_host->onHighlight(nullptr, nullptr);
+        m_host->onHighlight(nullptr, nullptr, nullptr);
 }
 
 int MenuWnd::selectedIndex() const

@@ -1,6 +1,6 @@
 #include "wnd/menu/MenuWndHost.h"
 
-void MenuWndHost::onHighlight(MenuItem*, const RECT*)
+void MenuWndHost::onHighlight(MenuItem*, const RECT*, const RECT*)
 {
 }
 

@@ -22,8 +22,10 @@ class MenuWndHost
 public:
     virtual void measureItem(MenuItem* item, int* width, int* height, int dpi) = 0;
     virtual void drawItem(MenuItem* item, HDC hdc, const RECT* rect, unsigned state, int dpi) = 0;
-    // item and its screen rectangle, or null and null when nothing is.
-    virtual void onHighlight(MenuItem* item, const RECT* screenRect);
+    // item, its screen rectangle and that of the menu window showing it
+    // (whatever goes beside the menu keeps off it), or null, null and null
+    // when nothing is.
+    virtual void onHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect);
     // A command id that answers a typed character, -1 for none.
     virtual int commandForChar(int c);
     virtual void onKey(int virtualKey, bool shiftDown);

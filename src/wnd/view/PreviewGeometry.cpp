@@ -18,18 +18,21 @@ int previewBodyLimit(int workHeight, int titleHeight)
     return std::max(1, workHeight * 3 / 4 - titleHeight);
 }
 
-POINT placePreviewBeside(const RECT& item, SIZE size, const RECT& work)
+RECT placePreviewBeside(const RECT& anchor, SIZE size, const RECT& work)
 {
-    POINT at;
-    at.y = item.top;
-    if (item.top + size.cy > work.bottom)
-        at.y = item.bottom - size.cy;
-    at.y = std::max(at.y, work.top);
-    at.x = item.right;
-    if (item.right + size.cx > work.right)
-        at.x = item.left - size.cx;
-    at.x = std::max(at.x, work.left);
-    return at;
+    const LONG roomRight = std::max(0L, work.right - anchor.right);
+    const LONG roomLeft = std::max(0L, anchor.left - work.left);
+    const bool right = size.cx <= roomRight || roomRight >= roomLeft;
+    const LONG width = std::min(size.cx, right ? roomRight : roomLeft);
+    RECT placed;
+    placed.left = right ? anchor.right : anchor.left - width;
+    placed.right = placed.left + width;
+    placed.top = anchor.top;
+    if (anchor.top + size.cy > work.bottom)
+        placed.top = anchor.bottom - size.cy;
+    placed.top = std::max(placed.top, work.top);
+    placed.bottom = placed.top + size.cy;
+    return placed;
 }
 
 RECT previewWorkArea(const RECT& item)

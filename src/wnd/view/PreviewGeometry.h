@@ -14,11 +14,14 @@ SIZE previewPictureBox(int width, int height, int widest, int heightLimit);
 // height less the title, at least 1.
 int previewBodyLimit(int workHeight, int titleHeight);
 
-// The top-left corner of a window of size beside the item: right of it,
-// or left when it would pass the work area's right; level with its top, or
-// with its bottom when it would pass the work area's bottom; never above or
-// left of the work area.
-POINT placePreviewBeside(const RECT& item, SIZE size, const RECT& work);
+// The rectangle of a window of size beside the anchor (the highlighted
+// item's lines across its whole menu), never over it: right of it when it
+// fits there, else on the side with more room (the right on a tie), no
+// wider than that room, so a wide menu or a large preview narrows the
+// preview instead of covering the menu; level with the item's top, or with
+// its bottom when it would pass the work area's bottom; never above the
+// work area.
+RECT placePreviewBeside(const RECT& anchor, SIZE size, const RECT& work);
 
 // The work area of the monitor the rectangle lies on, else the primary
 // one's.

@@ -16,6 +16,8 @@
 #include "fixtures/menu/MenuDriver.h"
 #include "wnd/RecordingComposition.h"
 #include "wnd/Windows11Look.h"
+#include "wnd/menu/MenuMetrics.h"
+#include "wnd/menu/MenuText.h"
 #include "wnd/theme/ThemeResolution.h"
 #include "wnd/view/PreviewGeometry.h"
 
@@ -129,6 +131,7 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
     HWND first = nullptr;
     HWND second = nullptr;
     RECT row = {};
+    RECT menuRect = {};
     RECT shown = {};
     std::wstring title;
     LONG_PTR exStyle = 0;
@@ -141,6 +144,7 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
             pumpOutsideKeysUntil([] { return previewWindowNow() != nullptr; }, 5000);
             first = previewWindowNow();
             MenuWnd::fromWindow(menu)->itemScreenRect(1, &row);
+            GetWindowRect(menu, &menuRect);
             shown = windowRectOf(first);
             wchar_t text[64] = {};
             GetWindowTextW(first, text, 64);
@@ -162,10 +166,9 @@ TEST_F(PreviewWindowTest, TheHighlightedEntryIsPreviewedBesideItUntilTheHighligh
     EXPECT_NE(exStyle & WS_EX_TOPMOST, 0);
     EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0);
     EXPECT_FALSE(activated);
-    // Beside the row, which the anchor widens by an edge on either side.
-    const int edge = GetSystemMetrics(SM_CXEDGE);
-    EXPECT_TRUE(shown.left == row.right + edge || shown.right == row.left - edge)
-        << shown.left << " " << shown.right << " / " << row.left << " " << row.right;
+    // Beside the menu the row is in, off its frame.
+    EXPECT_TRUE(shown.left == menuRect.right || shown.right == menuRect.left)
+        << shown.left << " " << shown.right << " / " << menuRect.left << " " << menuRect.right;
     EXPECT_TRUE(shown.top == row.top || shown.bottom == row.bottom);
     EXPECT_TRUE(firstGone);
     // The newer entry's own preview came after the highlight moved up.
@@ -198,6 +201,61 @@ TEST_F(PreviewWindowTest, BesideTheItemLevelWithItsTopOrOnItsLeftNearTheEdge)
         EXPECT_EQ(c.toTheLeft ? shown.right : shown.left, c.toTheLeft ? c.item.left : c.item.right);
         EXPECT_EQ(c.bottomAligned ? shown.bottom : shown.top, c.bottomAligned ? c.item.bottom : c.item.top);
         EXPECT_TRUE(IsWindowVisible(preview->window()));
+    }
+}
+
+TEST_F(PreviewWindowTest, BesideAWideMenuTheLargePreviewNarrowsInsteadOfCoveringIt)
+{
+    // A 3000-character line: its preview wants half the work area.
+    std::string line;
+    while (line.size() < 3000)
+        line += "wide preview line ";
+    line.resize(3000);
+    addText(line);
+    addText(kNewerText);
+    ASSERT_NE(m_writer.writeText(kNewerText), 0u);
+    const RECT work = previewWorkArea(kAnchor);
+    const int workWidth = work.right - work.left;
+    // Rows cut to as many characters as take two thirds of the work area:
+    // the menu then leaves less room on either side than the preview wants.
+    {
+        ScopedScreenDC screen(GetDC(nullptr));
+        const ScopedSelectObject font(screen.get(), getMenuFont(false, GetDeviceCaps(screen.get(), LOGPIXELSX)));
+        int characters = 1;
+        while (characters < 3000 &&
+               measureMenuTextPart(screen.get(), String(line.substr(0, characters).c_str())).cx < workWidth * 2 / 3)
+            ++characters;
+        g_settings.menuwidth = characters;
+    }
+    struct Case
+    {
+        const char* where;
+        int placement;
+    } const cases[] = {
+        {"menu at the top left", 1},
+        {"menu at the top right", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        g_settings.popupplacement = c.placement;
+        RECT menu = {};
+        RECT shown = {};
+        MenuDriver driver;
+        // The second row (the long line) is highlighted when the menu opens.
+        driver.forMenu(0).run([&](HWND window) {
+            pumpOutsideKeysUntil([] { return previewWindowNow() != nullptr; }, 5000);
+            GetWindowRect(window, &menu);
+            shown = windowRectOf(previewWindowNow());
+            MenuWnd::fromWindow(window)->close(0);
+        });
+        pressHistoryHotkey();
+
+        ASSERT_GT(menu.right - menu.left, workWidth / 2) << "the menu is not wide enough to test";
+        ASSERT_GT(shown.right, shown.left) << "no preview shown";
+        EXPECT_TRUE(shown.right <= menu.left || shown.left >= menu.right)
+            << "preview " << shown.left << ".." << shown.right << " over menu " << menu.left << ".." << menu.right;
+        EXPECT_GE(shown.left, work.left);
+        EXPECT_LE(shown.right, work.right);
     }
 }
 
