@@ -53,6 +53,16 @@ SIZE measureInFont(HDC dc, HFONT font, const char* text)
     return measureMenuTextPart(dc, String(text));
 }
 
+// Rows are drawn in the fonts they were measured in, selected here:
+// drawMenuItemText keeps a TrueType font the DC already holds, and the menu
+// window's DC may hold one of its own (under Wine a large bold one), which
+// would overrun the measured width and the accelerator column.
+void drawRowText(HDC hdc, HFONT font, const char* text, const RECT& rect, unsigned flags, COLORREF color, int dpi)
+{
+    const ScopedSelectObject selected(hdc, font);
+    drawMenuItemText(hdc, text, &rect, flags, color, dpi);
+}
+
 unsigned prefixFlag()
 {
     return menuUnderlinesVisible() ? 0u : static_cast<unsigned>(kMenuTextHidePrefix);
@@ -309,13 +319,11 @@ void QuiboHistoryMenuHost::drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect
     RECT text = content;
     if (!disabled)
         text.right -= acceleratorColumnWidth(dpi);
-    {
-        const ScopedSelectObject italic(hdc, italicFont(dpi));
-        drawMenuItemText(hdc, disabled ? item->text.getValue() : kUnrecordedRowText, &text,
-                         prefixFlag() | kMenuTextEllipsis, color, dpi);
-    }
+    drawRowText(hdc, italicFont(dpi), disabled ? item->text.getValue() : kUnrecordedRowText, text,
+                prefixFlag() | kMenuTextEllipsis, color, dpi);
     if (!disabled)
-        drawMenuItemText(hdc, kLiveRowAccelerator, &content, prefixFlag() | kMenuTextRight, color, dpi);
+        drawRowText(hdc, getMenuFont(false, dpi), kLiveRowAccelerator, content, prefixFlag() | kMenuTextRight, color,
+                    dpi);
 }
 
 void QuiboHistoryMenuHost::measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
@@ -352,6 +360,7 @@ void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC h
     const MenuTextParts parts = splitMenuText(item->text.getValue());
     RECT body = content;
     body.right -= acceleratorColumnWidth(dpi);
+    const HFONT font = getMenuFont(false, dpi);
 
     int sourceWidth = 0;
     int sourceHeight = 0;
@@ -359,8 +368,8 @@ void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC h
     // gives the entry a thumbnail.
     if (!pictureSource(entry, &sourceWidth, &sourceHeight) ||
         !drawRowPicture(entry, hdc, body, sourceWidth, sourceHeight, dpi))
-        drawMenuItemText(hdc, parts.left.getValue(), &body, prefixFlag() | kMenuTextEllipsis, color, dpi);
-    drawMenuItemText(hdc, parts.right.getValue(), &content, prefixFlag() | kMenuTextRight, color, dpi);
+        drawRowText(hdc, font, parts.left.getValue(), body, prefixFlag() | kMenuTextEllipsis, color, dpi);
+    drawRowText(hdc, font, parts.right.getValue(), content, prefixFlag() | kMenuTextRight, color, dpi);
 }
 
 void QuiboHistoryMenuHost::noteStaleRow(ClipboardEntry* entry, MenuItem* item)
