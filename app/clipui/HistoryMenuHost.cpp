@@ -266,7 +266,7 @@ void QuiboHistoryMenuHost::measureItem(MenuItem* item, int* width, int* height, 
         measureLiveRow(item, width, height, dpi);
     } else if (isHistoryRow(item)) {
         if (ClipboardEntry* entry = historyRowEntry(item))
-            measureHistoryRow(entry, item, width, height, dpi);
+            measureRow(entry, item, width, height, dpi, RowNumber::Shown);
         else
             *width = *height = 0;
     } else {
@@ -288,17 +288,18 @@ void QuiboHistoryMenuHost::drawItem(MenuItem* item, HDC hdc, const RECT* rect, u
     }
 }
 
+// A hosted entry has no place in the history, so its row has no number and
+// no accelerator column.
 void QuiboHistoryMenuHost::measureEntryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
 {
-    measureHistoryRow(entry, item, width, height, dpi);
+    measureRow(entry, item, width, height, dpi, RowNumber::None);
 }
 
 void QuiboHistoryMenuHost::drawEntryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect,
                                         unsigned state, int dpi)
 {
-    // A hosted entry is not in the history, whose view repair runs for
-    // history rows only.
-    paintRow(entry, item, hdc, rect, state, dpi);
+    // The view repair runs for history rows only.
+    paintRow(entry, item, hdc, rect, state, dpi, RowNumber::None);
 }
 
 void QuiboHistoryMenuHost::measureLiveRow(MenuItem* item, int* width, int* height, int dpi)
@@ -326,10 +327,16 @@ void QuiboHistoryMenuHost::drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect
                     dpi);
 }
 
-void QuiboHistoryMenuHost::measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
+int QuiboHistoryMenuHost::numberColumnWidth(RowNumber number, int dpi)
+{
+    return number == RowNumber::Shown ? acceleratorColumnWidth(dpi) : 0;
+}
+
+void QuiboHistoryMenuHost::measureRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi,
+                                      RowNumber number)
 {
     const MenuItemMetrics& m = metricsFor(dpi);
-    const int column = acceleratorColumnWidth(dpi);
+    const int column = numberColumnWidth(number, dpi);
     int sourceWidth = 0;
     int sourceHeight = 0;
     if (pictureSource(entry, &sourceWidth, &sourceHeight)) {
@@ -348,18 +355,18 @@ void QuiboHistoryMenuHost::drawHistoryRow(ClipboardEntry* entry, MenuItem* item,
                                           unsigned state, int dpi)
 {
     noteStaleRow(entry, item);
-    paintRow(entry, item, hdc, rect, state, dpi);
+    paintRow(entry, item, hdc, rect, state, dpi, RowNumber::Shown);
 }
 
 void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state,
-                                    int dpi)
+                                    int dpi, RowNumber number)
 {
     const RowCanvas row = beginRow(item, hdc, rect, state, dpi);
     const RECT& content = row.content;
     const COLORREF color = row.color;
     const MenuTextParts parts = splitMenuText(item->text.getValue());
     RECT body = content;
-    body.right -= acceleratorColumnWidth(dpi);
+    body.right -= numberColumnWidth(number, dpi);
     const HFONT font = getMenuFont(false, dpi);
 
     int sourceWidth = 0;
@@ -369,7 +376,8 @@ void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC h
     if (!pictureSource(entry, &sourceWidth, &sourceHeight) ||
         !drawRowPicture(entry, hdc, body, sourceWidth, sourceHeight, dpi))
         drawRowText(hdc, font, parts.left.getValue(), body, prefixFlag() | kMenuTextEllipsis, color, dpi);
-    drawRowText(hdc, font, parts.right.getValue(), content, prefixFlag() | kMenuTextRight, color, dpi);
+    if (number == RowNumber::Shown)
+        drawRowText(hdc, font, parts.right.getValue(), content, prefixFlag() | kMenuTextRight, color, dpi);
 }
 
 void QuiboHistoryMenuHost::noteStaleRow(ClipboardEntry* entry, MenuItem* item)

@@ -28,7 +28,8 @@ SIZE historyPictureSize(int sourceWidth, int sourceHeight, int proposedHeight, i
 // row carries its entry's id as user data: an entry that left the history
 // meanwhile is neither measured nor drawn. Items of plug-ins are theirs to
 // draw, but for those showing an entry a plug-in hosts, which are drawn like
-// history rows; plug-ins hear of their items' highlights. UI thread only.
+// history rows without a number; plug-ins hear of their items' highlights.
+// UI thread only.
 class QuiboHistoryMenuHost : public QuiboPluginMenuHost
 {
 public:
@@ -60,9 +61,18 @@ protected:
 private:
     void measureLiveRow(MenuItem* item, int* width, int* height, int dpi);
     void drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
-    void measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi);
+    // History rows show their number in the accelerator column; rows of
+    // entries that plug-ins host have neither.
+    enum class RowNumber
+    {
+        Shown,
+        None,
+    };
+    int numberColumnWidth(RowNumber number, int dpi);
+    void measureRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi, RowNumber number);
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
-    void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
+    void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi,
+                  RowNumber number);
     // Arms the preview of the highlighted row, or hides the preview.
     void previewHighlight(MenuItem* item, const RECT* screenRect);
     HFONT italicFont(int dpi);

@@ -8,6 +8,7 @@
 #include "clipui/HistoryMenuHost.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -193,6 +194,32 @@ private:
     ScopedGdiObject<HBITMAP> m_bitmap;
     const uint32_t* m_pixels = nullptr;
     bool m_foreignTrueType = false;
+};
+
+// Plug-in menus whose one item, CMD_FIRST_PLUGIN_ITEM, shows an entry a
+// plug-in hosts; installed for the object's life.
+class OneHostedEntryItem : public PluginMenuHooks
+{
+public:
+    explicit OneHostedEntryItem(std::shared_ptr<ClipboardEntry> entry)
+        : m_entry(std::move(entry)), m_previous(setPluginMenuHooks(this))
+    {
+    }
+    ~OneHostedEntryItem() override { setPluginMenuHooks(m_previous); }
+    OneHostedEntryItem(const OneHostedEntryItem&) = delete;
+    OneHostedEntryItem& operator=(const OneHostedEntryItem&) = delete;
+
+    bool entryItem(int commandId, std::shared_ptr<ClipboardEntry>* entry) override
+    {
+        if (commandId != CMD_FIRST_PLUGIN_ITEM)
+            return false;
+        *entry = m_entry;
+        return true;
+    }
+
+private:
+    std::shared_ptr<ClipboardEntry> m_entry;
+    PluginMenuHooks* m_previous;
 };
 
 // A row measured, then drawn at that width and, for comparison, wider.
@@ -422,6 +449,27 @@ TEST_F(HistoryRowTest, RowsAreDrawnInTheFontTheyWereMeasuredInWhateverFontTheDcH
         SCOPED_TRACE(testing::Message() << c.name << " at " << c.dpi << " dpi");
         MenuModel model;
         MenuItem* item = model.appendOwnerDrawnItem(c.id, c.text, c.flags, entry->id);
+        checkRowDrawnAsMeasured(host, item, c);
+    }
+}
+
+TEST_F(HistoryRowTest, AHostedEntryRowHasNoNumberColumn)
+{
+    startShell();
+    g_settings.usegfxmenu = 0;
+    // An entry of the history stands in for one a plug-in hosts: the host
+    // draws both from the entry alone.
+    ClipboardEntry* entry = addText("hosted by a plug-in");
+    const OneHostedEntryItem hooks(g_clipboardMonitor->sharedEntryFor(entry));
+    const MenuAppearance classic = {static_cast<uint32_t>(kThemeClassicPalette), 1, true, false};
+    const ScopedMenuAppearance appearance(classic);
+    QuiboHistoryMenuHost host(m_ui, nullptr, 12);
+
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const RowCase c = {"hosted entry row", CMD_FIRST_PLUGIN_ITEM, "hosted by a plug-in", kMenuItemOwnAlpha, dpi, false};
+        MenuModel model;
+        MenuItem* item = model.appendOwnerDrawnItem(c.id, c.text, c.flags);
         checkRowDrawnAsMeasured(host, item, c);
     }
 }
