@@ -419,40 +419,46 @@ void QuiboHistoryMenuHost::runViewRepair()
 
 void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect)
 {
-    const int commandId = item != nullptr ? static_cast<int>(item->id) : 0;
-    previewHighlight(item, screenRect);
+    // A row that stands for an entry is previewed, and it is no plug-in's
+    // own item even when a plug-in hosts the entry: the plug-in highlight
+    // ends there.
+    const bool entryRow = previewHighlight(item, screenRect);
+    const int commandId = item != nullptr && !entryRow ? static_cast<int>(item->id) : 0;
     // Last: a plug-in hearing of its item may change the menu, the item
     // included.
     pluginMenuHooks().highlightItem(commandId, screenRect);
 }
 
-void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect)
+bool QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect)
 {
     // The preview of the live row shows this as its title.
     if (m_live != nullptr && m_live->state == LiveNotRecorded && m_live->entry)
         m_live->entry->menuText = kUnrecordedRowText;
-    if (m_ui == nullptr)
-        return;
     if (item != nullptr && screenRect != nullptr) {
         RECT anchor = *screenRect;
         const int edge = GetSystemMetrics(SM_CXEDGE);
         anchor.left -= edge;
         anchor.right += edge;
         if (isLiveRow(item) && m_live != nullptr && m_live->state == LiveNotRecorded) {
-            m_ui->armTransientPreview(m_live->entry.get(), notRecordedStatusText(*m_live).getValueSafe(), anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armTransientPreview(m_live->entry.get(), notRecordedStatusText(*m_live).getValueSafe(), anchor);
+            return true;
         }
         if (ClipboardEntry* entry = historyRowEntry(item)) {
-            m_ui->armEntryPreview(g_clipboardMonitor->sharedEntryFor(entry), anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armEntryPreview(g_clipboardMonitor->sharedEntryFor(entry), anchor);
+            return true;
         }
         std::shared_ptr<ClipboardEntry> hosted;
         if (pluginMenuHooks().entryItem(static_cast<int>(item->id), &hosted) && hosted) {
-            m_ui->armHostedEntryPreview(hosted, anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armHostedEntryPreview(hosted, anchor);
+            return true;
         }
     }
-    m_ui->hidePreview();
+    if (m_ui != nullptr)
+        m_ui->hidePreview();
+    return false;
 }
 
 void QuiboHistoryMenuHost::onKey(int virtualKey, bool shiftDown)

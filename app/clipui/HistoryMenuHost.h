@@ -28,8 +28,8 @@ SIZE historyPictureSize(int sourceWidth, int sourceHeight, int proposedHeight, i
 // row carries its entry's id as user data: an entry that left the history
 // meanwhile is neither measured nor drawn. Items of plug-ins are theirs to
 // draw, but for those showing an entry a plug-in hosts, which are drawn like
-// history rows without a number; plug-ins hear of their items' highlights.
-// UI thread only.
+// history rows without a number and previewed like them; plug-ins hear of
+// the highlights of their other items. UI thread only.
 class QuiboHistoryMenuHost : public QuiboPluginMenuHost
 {
 public:
@@ -73,8 +73,10 @@ private:
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
     void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi,
                   RowNumber number);
-    // Arms the preview of the highlighted row, or hides the preview.
-    void previewHighlight(MenuItem* item, const RECT* screenRect);
+    // Arms the preview of the highlighted row, or hides the preview; true
+    // when the row stands for an entry (the live one, a history entry or
+    // one a plug-in hosts).
+    bool previewHighlight(MenuItem* item, const RECT* screenRect);
     HFONT italicFont(int dpi);
     // A screen DC for measuring and the item metrics of a dpi, kept for the
     // menu's life: a large history measures a thousand rows.
