@@ -66,6 +66,16 @@ RECT previewAnchor(const RECT& row, const RECT* menu)
     return anchor;
 }
 
+// Rows are drawn in the fonts they were measured in, selected here:
+// drawMenuItemText keeps a TrueType font the DC already holds, and the menu
+// window's DC may hold one of its own (under Wine a large bold one), which
+// would overrun the measured width and the accelerator column.
+void drawRowText(HDC hdc, HFONT font, const char* text, const RECT& rect, unsigned flags, COLORREF color, int dpi)
+{
+    const ScopedSelectObject selected(hdc, font);
+    drawMenuItemText(hdc, text, &rect, flags, color, dpi);
+}
+
 unsigned prefixFlag()
 {
     return menuUnderlinesVisible() ? 0u : static_cast<unsigned>(kMenuTextHidePrefix);
@@ -269,7 +279,7 @@ void QuiboHistoryMenuHost::measureItem(MenuItem* item, int* width, int* height, 
         measureLiveRow(item, width, height, dpi);
     } else if (isHistoryRow(item)) {
         if (ClipboardEntry* entry = historyRowEntry(item))
-            measureHistoryRow(entry, item, width, height, dpi);
+            measureRow(entry, item, width, height, dpi, RowNumber::Shown);
         else
             *width = *height = 0;
     } else {
@@ -291,17 +301,18 @@ void QuiboHistoryMenuHost::drawItem(MenuItem* item, HDC hdc, const RECT* rect, u
     }
 }
 
+// A hosted entry has no place in the history, so its row has no number and
+// no accelerator column.
 void QuiboHistoryMenuHost::measureEntryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
 {
-    measureHistoryRow(entry, item, width, height, dpi);
+    measureRow(entry, item, width, height, dpi, RowNumber::None);
 }
 
 void QuiboHistoryMenuHost::drawEntryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect,
                                         unsigned state, int dpi)
 {
-    // A hosted entry is not in the history, whose view repair runs for
-    // history rows only.
-    paintRow(entry, item, hdc, rect, state, dpi);
+    // The view repair runs for history rows only.
+    paintRow(entry, item, hdc, rect, state, dpi, RowNumber::None);
 }
 
 void QuiboHistoryMenuHost::measureLiveRow(MenuItem* item, int* width, int* height, int dpi)
@@ -322,19 +333,23 @@ void QuiboHistoryMenuHost::drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect
     RECT text = content;
     if (!disabled)
         text.right -= acceleratorColumnWidth(dpi);
-    {
-        const ScopedSelectObject italic(hdc, italicFont(dpi));
-        drawMenuItemText(hdc, disabled ? item->text.getValue() : kUnrecordedRowText, &text,
-                         prefixFlag() | kMenuTextEllipsis, color, dpi);
-    }
+    drawRowText(hdc, italicFont(dpi), disabled ? item->text.getValue() : kUnrecordedRowText, text,
+                prefixFlag() | kMenuTextEllipsis, color, dpi);
     if (!disabled)
-        drawMenuItemText(hdc, kLiveRowAccelerator, &content, prefixFlag() | kMenuTextRight, color, dpi);
+        drawRowText(hdc, getMenuFont(false, dpi), kLiveRowAccelerator, content, prefixFlag() | kMenuTextRight, color,
+                    dpi);
 }
 
-void QuiboHistoryMenuHost::measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi)
+int QuiboHistoryMenuHost::numberColumnWidth(RowNumber number, int dpi)
+{
+    return number == RowNumber::Shown ? acceleratorColumnWidth(dpi) : 0;
+}
+
+void QuiboHistoryMenuHost::measureRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi,
+                                      RowNumber number)
 {
     const MenuItemMetrics& m = metricsFor(dpi);
-    const int column = acceleratorColumnWidth(dpi);
+    const int column = numberColumnWidth(number, dpi);
     int sourceWidth = 0;
     int sourceHeight = 0;
     if (pictureSource(entry, &sourceWidth, &sourceHeight)) {
@@ -353,18 +368,19 @@ void QuiboHistoryMenuHost::drawHistoryRow(ClipboardEntry* entry, MenuItem* item,
                                           unsigned state, int dpi)
 {
     noteStaleRow(entry, item);
-    paintRow(entry, item, hdc, rect, state, dpi);
+    paintRow(entry, item, hdc, rect, state, dpi, RowNumber::Shown);
 }
 
 void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state,
-                                    int dpi)
+                                    int dpi, RowNumber number)
 {
     const RowCanvas row = beginRow(item, hdc, rect, state, dpi);
     const RECT& content = row.content;
     const COLORREF color = row.color;
     const MenuTextParts parts = splitMenuText(item->text.getValue());
     RECT body = content;
-    body.right -= acceleratorColumnWidth(dpi);
+    body.right -= numberColumnWidth(number, dpi);
+    const HFONT font = getMenuFont(false, dpi);
 
     int sourceWidth = 0;
     int sourceHeight = 0;
@@ -372,8 +388,9 @@ void QuiboHistoryMenuHost::paintRow(ClipboardEntry* entry, MenuItem* item, HDC h
     // gives the entry a thumbnail.
     if (!pictureSource(entry, &sourceWidth, &sourceHeight) ||
         !drawRowPicture(entry, hdc, body, sourceWidth, sourceHeight, dpi))
-        drawMenuItemText(hdc, parts.left.getValue(), &body, prefixFlag() | kMenuTextEllipsis, color, dpi);
-    drawMenuItemText(hdc, parts.right.getValue(), &content, prefixFlag() | kMenuTextRight, color, dpi);
+        drawRowText(hdc, font, parts.left.getValue(), body, prefixFlag() | kMenuTextEllipsis, color, dpi);
+    if (number == RowNumber::Shown)
+        drawRowText(hdc, font, parts.right.getValue(), content, prefixFlag() | kMenuTextRight, color, dpi);
 }
 
 void QuiboHistoryMenuHost::noteStaleRow(ClipboardEntry* entry, MenuItem* item)
@@ -415,37 +432,43 @@ void QuiboHistoryMenuHost::runViewRepair()
 
 void QuiboHistoryMenuHost::onHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect)
 {
-    const int commandId = item != nullptr ? static_cast<int>(item->id) : 0;
-    previewHighlight(item, screenRect, menuRect);
+    // A row that stands for an entry is previewed, and it is no plug-in's
+    // own item even when a plug-in hosts the entry: the plug-in highlight
+    // ends there.
+    const bool entryRow = previewHighlight(item, screenRect, menuRect);
+    const int commandId = item != nullptr && !entryRow ? static_cast<int>(item->id) : 0;
     // Last: a plug-in hearing of its item may change the menu, the item
     // included.
     pluginMenuHooks().highlightItem(commandId, screenRect);
 }
 
-void QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect)
+bool QuiboHistoryMenuHost::previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect)
 {
     // The preview of the live row shows this as its title.
     if (m_live != nullptr && m_live->state == LiveNotRecorded && m_live->entry)
         m_live->entry->menuText = kUnrecordedRowText;
-    if (m_ui == nullptr)
-        return;
     if (item != nullptr && screenRect != nullptr) {
         const RECT anchor = previewAnchor(*screenRect, menuRect);
         if (isLiveRow(item) && m_live != nullptr && m_live->state == LiveNotRecorded) {
-            m_ui->armTransientPreview(m_live->entry.get(), notRecordedStatusText(*m_live).getValueSafe(), anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armTransientPreview(m_live->entry.get(), notRecordedStatusText(*m_live).getValueSafe(), anchor);
+            return true;
         }
         if (ClipboardEntry* entry = historyRowEntry(item)) {
-            m_ui->armEntryPreview(g_clipboardMonitor->sharedEntryFor(entry), anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armEntryPreview(g_clipboardMonitor->sharedEntryFor(entry), anchor);
+            return true;
         }
         std::shared_ptr<ClipboardEntry> hosted;
         if (pluginMenuHooks().entryItem(static_cast<int>(item->id), &hosted) && hosted) {
-            m_ui->armHostedEntryPreview(hosted, anchor);
-            return;
+            if (m_ui != nullptr)
+                m_ui->armHostedEntryPreview(hosted, anchor);
+            return true;
         }
     }
-    m_ui->hidePreview();
+    if (m_ui != nullptr)
+        m_ui->hidePreview();
+    return false;
 }
 
 void QuiboHistoryMenuHost::onKey(int virtualKey, bool shiftDown)

@@ -28,7 +28,8 @@ SIZE historyPictureSize(int sourceWidth, int sourceHeight, int proposedHeight, i
 // row carries its entry's id as user data: an entry that left the history
 // meanwhile is neither measured nor drawn. Items of plug-ins are theirs to
 // draw, but for those showing an entry a plug-in hosts, which are drawn like
-// history rows; plug-ins hear of their items' highlights. UI thread only.
+// history rows without a number and previewed like them; plug-ins hear of
+// the highlights of their other items. UI thread only.
 class QuiboHistoryMenuHost : public QuiboPluginMenuHost
 {
 public:
@@ -60,11 +61,22 @@ protected:
 private:
     void measureLiveRow(MenuItem* item, int* width, int* height, int dpi);
     void drawLiveRow(MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
-    void measureHistoryRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi);
+    // History rows show their number in the accelerator column; rows of
+    // entries that plug-ins host have neither.
+    enum class RowNumber
+    {
+        Shown,
+        None,
+    };
+    int numberColumnWidth(RowNumber number, int dpi);
+    void measureRow(ClipboardEntry* entry, MenuItem* item, int* width, int* height, int dpi, RowNumber number);
     void drawHistoryRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
-    void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi);
-    // Arms the preview of the highlighted row, or hides the preview.
-    void previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect);
+    void paintRow(ClipboardEntry* entry, MenuItem* item, HDC hdc, const RECT& rect, unsigned state, int dpi,
+                  RowNumber number);
+    // Arms the preview of the highlighted row, or hides the preview; true
+    // when the row stands for an entry (the live one, a history entry or
+    // one a plug-in hosts).
+    bool previewHighlight(MenuItem* item, const RECT* screenRect, const RECT* menuRect);
     HFONT italicFont(int dpi);
     // A screen DC for measuring and the item metrics of a dpi, kept for the
     // menu's life: a large history measures a thousand rows.

@@ -1,12 +1,14 @@
 #include "HistoryMenuTestSupport.h"
 
 #include "base/ScopedHandles.h"
+#include "base/TopDownDibSection.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/HistoryItemLabel.h"
 #include "clipui/HistoryMenuHost.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/PluginMenuHooks.h"
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/ClipboardEntry.h"
@@ -14,8 +16,11 @@
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/clipmon/MixedHistory.h"
 #include "fixtures/menu/MenuDriver.h"
+#include "liveclipboard/LiveCaptureResult.h"
+#include "wnd/menu/MenuAppearance.h"
 #include "wnd/menu/MenuMetrics.h"
 #include "wnd/menu/MenuModel.h"
+#include "wnd/theme/ThemeResolution.h"
 
 #include <string>
 #include <vector>
@@ -105,6 +110,172 @@ protected:
     PayloadDiagnostics m_diagnostics;
     ClipboardWriter m_writer;
 };
+
+// A row as the host draws it into a 32-bit bitmap whose DC holds, before
+// the host draws, a TrueType font twice the menu font's size and bold (as
+// the menu window's DC holds one of its own under Wine).
+class DrawnRow
+{
+public:
+    DrawnRow(QuiboHistoryMenuHost& host, MenuItem* item, int width, int height, int dpi)
+        : m_width(width), m_height(height)
+    {
+        m_dc.reset(CreateCompatibleDC(nullptr));
+        void* bits = nullptr;
+        m_bitmap.reset(createTopDownDibSection(width, height, &bits));
+        if (!m_dc || !m_bitmap)
+            return;
+        m_pixels = static_cast<const uint32_t*>(bits);
+        const ScopedSelectObject bitmap(m_dc.get(), m_bitmap.get());
+        LOGFONTW other = {};
+        GetObjectW(getMenuFont(false, dpi), sizeof(other), &other);
+        other.lfHeight *= 2;
+        other.lfWeight = FW_BOLD;
+        other.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+        ScopedGdiObject<HFONT> font(CreateFontIndirectW(&other));
+        const ScopedSelectObject selected(m_dc.get(), font.get());
+        TEXTMETRICW metrics = {};
+        m_foreignTrueType = GetTextMetricsW(m_dc.get(), &metrics) && (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0 &&
+                            metrics.tmWeight >= FW_BOLD;
+        const RECT rect = {0, 0, width, height};
+        host.drawItem(item, m_dc.get(), &rect, 0, dpi);
+        GdiFlush();
+    }
+
+    bool drawn() const { return m_pixels != nullptr; }
+    bool dcHeldAnotherTrueTypeFont() const { return m_foreignTrueType; }
+
+    // Text was drawn in the column: a pixel of it differs from the row's
+    // background at the top of the column, where no text reaches.
+    bool inked(int x) const
+    {
+        for (int y = 1; y < m_height; ++y) {
+            if (pixel(x, y) != pixel(x, 0))
+                return true;
+        }
+        return false;
+    }
+    // The first and the last column with text in [from, to); -1 when none.
+    int firstInk(int from, int to) const
+    {
+        for (int x = std::max(from, 0); x < std::min(to, m_width); ++x) {
+            if (inked(x))
+                return x;
+        }
+        return -1;
+    }
+    int lastInk(int from, int to) const
+    {
+        for (int x = std::min(to, m_width) - 1; x >= std::max(from, 0); --x) {
+            if (inked(x))
+                return x;
+        }
+        return -1;
+    }
+    // The columns [from, from + count) show what the other row shows at
+    // [otherFrom, otherFrom + count).
+    bool sameColumns(int from, const DrawnRow& other, int otherFrom, int count) const
+    {
+        for (int x = 0; x < count; ++x) {
+            for (int y = 0; y < std::min(m_height, other.m_height); ++y) {
+                if (pixel(from + x, y) != other.pixel(otherFrom + x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    uint32_t pixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x] & 0xFFFFFFu; }
+
+    int m_width;
+    int m_height;
+    ScopedMemoryDC m_dc;
+    ScopedGdiObject<HBITMAP> m_bitmap;
+    const uint32_t* m_pixels = nullptr;
+    bool m_foreignTrueType = false;
+};
+
+// Plug-in menus whose one item, CMD_FIRST_PLUGIN_ITEM, shows an entry a
+// plug-in hosts; installed for the object's life.
+class OneHostedEntryItem : public PluginMenuHooks
+{
+public:
+    explicit OneHostedEntryItem(std::shared_ptr<ClipboardEntry> entry)
+        : m_entry(std::move(entry)), m_previous(setPluginMenuHooks(this))
+    {
+    }
+    ~OneHostedEntryItem() override { setPluginMenuHooks(m_previous); }
+    OneHostedEntryItem(const OneHostedEntryItem&) = delete;
+    OneHostedEntryItem& operator=(const OneHostedEntryItem&) = delete;
+
+    bool entryItem(int commandId, std::shared_ptr<ClipboardEntry>* entry) override
+    {
+        if (commandId != CMD_FIRST_PLUGIN_ITEM)
+            return false;
+        *entry = m_entry;
+        return true;
+    }
+
+private:
+    std::shared_ptr<ClipboardEntry> m_entry;
+    PluginMenuHooks* m_previous;
+};
+
+// A row measured, then drawn at that width and, for comparison, wider.
+struct RowCase
+{
+    const char* name;
+    uint32_t id;
+    const char* text;
+    uint32_t flags;
+    int dpi;
+    // The row has a number in the accelerator column.
+    bool numbered;
+};
+
+void checkRowDrawnAsMeasured(QuiboHistoryMenuHost& host, MenuItem* item, const RowCase& c)
+{
+    int width = 0;
+    int height = 0;
+    host.measureItem(item, &width, &height, c.dpi);
+    ASSERT_GT(width, 0);
+    ScopedScreenDC screen(GetDC(nullptr));
+    MenuItemMetrics m;
+    getMenuItemMetrics(screen.get(), &m, c.dpi);
+    const int column = c.numbered ? host.acceleratorColumnWidth(c.dpi) : 0;
+    const int textWidth = width - m.checkColumnWidth - m.textPadding - m.arrowColumnWidth - column;
+    const int left = m.checkColumnWidth + m.textPadding;
+
+    // Wider than measured, as in a menu with a wider row: the label ends
+    // where its measured width does and the number stays in its column.
+    const int extra = width / 2;
+    const DrawnRow wide(host, item, width + extra, height, c.dpi);
+    ASSERT_TRUE(wide.drawn());
+    ASSERT_TRUE(wide.dcHeldAnotherTrueTypeFont());
+    const int wideRight = width + extra - m.arrowColumnWidth;
+    const int split = left + textWidth + extra / 2;
+    const int labelEnd = wide.lastInk(left, split) + 1;
+    EXPECT_LE(labelEnd, left + textWidth) << "the label is wider than measured";
+    // The last glyph's ink may stop short of its advance by a pixel or two.
+    EXPECT_GE(labelEnd, left + textWidth - c.dpi / 32) << "the label is narrower than measured";
+    const int numberStart = wide.firstInk(split, wideRight);
+    if (c.numbered) {
+        EXPECT_GE(numberStart, wideRight - column) << "the number is wider than its column";
+        EXPECT_NE(numberStart, -1);
+    } else {
+        EXPECT_EQ(numberStart, -1) << "a number where there is none";
+    }
+
+    // At its measured width, as the widest row of a menu: label and number
+    // as when wider, neither drawn over the other.
+    const DrawnRow exact(host, item, width, height, c.dpi);
+    ASSERT_TRUE(exact.drawn());
+    const int exactRight = width - m.arrowColumnWidth;
+    EXPECT_TRUE(exact.sameColumns(0, wide, 0, exactRight - column)) << "the label, cut or overdrawn";
+    EXPECT_TRUE(exact.sameColumns(exactRight - column, wide, wideRight - column, column))
+        << "the number, overdrawn";
+}
 
 }
 
@@ -299,4 +470,52 @@ TEST_F(HistoryRowTest, PopupOver1024EntriesFromFoldersReadsNoPayloadBeforeItsFir
     EXPECT_EQ(FirstPaintWatch::reloads, before);
     EXPECT_EQ(rows, 1024);
     EXPECT_LE(highest, static_cast<uint32_t>(CMD_LAST_HISTORY_ENTRY));
+}
+
+TEST_F(HistoryRowTest, RowsAreDrawnInTheFontTheyWereMeasuredInWhateverFontTheDcHolds)
+{
+    startShell();
+    g_settings.usegfxmenu = 0;
+    ClipboardEntry* entry = addText("burst entry number 12");
+    const MenuAppearance classic = {static_cast<uint32_t>(kThemeClassicPalette), 1, true, false};
+    const ScopedMenuAppearance appearance(classic);
+    LiveCaptureResult live;
+    live.state = LiveNotRecorded;
+    QuiboHistoryMenuHost host(m_ui, &live, 12);
+
+    const RowCase cases[] = {
+        {"history row", CMD_FIRST_HISTORY_ENTRY, "burst entry number 12\t(&1)", kMenuItemOwnAlpha, 96, true},
+        {"history row", CMD_FIRST_HISTORY_ENTRY, "burst entry number 12\t(&1)", kMenuItemOwnAlpha, 144, true},
+        {"live row", CMD_LIVE_CLIPBOARD, "System Clipboard (unrecorded)\t(&0)",
+         kMenuItemOwnAlpha | kMenuItemRadio | kMenuItemChecked, 96, true},
+        {"live row", CMD_LIVE_CLIPBOARD, "System Clipboard (unrecorded)\t(&0)",
+         kMenuItemOwnAlpha | kMenuItemRadio | kMenuItemChecked, 144, true},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.dpi << " dpi");
+        MenuModel model;
+        MenuItem* item = model.appendOwnerDrawnItem(c.id, c.text, c.flags, entry->id);
+        checkRowDrawnAsMeasured(host, item, c);
+    }
+}
+
+TEST_F(HistoryRowTest, AHostedEntryRowHasNoNumberColumn)
+{
+    startShell();
+    g_settings.usegfxmenu = 0;
+    // An entry of the history stands in for one a plug-in hosts: the host
+    // draws both from the entry alone.
+    ClipboardEntry* entry = addText("hosted by a plug-in");
+    const OneHostedEntryItem hooks(g_clipboardMonitor->sharedEntryFor(entry));
+    const MenuAppearance classic = {static_cast<uint32_t>(kThemeClassicPalette), 1, true, false};
+    const ScopedMenuAppearance appearance(classic);
+    QuiboHistoryMenuHost host(m_ui, nullptr, 12);
+
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const RowCase c = {"hosted entry row", CMD_FIRST_PLUGIN_ITEM, "hosted by a plug-in", kMenuItemOwnAlpha, dpi, false};
+        MenuModel model;
+        MenuItem* item = model.appendOwnerDrawnItem(c.id, c.text, c.flags);
+        checkRowDrawnAsMeasured(host, item, c);
+    }
 }

@@ -246,27 +246,32 @@ TEST_F(PluginMenuWindowTest, AnOwnerDrawnPluginItemIsMeasuredAndDrawnByItsPlugin
     EXPECT_EQ(row.bottom - row.top, 33);
 }
 
-TEST_F(PluginMenuWindowTest, AHighlightedHostedEntryItemIsPreviewedAndItsPluginHearsOfIt)
+TEST_F(PluginMenuWindowTest, AHighlightedHostedEntryItemIsPreviewedAndEndsThePluginHighlight)
 {
     addText("a history row");
     void* entry = hostedRedPicture();
     ASSERT_NE(entry, nullptr);
-    m_lab.script(0, labBuild({labEntryItem(5, entry, nullptr)}));
+    m_lab.script(0, labBuild({labItem(QuiboMenuHandler::APPEND_ITEM, 7, "Lab item"), labEntryItem(5, entry, nullptr)}));
+    size_t previewsOfEntry = 0;
     MenuDriver driver;
+    // The entry's item, the plug-in's own item above it, the entry's again.
     driver.forMenu(0)
         .key(VK_END)
         .run([&](HWND) {
             pumpOutsideKeysUntil([this] { return !m_previews.calls.empty(); }, 5000);
+            previewsOfEntry = m_previews.calls.size();
         })
+        .key(VK_UP)
+        .key(VK_DOWN)
         .key(VK_ESCAPE);
     pressHistoryHotkey();
 
-    ASSERT_FALSE(m_previews.calls.empty());
-    EXPECT_EQ(m_previews.calls.back().kind, "snapshot");
+    ASSERT_EQ(previewsOfEntry, 1u);
+    EXPECT_EQ(m_previews.calls[0].kind, "snapshot");
     const std::vector<MenuLabEvent> highlighted = m_lab.events(80);
-    ASSERT_FALSE(highlighted.empty());
-    EXPECT_EQ(highlighted.back().id, 5);
-    EXPECT_EQ(m_lab.events(90).size(), 1u) << "the end of the menu ends the highlight";
+    ASSERT_EQ(highlighted.size(), 1u) << "the entry's item is no item of the plug-in's own";
+    EXPECT_EQ(highlighted[0].id, 7);
+    EXPECT_EQ(m_lab.events(90).size(), 1u) << "the entry's item ends the highlight of the plug-in's own item";
 }
 
 TEST_F(PluginMenuWindowTest, ACharacterTypedInTheMenuChoosesThePluginItemItsPluginNames)
