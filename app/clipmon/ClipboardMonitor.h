@@ -56,6 +56,7 @@ class HistorySnapshotData;
 struct ClipWriteResult;
 struct LiveCaptureResult;
 enum class HistoryLoadKind : int;
+enum class LegacyFileReferences : int;
 struct PixelCopy;
 
 // The window class of the hidden listener window.
@@ -344,7 +345,7 @@ private:
     void dropHistoryKeepingFolders();
     // The entries a history index lists, built without touching the list.
     HistoryList buildIndexEntries(const char* section, const char* iniPath, int count, std::vector<String>& loaded);
-    HistoryList buildLegacyEntries(const char* section, const char* iniPath, int count);
+    HistoryList buildLegacyEntries(const char* section, const char* iniPath, int count, LegacyFileReferences references);
     // The Load dialog, and a history file the user opened in it (false
     // when it was refused).
     void loadHistoryInteractively();

@@ -51,7 +51,7 @@ bool ClipboardMonitor::loadHistoryFile(const char* path)
     // The entries are built before the history is replaced: a file whose
     // entries all fail leaves the history as it is.
     const HistoryList built = ini.getInt("quibo", "schemaversion", 0) < kHistorySchemaVersion
-                                  ? buildLegacyEntries("quibo", path, count)
+                                  ? buildLegacyEntries("quibo", path, count, LegacyFileReferences::LocalDrivesOnly)
                                   : buildIndexEntries("quibo", path, count, loaded);
     if (count > 0 && built.empty())
         return false;

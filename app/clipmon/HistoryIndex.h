@@ -24,6 +24,16 @@ enum class HistoryLoadKind : int
     Named,
 };
 
+// Which files the entries of an older index may be read from: the program's
+// own settings file names its own data folder, wherever that is; a history
+// file the user loads may come from anywhere, so only files on a local drive
+// are read from it (see HistoryFileReferences.h).
+enum class LegacyFileReferences : int
+{
+    AnyPath,
+    LocalDrivesOnly,
+};
+
 // Writes the index of the history into section of iniPath, saving each
 // entry's folder on the way, and deletes the keys of a longer earlier
 // history. False when a folder could not be saved (the keys are written all

@@ -1,11 +1,13 @@
 #include "clipmon/ClipboardMonitor.h"
 
+#include "base/DebugOutput.h"
 #include "base/FileOperations.h"
 #include "base/Guid.h"
 #include "base/HexDigit.h"
 #include "base/IniFile.h"
 #include "base/MemBlock.h"
 #include "clipmon/HistoryCleanup.h"
+#include "clipmon/HistoryFileReferences.h"
 #include "clipmon/HistoryIndex.h"
 #include "entries/classes/EntryFactory.h"
 #include "entries/classes/GenericClipboardEntry.h"
@@ -91,7 +93,14 @@ bool namesNoEntry(const IniFile& ini, const char* section, int index)
            !ini.hasValue(section, StringPrintf("entry%d_type", index).getValue());
 }
 
-ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index)
+// An empty name names no file, and nothing is read for it.
+bool mayRead(LegacyFileReferences references, const String& path)
+{
+    return references == LegacyFileReferences::AnyPath || path.isEmpty() ||
+           isLocalDriveFileReference(path.getValue());
+}
+
+ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index, LegacyFileReferences references)
 {
     if (namesNoEntry(ini, section, index))
         return nullptr;
@@ -99,6 +108,12 @@ ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index)
     const int type = ini.getInt(section, StringPrintf("entry%d_type", index).getValue(), 0);
     if (type == 3)
         return typedEntry(ini, section, index, persist.getValueSafe());
+    // The persist string of these two is the name of their payload file.
+    if ((type == BitmapEntryType || type == GenericEntryType) && !mayRead(references, persist)) {
+        DebugString("Quibo: history file entry %d skipped: '%s' is not a file on a local drive", index,
+                    persist.getValue());
+        return nullptr;
+    }
 
     ClipboardEntry* entry = createEntryOfType(static_cast<uint32_t>(type));
     if (entry == nullptr)
@@ -110,19 +125,24 @@ ClipboardEntry* legacyEntry(const IniFile& ini, const char* section, int index)
     const String facets = readKey(ini, section, "entry%d_facets", index, kFacetListBuffer);
     if (!facets.isEmpty()) {
         const String base = readKey(ini, section, "entry%d_base", index, kFacetBaseBuffer);
-        entry->restoreLegacyFacets(facets.getValue(), base.getValueSafe(), render.getValueSafe());
+        if (mayRead(references, base))
+            entry->restoreLegacyFacets(facets.getValue(), base.getValueSafe(), render.getValueSafe());
+        else
+            DebugString("Quibo: history file entry %d loaded without its facets: '%s' is not a folder on a local drive",
+                        index, base.getValue());
     }
     return entry;
 }
 
 }
 
-HistoryList ClipboardMonitor::buildLegacyEntries(const char* section, const char* iniPath, int count)
+HistoryList ClipboardMonitor::buildLegacyEntries(const char* section, const char* iniPath, int count,
+                                                 LegacyFileReferences references)
 {
     HistoryList built;
     const IniFile ini(iniPath);
     for (int i = 0; i < count; ++i) {
-        ClipboardEntry* entry = legacyEntry(ini, section, i);
+        ClipboardEntry* entry = legacyEntry(ini, section, i, references);
         if (entry == nullptr)
             continue;
         // The older index named files of its own; the entry gets a folder
@@ -142,7 +162,8 @@ void ClipboardMonitor::migrateLegacyIndex(const char* section, const char* iniPa
     const String backup = StringPrintf("%s.pre-v3.bak", iniPath);
     if (!fileExists(backup.getValue()))
         fileCopy(iniPath, backup.getValue(), true);
-    for (const std::shared_ptr<ClipboardEntry>& entry : buildLegacyEntries(section, iniPath, count))
+    for (const std::shared_ptr<ClipboardEntry>& entry :
+         buildLegacyEntries(section, iniPath, count, LegacyFileReferences::AnyPath))
         insertEntryShared(entry, -1, true);
     saveHistory(false);
     sweepTempFiles();

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/ScopedHandles.h"
 #include "clipui/migrations/LegacyActionsMigration.h"
+#include "fixtures/FilePathRecorder.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "hotkeys/HotkeySettings.h"
@@ -195,4 +196,27 @@ TEST_F(LegacyActions, ADeclaredCountReadsAtMost1024RulesAndNoneWhenNegative)
     migrate();
     EXPECT_EQ(iniValue(file(), kActionsPlugin, "numactions"), "4") << "no rules and the fresh search: no Tessaway action";
     EXPECT_EQ(iniValue(file(), section, "numentries"), "<absent>");
+}
+
+// A list that declares the most rules and holds none costs the settings file
+// no more reads than one that declares one rule: the list is read whole once,
+// wherever it is kept.
+TEST_F(LegacyActions, AListReachesTheSettingsFileAsOftenForItsLargestCountAsForOneRule)
+{
+    for (const char* list : {"[quibo]\r\npennork=1\r\n[textactions]\r\nnumentries=",
+                             "[quibo]\r\ntessaway_numentries="}) {
+        SCOPED_TRACE(list);
+        int fileUses[2] = {};
+        const int counts[2] = {1, 1024};
+        for (int round = 0; round < 2; ++round) {
+            prepareText(list + std::to_string(counts[round]) + "\r\n");
+            FilePathRecorder files;
+            migrate();
+            fileUses[round] = files.countIn(file());
+            EXPECT_EQ(iniValue(file(), std::string(kActionsPlugin) + ".action0", "numentries"),
+                      std::to_string(counts[round]));
+            freeHotkeySettings();
+        }
+        EXPECT_EQ(fileUses[1], fileUses[0]);
+    }
 }

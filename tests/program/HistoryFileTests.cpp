@@ -2,12 +2,19 @@
 
 #include "bundle/RawZip.h"
 #include "clipmon/HistoryFileDialogs.h"
+#include "clipmon/HistoryFileReferences.h"
 #include "entries/classes/ClipboardEntry.h"
+#include "entries/folder/EntryFolderNames.h"
+#include "fixtures/CapturedAssertions.h"
+#include "fixtures/FilePathRecorder.h"
 #include "fixtures/WideStrings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -40,6 +47,39 @@ std::vector<RefusedFile> refusedFiles()
         {"an older index of nothing that loads",
          "[quibo]\r\nentries=1\r\nentry0=x\r\nentry0_type=3\r\nentry0_typeguid={00000000-0000-0000-0000-000000000001}\r\n"},
     };
+}
+
+// The drive letter that answers as a drive mapped to a share (0: none); the
+// others answer as the system says.
+wchar_t g_shareDrive = 0;
+
+UINT driveTypeWithShareDrive(const wchar_t* root)
+{
+    return static_cast<wchar_t>(std::towupper(root[0])) == g_shareDrive ? DRIVE_REMOTE : GetDriveTypeW(root);
+}
+
+class ShareDriveQuery
+{
+public:
+    explicit ShareDriveQuery(char letter)
+    {
+        g_shareDrive = static_cast<wchar_t>(std::towupper(static_cast<wchar_t>(letter)));
+        setDriveTypeQuery(driveTypeWithShareDrive);
+    }
+    ~ShareDriveQuery()
+    {
+        setDriveTypeQuery(nullptr);
+        g_shareDrive = 0;
+    }
+};
+
+bool anyLineContains(const CapturedDebugOutput& debug, const std::string& text)
+{
+    for (const std::string& line : debug.lines()) {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // Answers the real Save dialog from another thread, by its messages: reads
@@ -168,4 +208,87 @@ TEST_F(BundleJobTest, TheRealSaveDialogChoosesTheBundle)
     EXPECT_EQ(finalText(), "Exported 1 item");
     // The default extension was added to the name typed.
     EXPECT_TRUE(testFileExists(typed + ".qbh"));
+}
+
+// An older history file names the files its entries were read from: the
+// payload of entry 0 and the facet folder of entry 1, both in one folder
+// written in each form. Only a folder on a local drive is read; from any
+// other, entry 0 is skipped, entry 1 loads without its facets, and nothing
+// there is touched.
+TEST_F(BundleJobTest, AnOlderHistoryFileReadsItsFilesOnlyFromLocalDrives)
+{
+    const std::string local = m_scratch.file("older");
+    ASSERT_TRUE(CreateDirectoryW(toWide(local).c_str(), nullptr));
+    ASSERT_TRUE(writeTestFile(local + "\\payload.bin", "payload bytes"));
+    ASSERT_TRUE(writeTestFile(local + "\\" + facetFileName(1, "HTML Format").getValue(), "<b>facet</b>"));
+    const std::string forward = [&] {
+        std::string path = local;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }();
+    const struct
+    {
+        const char* what;
+        std::string folder;
+        bool onShareDrive;
+        bool read;
+    } cases[] = {
+        {"a folder on a local drive", local, false, true},
+        {"the same with forward slashes", forward, false, true},
+        {"a UNC path", "\\\\quibo-test-server\\share", false, false},
+        {"a UNC path with forward slashes", "//quibo-test-server/share", false, false},
+        {"the long-path form", "\\\\?\\" + local, false, false},
+        {"the device namespace", "\\\\.\\" + local, false, false},
+        {"a relative path", "older", false, false},
+        {"a path from the root of the current drive", "\\older", false, false},
+        {"a path relative to a drive's current folder", std::string(1, local[0]) + ":older", false, false},
+        {"a device", local + "\\COM1", false, false},
+        {"a device with an extension", local + "\\nul.txt", false, false},
+        {"a drive mapped to a share", local, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = bundlePath("older-history.ini");
+        ASSERT_TRUE(writeTestFile(path, "[quibo]\r\nentries=2\r\n"
+                                        "entry0=" + c.folder + "\\payload.bin\r\nentry0_type=4\r\n"
+                                        "entry0_render=Quibo Test Format\r\n"
+                                        "entry1=with facets\r\nentry1_type=0\r\n"
+                                        "entry1_facets=CF_UNICODETEXT|HTML%20Format\r\nentry1_base=" + c.folder + "\r\n"));
+        CapturedDebugOutput debug;
+        FilePathRecorder files;
+        {
+            std::unique_ptr<ShareDriveQuery> shareDrive(c.onShareDrive ? new ShareDriveQuery(local[0]) : nullptr);
+            importFrom(path);
+        }
+        EXPECT_TRUE(m_jobs.notices.empty());
+        if (c.read) {
+            EXPECT_EQ(describeHistory(), (FileNames{"4:payload bytes", "0:with facets"}));
+            EXPECT_GT(files.countIn(local + "\\" + facetFileName(1, "HTML Format").getValue()), 0);
+            continue;
+        }
+        EXPECT_EQ(describeHistory(), FileNames{"0:with facets"});
+        EXPECT_TRUE(anyLineContains(debug, "history file entry 0 skipped"));
+        EXPECT_TRUE(anyLineContains(debug, "history file entry 1 loaded without its facets"));
+        EXPECT_EQ(files.countIn(c.onShareDrive ? local : c.folder), 0);
+    }
+}
+
+// The program's own settings file names its own data folder, wherever that
+// is: its start-up migration reads the files an older version named, also
+// on a drive mapped to a share.
+TEST_F(BundleJobTest, TheStartUpMigrationReadsTheFilesItsOwnSettingsName)
+{
+    const std::string payload = m_scratch.file("payload.bin");
+    ASSERT_TRUE(writeTestFile(payload, "payload bytes"));
+    stopMonitor();
+    setIni("entries", "1");
+    setIni("schemaversion", "");
+    setIni("entry0", payload);
+    setIni("entry0_type", "4");
+    setIni("entry0_render", "Quibo Test Format");
+    {
+        ShareDriveQuery shareDrive(payload[0]);
+        startAndLoad();
+    }
+    EXPECT_EQ(describeHistory(), FileNames{"4:payload bytes"});
 }

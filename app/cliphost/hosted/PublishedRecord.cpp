@@ -50,6 +50,16 @@ uint32_t leadingUnsigned(const std::string& value)
     return static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
 }
 
+// The names a record holds go into paths and comparisons as NUL-terminated
+// texts, where a NUL inside cuts them to another name: a published folder
+// cut short names no generation, and the start-up sweep would delete the
+// generations that a damaged record keeps. Numbers are read up to their
+// first non-digit, so a NUL there cuts nothing.
+bool isTextKey(const std::string& key)
+{
+    return key == "module" || key == "key" || key == "published" || key == "entry";
+}
+
 // Every record is written with "policy" as its last line: a text without it
 // was cut short, whatever its first lines say.
 bool endsWithPolicyLine(const std::string& text)
@@ -105,6 +115,8 @@ bool parsePublishedRecord(const std::string& text, PublishedRecord& out)
             continue;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
+        if (isTextKey(key) && value.find('\0') != std::string::npos)
+            return false;
         if (key == "version") {
             versionSeen = true;
             version = leadingInt(value);

@@ -31,7 +31,8 @@ struct PublishedRecord
 std::string formatPublishedRecord(const PublishedRecord& record);
 
 // True, with the record, for a text with a "version" line holding 1 and, when
-// it names a published folder, a valid folder name. Lines may end in CR LF;
+// it names a published folder, a valid folder name; a name or folder name
+// holding a NUL byte makes the text damaged. Lines may end in CR LF;
 // lines without "=" and unknown keys are skipped; a repeated key keeps its
 // last value, apart from "entry", which appends.
 bool parsePublishedRecord(const std::string& text, PublishedRecord& record);

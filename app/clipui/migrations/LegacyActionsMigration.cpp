@@ -29,7 +29,7 @@ struct LegacyHotkey
     int acknowledged = 0;
 };
 
-LegacyHotkey readLegacyHotkey(const IniKeyAccessor& keys, const char* base, int defaultKey, int defaultModifiers)
+LegacyHotkey readLegacyHotkey(const IniKeyReader& keys, const char* base, int defaultKey, int defaultModifiers)
 {
     LegacyHotkey hotkey;
     hotkey.key = keys.readInt(StringPrintf("%s_key", base).getValue(), defaultKey);
@@ -121,7 +121,7 @@ bool sameNoMatchRule(const PatternEntry& a, const PatternEntry& b)
            a.encodescope == b.encodescope && a.quote == b.quote;
 }
 
-void readTessawayList(ActionMigration& migration, const IniKeyAccessor& list)
+void readTessawayList(ActionMigration& migration, const IniKeyReader& list)
 {
     ActionSet& tessaway = migration.actions[0];
     const int declared = list.readInt("numentries", 0);
@@ -260,8 +260,10 @@ void MigrateLegacyActions(const char* settingsFile, const char* mainSection, con
     buildPresetActions(migration, main);
     if (source != TessawayListSource::None) {
         const bool inTarget = source == TessawayListSource::TargetSection;
-        readTessawayList(migration, IniKeyAccessor(settingsFile, inTarget ? targetSection : mainSection,
-                                                   inTarget ? "" : "tessaway_"));
+        // A list may declare up to 1024 rules of eight keys each that it
+        // does not hold: the keys come from one read of its section.
+        readTessawayList(migration, IniSectionKeyReader(settingsFile, inTarget ? targetSection : mainSection,
+                                                        inTarget ? "" : "tessaway_"));
     }
 
     const String copy = StringPrintf("%s.actmig.tmp", settingsFile);

@@ -107,6 +107,11 @@ String percentEncoded(const String& text)
     return copy;
 }
 
+String prefixedKey(const String& prefix, const char* key)
+{
+    return StringPrintf("%s%s", prefix.getValueSafe(), key);
+}
+
 bool writePatternRule(const IniKeyAccessor& keys, const char* base, const PatternEntry& rule, bool withRegexStyle)
 {
     const auto key = [base](const char* suffix) { return StringPrintf("%s_%s", base, suffix); };
@@ -204,7 +209,7 @@ IniKeyAccessor::IniKeyAccessor(const char* file, const char* section, const char
 
 String IniKeyAccessor::fullKey(const char* key) const
 {
-    return StringPrintf("%s%s", m_prefix.getValueSafe(), key);
+    return prefixedKey(m_prefix, key);
 }
 
 bool IniKeyAccessor::writeString(const char* key, const char* value) const
@@ -232,7 +237,27 @@ bool IniKeyAccessor::has(const char* key) const
     return IniFile(m_file.getValueSafe()).hasValue(m_section.getValueSafe(), fullKey(key).getValue());
 }
 
-PatternEntry readLegacyRule(const IniKeyAccessor& keys, const char* base)
+IniSectionKeyReader::IniSectionKeyReader(const char* file, const char* section, const char* prefix)
+    : m_values(IniFile(file), section), m_prefix(prefix)
+{
+}
+
+String IniSectionKeyReader::fullKey(const char* key) const
+{
+    return prefixedKey(m_prefix, key);
+}
+
+String IniSectionKeyReader::readString(const char* key, const char* def) const
+{
+    return m_values.getString(fullKey(key).getValue(), def);
+}
+
+int IniSectionKeyReader::readInt(const char* key, int def) const
+{
+    return m_values.getInt(fullKey(key).getValue(), def);
+}
+
+PatternEntry readLegacyRule(const IniKeyReader& keys, const char* base)
 {
     const auto key = [base](const char* suffix) { return StringPrintf("%s_%s", base, suffix); };
     PatternEntry rule;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IniSectionValues.h"
 #include "base/string/String.h"
 
 #include <vector>
@@ -63,16 +64,26 @@ void applyActionPreset(ActionSet& action, int preset);
 // with its preset's name when it still had the old one.
 void upgradeLegacySearchUrl(PatternEntry& rule);
 
-// Reads and writes keys prefix + key of one section of one INI file.
-class IniKeyAccessor
+// Reads keys prefix + key of one section of one INI file.
+class IniKeyReader
+{
+public:
+    virtual ~IniKeyReader() = default;
+    virtual String readString(const char* key, const char* def) const = 0;
+    virtual int readInt(const char* key, int def) const = 0;
+};
+
+// Reads and writes keys prefix + key of one section of one INI file, each
+// with a call of its own.
+class IniKeyAccessor : public IniKeyReader
 {
 public:
     IniKeyAccessor(const char* file, const char* section, const char* prefix);
 
     bool writeString(const char* key, const char* value) const;
-    String readString(const char* key, const char* def) const;
+    String readString(const char* key, const char* def) const override;
     bool writeInt(const char* key, int value) const;
-    int readInt(const char* key, int def) const;
+    int readInt(const char* key, int def) const override;
     bool has(const char* key) const;
 
 private:
@@ -83,10 +94,28 @@ private:
     String m_prefix;
 };
 
+// Reads keys prefix + key of one section from one read of the section, as
+// IniKeyAccessor reads each (IniSectionValues): for a list of many rules,
+// which a damaged file may declare without holding them.
+class IniSectionKeyReader : public IniKeyReader
+{
+public:
+    IniSectionKeyReader(const char* file, const char* section, const char* prefix);
+
+    String readString(const char* key, const char* def) const override;
+    int readInt(const char* key, int def) const override;
+
+private:
+    String fullKey(const char* key) const;
+
+    IniSectionValues m_values;
+    String m_prefix;
+};
+
 // A rule stored with the keys base + "_name", "_match", ... as older
 // versions wrote them: texts percent-encoded, each read in at most 8191
 // bytes.
-PatternEntry readLegacyRule(const IniKeyAccessor& keys, const char* base);
+PatternEntry readLegacyRule(const IniKeyReader& keys, const char* base);
 
 // Writes the action into its own section "%s.action%d" (the plug-in's
 // section and the id) of file; false when a write failed.

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 PublishedRecord sampleRecord()
 {
     PublishedRecord record;
@@ -71,7 +73,7 @@ TEST(PublishedRecord, ParsingAcceptsOnlyVersion1AndValidFolderNames)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         bool valid;
         const char* published;
         std::vector<std::string> entries;
@@ -91,6 +93,12 @@ TEST(PublishedRecord, ParsingAcceptsOnlyVersion1AndValidFolderNames)
         {"version=1\npublished=a:b\n", false, "", {}, "", 0},
         {"version=1\nmodule=a%2x%41+b\nnoequals\n\nVersion=7\nother=1\n", true, "", {}, "a%2xA+b", 0},
         {"version=1\nreceived=abc\nversion=3\n", false, "", {}, "", 0},
+        // A NUL would cut a name short; a number already ends at it.
+        {"version=1\npublished=(\0\npolicy=\n"s, false, "", {}, "", 0},
+        {"version=1\npublished=G\nentry=CLIP-1\0x\n"s, false, "", {}, "", 0},
+        {"version=1\nmodule=a\0b\n"s, false, "", {}, "", 0},
+        {"version=1\nkey=a\0b\n"s, false, "", {}, "", 0},
+        {"version=1\nreceived=3\0x\n"s, true, "", {}, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -200,6 +208,7 @@ TEST(PublishedRecord, ReadingRefusesLargeAndMissingFilesAndTellsDamageFromAbsenc
         {valid, PublishedFileState::Valid},
         {"", PublishedFileState::Damaged},
         {valid.substr(0, 5), PublishedFileState::Damaged},
+        {"version=1\npublished=(\0\npolicy=\n"s, PublishedFileState::Damaged},
         {valid + std::string(kMaxPublishedBytes, '\n'), PublishedFileState::Damaged},
     };
     for (const Case& c : cases) {
