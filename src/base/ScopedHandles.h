@@ -344,6 +344,17 @@ struct GlobalMemoryTraits
     static void close(Value v) { GlobalFree(v); }
 };
 
+// A block the system allocated for the caller to free with LocalFree (a
+// security descriptor of GetNamedSecurityInfo, for one).
+struct LocalMemoryTraits
+{
+    using Value = HLOCAL;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { LocalFree(v); }
+};
+
 using ScopedScreenDC = ScopedResource<ScreenDCTraits>;
 using ScopedMemoryDC = ScopedResource<MemoryDCTraits>;
 using ScopedGlobalMemory = ScopedResource<GlobalMemoryTraits>;
+using ScopedLocalMemory = ScopedResource<LocalMemoryTraits>;
