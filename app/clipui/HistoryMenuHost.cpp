@@ -238,7 +238,11 @@ int QuiboHistoryMenuHost::acceleratorColumnWidth(int dpi)
         rest /= 10;
     } while (rest > 0);
     sample.cat(")");
-    m_columnWidth = measureInFont(screenDC(), getMenuFont(false, dpi), sample.getValue()).cx;
+    // The number is drawn at the column's right; the column starts half a
+    // line height before the widest number, so that the widest label (cut
+    // with "...") still reads apart from its number.
+    const SIZE number = measureInFont(screenDC(), getMenuFont(false, dpi), sample.getValue());
+    m_columnWidth = number.cx + number.cy / 2;
     m_columnDpi = dpi;
     return m_columnWidth;
 }

@@ -85,10 +85,14 @@ TEST_F(HistoryMenuModelTest, TwelveEntriesNumberTheFirstNineAsAcceleratorsAndMea
     // nothing.
     EXPECT_EQ(m_ui->m_skipNextActivation, 1);
 
+    // The column holds the widest number and a gap before it, the same gap
+    // whatever the count.
     QuiboHistoryMenuHost twelve(m_ui, nullptr, 12);
-    EXPECT_EQ(twelve.acceleratorColumnWidth(96), widthInMenuFont("(&00)"));
     QuiboHistoryMenuHost nine(m_ui, nullptr, 9);
-    EXPECT_EQ(nine.acceleratorColumnWidth(96), widthInMenuFont("(&0)"));
+    EXPECT_GT(twelve.acceleratorColumnWidth(96), widthInMenuFont("(&00)"));
+    EXPECT_GT(nine.acceleratorColumnWidth(96), widthInMenuFont("(&0)"));
+    EXPECT_EQ(twelve.acceleratorColumnWidth(96) - nine.acceleratorColumnWidth(96),
+              widthInMenuFont("(&00)") - widthInMenuFont("(&0)"));
     EXPECT_GT(widthInMenuFont("(&00)"), widthInMenuFont("(&0)"));
 }
 

@@ -275,6 +275,12 @@ void checkRowDrawnAsMeasured(QuiboHistoryMenuHost& host, MenuItem* item, const R
     EXPECT_TRUE(exact.sameColumns(0, wide, 0, exactRight - column)) << "the label, cut or overdrawn";
     EXPECT_TRUE(exact.sameColumns(exactRight - column, wide, wideRight - column, column))
         << "the number, overdrawn";
+    if (c.numbered) {
+        // The widest label reads apart from its number.
+        const int exactLabelEnd = exact.lastInk(left, exactRight - column) + 1;
+        const int exactNumberStart = exact.firstInk(exactRight - column, exactRight);
+        EXPECT_GE(exactNumberStart - exactLabelEnd, c.dpi / 24) << "the label runs into its number";
+    }
 }
 
 }
@@ -481,7 +487,9 @@ TEST_F(HistoryRowTest, RowsAreDrawnInTheFontTheyWereMeasuredInWhateverFontTheDcH
     const ScopedMenuAppearance appearance(classic);
     LiveCaptureResult live;
     live.state = LiveNotRecorded;
-    QuiboHistoryMenuHost host(m_ui, &live, 12);
+    // Nine rows: the column is measured for one digit, as wide as each
+    // row's own number, so nothing but the column's gap keeps them apart.
+    QuiboHistoryMenuHost host(m_ui, &live, 9);
 
     const RowCase cases[] = {
         {"history row", CMD_FIRST_HISTORY_ENTRY, "burst entry number 12\t(&1)", kMenuItemOwnAlpha, 96, true},
