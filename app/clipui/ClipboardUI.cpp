@@ -16,6 +16,7 @@
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/hotkeyinput/HotkeyConflictDialog.h"
 #include "clipui/migrations/HistoryOptimisation.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"

@@ -8,7 +8,16 @@ ConfigDialogCalls g_configDialogCalls;
 
 void setConfigDialogCalls(const ConfigDialogCalls* calls)
 {
-    g_configDialogCalls = calls != nullptr ? *calls : ConfigDialogCalls();
+    if (calls == nullptr) {
+        g_configDialogCalls = ConfigDialogCalls();
+        return;
+    }
+    if (calls->markChanged != nullptr)
+        g_configDialogCalls.markChanged = calls->markChanged;
+    if (calls->openAtPage != nullptr)
+        g_configDialogCalls.openAtPage = calls->openAtPage;
+    if (calls->attachHotkeyEdit != nullptr)
+        g_configDialogCalls.attachHotkeyEdit = calls->attachHotkeyEdit;
 }
 
 void markConfigChanged()

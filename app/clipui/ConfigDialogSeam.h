@@ -4,7 +4,8 @@
 
 // What other parts of the program (plug-ins through the host among them) ask
 // of the configuration dialog. The dialog installs its answers when it
-// exists; until then every call does nothing. UI thread only.
+// exists, the hotkey input control its own at start-up; until then every
+// call does nothing. UI thread only.
 struct ConfigDialogCalls
 {
     // Enables the Apply button of the open dialog; nothing while it is closed.
@@ -16,7 +17,9 @@ struct ConfigDialogCalls
     void (*attachHotkeyEdit)(HWND edit) = nullptr;
 };
 
-// Null puts the calls that do nothing back.
+// Installs the members the calls give; a member left null keeps the one
+// installed before, so that each installer sets only its own. Null puts the
+// calls that do nothing back, all of them.
 void setConfigDialogCalls(const ConfigDialogCalls* calls);
 
 void markConfigChanged();

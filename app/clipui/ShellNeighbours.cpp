@@ -13,19 +13,12 @@
 #include "clipui/notices/Notices.h"
 #include "configsection/ConfigStore.h"
 
-void installHotkeyPickerCallback() {}
-
 void runConfigurationDialog()
 {
     writeDebugOutput("Quibo: the configuration dialog is not part of this build");
 }
 
 HWND configDialogWindow()
-{
-    return nullptr;
-}
-
-HWND hotkeyConflictDialogWindow()
 {
     return nullptr;
 }

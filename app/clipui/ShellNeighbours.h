@@ -19,10 +19,8 @@ class ClipboardUI;
 
 // Configuration and manage dialogs: the modal configuration dialog and the
 // Search & Manage window, and their windows while they are open.
-void installHotkeyPickerCallback();
 void runConfigurationDialog();
 HWND configDialogWindow();
-HWND hotkeyConflictDialogWindow();
 void runManageDialog(HWND parent);
 HWND manageDialogWindow();
 

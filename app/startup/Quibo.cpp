@@ -26,6 +26,7 @@
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/Utf8SelfTest.h"
 #include "clipui/about/WhatsNewNotice.h"
+#include "clipui/hotkeyinput/SetHotkeyDialog.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
@@ -174,7 +175,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     // loaded, and the settings read below order and switch the renderers.
     setFacetEngine(&g_hostFacetEngine);
     setRendererSettingsOwner(&g_rendererRegistrySettings);
-    installHotkeyPickerCallback();
+    installHotkeyInputServices();
     applyPendingPluginChanges(restart);
 
     g_componentLoader = new (std::nothrow) KocLoader(kPluginFolder, "*.koc", acceptPluginModule);

@@ -31,6 +31,21 @@ bool isExtendedKey(unsigned virtualKey)
 
 }
 
+bool virtualKeyName(unsigned virtualKey, String& out)
+{
+    out = nullptr;
+    const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    LONG request = static_cast<LONG>((scanCode & 0xFF) << 16);
+    if (isExtendedKey(virtualKey))
+        request |= 1L << 24;
+    wchar_t name[64] = {};
+    if (GetKeyNameTextW(request, name, 64) <= 0 || !utf8FromWide(name, out)) {
+        out = nullptr;
+        return false;
+    }
+    return !out.isEmpty();
+}
+
 void hotkeyToText(unsigned virtualKey, unsigned modifiers, String& out)
 {
     out = nullptr;
@@ -45,15 +60,9 @@ void hotkeyToText(unsigned virtualKey, unsigned modifiers, String& out)
     if (modifiers & kHotkeyWin)
         out.cat("Win+");
 
-    const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
-    LONG request = static_cast<LONG>((scanCode & 0xFF) << 16);
-    if (isExtendedKey(virtualKey))
-        request |= 1L << 24;
-    wchar_t name[64] = {};
-    const int length = GetKeyNameTextW(request, name, 64);
     String keyName;
-    if (length <= 0 || !utf8FromWide(name, keyName) || keyName.isEmpty())
-        out.cat(StringPrintf("VK 0x%02X", virtualKey).getValue());
-    else
+    if (virtualKeyName(virtualKey, keyName))
         out.cat(keyName.getValue());
+    else
+        out.cat(StringPrintf("VK 0x%02X", virtualKey).getValue());
 }

@@ -5,12 +5,9 @@
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
-#include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
 
 namespace {
-
-constexpr unsigned long kDialogWaitMs = 30000;
 
 std::string toUtf8OrEmpty(const String& text)
 {
@@ -104,50 +101,4 @@ std::string AboutTest::setting(const char* key, const std::string& def) const
     GetPrivateProfileStringW(L"quibo", toWide(key).c_str(), toWide(def).c_str(), value, 256,
                              toWide(settingsFile()).c_str());
     return toUtf8(value);
-}
-
-HWND findDialog(const wchar_t* caption)
-{
-    return FindWindowW(L"#32770", caption);
-}
-
-HWND waitForDialog(const wchar_t* caption)
-{
-    // A modal dialog shows itself once its initialisation is done.
-    HWND dialog = nullptr;
-    if (!waitUntil([&] { return (dialog = findDialog(caption)) != nullptr && IsWindowVisible(dialog); }, kDialogWaitMs))
-        return nullptr;
-    return dialog;
-}
-
-std::wstring itemText(HWND dialog, int id)
-{
-    HWND item = GetDlgItem(dialog, id);
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-void postCommand(HWND dialog, int id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-DialogScript::DialogScript(const wchar_t* caption, std::function<void(HWND)> script)
-    : m_thread([this, caption = std::wstring(caption), script = std::move(script)] {
-          HWND dialog = waitForDialog(caption.c_str());
-          if (dialog == nullptr)
-              return;
-          m_found = true;
-          script(dialog);
-          // The script ends the dialog; a failed one is ended here.
-          if (!waitUntil([&] { return !IsWindow(dialog); }, 10000))
-              postCommand(dialog, IDCANCEL);
-      })
-{
-}
-
-DialogScript::~DialogScript()
-{
-    m_thread.join();
 }

@@ -4,13 +4,12 @@
 #include "clipui/about/ShellNotices.h"
 #include "clipui/about/SoundPlayback.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/dialogs/DialogScript.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // What the shell would have started.
@@ -83,31 +82,3 @@ protected:
     RecordingLauncher launcher;
     RecordingNotices notices;
 };
-
-// Drives a modal dialog of the test thread from a thread of its own: once a
-// top-level dialog with the caption exists, the script runs with it and
-// ends it; a dialog that a failing script left open is cancelled, so that
-// the modal loop never waits for ever. Joins in its destructor.
-class DialogScript
-{
-public:
-    DialogScript(const wchar_t* caption, std::function<void(HWND)> script);
-    ~DialogScript();
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
-
-    // The dialog was found.
-    bool found() const { return m_found; }
-
-private:
-    std::thread m_thread;
-    bool m_found = false;
-};
-
-// The top-level dialog (class "#32770") with this caption; null when none.
-HWND findDialog(const wchar_t* caption);
-// Waits for one to appear and show (its initialisation done).
-HWND waitForDialog(const wchar_t* caption);
-std::wstring itemText(HWND dialog, int id);
-// A command posted to the dialog, as its button would send it.
-void postCommand(HWND dialog, int id);

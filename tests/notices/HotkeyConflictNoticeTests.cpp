@@ -2,18 +2,23 @@
 
 #include "base/DebugOutput.h"
 #include "clipui/ClipboardUI.h"
+#include "clipui/DialogIds.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
 #include "clipui/ProgramHotkeys.h"
+#include "clipui/hotkeyinput/HotkeyConflictDialog.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
+#include "fixtures/dialogs/DialogScript.h"
+#include "fixtures/dialogs/SetHotkeyPicks.h"
 #include "hotkeys/HotkeyList.h"
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,4 +176,45 @@ TEST_F(HotkeyConflictNotice, InQuietTimeTheConflictWaitsUntilQuietTimeEnds)
     EXPECT_EQ(liveNoticeText(kNoticeHotkeyConflict),
               "This Quibo hotkey couldn't be registered: Open paste menu. Click here to resolve.");
     EXPECT_EQ(timers.delay(kQuietWaitTimer), -1);
+}
+
+TEST_F(HotkeyConflictNotice, ItsActionOpensTheConflictDialogWhereTheBindingIsChanged)
+{
+    OtherProgramHotkey other(kCtrlAltShift, VK_F9);
+    ASSERT_TRUE(other.registered());
+    writeSettings("hotkey1_key=120\r\nhotkey1_mod=7\r\nhotkey2_key=0\r\nhotkey3_key=0\r\n");
+    startUi();
+    ASSERT_TRUE(g_notificationManager->exists(kNoticeHotkeyConflict));
+
+    struct
+    {
+        std::vector<std::wstring> rows;
+        bool picked = false;
+    } seen;
+    DialogScript script(hotkeyConflictDialogWindow, [&](HWND dialog) {
+        seen.rows = listRows(dialog, IDC_CONFLICT_LIST);
+        clickButton(dialog, IDC_CONFLICT_CHANGE);
+        HWND picker = nextPicker(L"Quibo - Set hotkey for Open paste menu", nullptr);
+        if (picker == nullptr)
+            return;
+        seen.picked = pickByBoxes(picker, {IDC_SET_HOTKEY_CTRL, IDC_SET_HOTKEY_ALT, IDC_SET_HOTKEY_SHIFT}, VK_F10);
+        postCommand(picker, IDOK);
+    });
+    onNoticeClicked(kNoticeHotkeyConflict);
+    ASSERT_TRUE(script.found());
+    EXPECT_TRUE(seen.picked);
+
+    wchar_t keyName[64] = {};
+    GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(VK_F9, MAPVK_VK_TO_VSC) << 16), keyName, 64);
+    EXPECT_EQ(seen.rows, std::vector<std::wstring>{L"Ctrl + Alt + Shift + " + std::wstring(keyName) +
+                                                   L" (Open paste menu)"});
+    // The new binding works, is kept in the settings file, and the notice
+    // has nothing left to say.
+    EXPECT_EQ(g_settings.hotkey_key[1], VK_F10);
+    EXPECT_EQ(g_settings.hotkey_mod[1], 7);
+    const HotkeyRecord* binding = findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenu);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->registered, 1);
+    EXPECT_EQ(storedSetting("hotkey1_key"), "121");
+    EXPECT_FALSE(g_notificationManager->exists(kNoticeHotkeyConflict));
 }

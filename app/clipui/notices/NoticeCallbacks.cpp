@@ -7,6 +7,7 @@
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/hotkeyinput/HotkeyConflictDialog.h"
 #include "clipui/notices/NoticeActions.h"
 #include "clipui/notices/NoticeDialogs.h"
 #include "clipui/notices/NoticeKinds.h"
@@ -43,7 +44,7 @@ void resolveHotkeyConflict()
         return;
     }
     ++g_noticeDialogDepth;
-    const bool changed = runHotkeyConflictDialog();
+    const bool changed = showHotkeyConflictDialog();
     --g_noticeDialogDepth;
     if (changed)
         commitSettings();

@@ -7,12 +7,6 @@ void selectConfigurationPage(int page)
     DebugString("Quibo: the configuration dialog would open at page %d", page);
 }
 
-bool runHotkeyConflictDialog()
-{
-    writeDebugOutput("Quibo: the hotkey-conflict dialog is not part of this build");
-    return false;
-}
-
 int rejectedPluginCount()
 {
     return 0;

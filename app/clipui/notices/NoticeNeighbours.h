@@ -9,8 +9,6 @@
 // The page the configuration dialog opens at next (5 security, 7 plug-ins,
 // 8 updates).
 void selectConfigurationPage(int page);
-// Runs the hotkey-conflict dialog; true when the user changed a binding.
-bool runHotkeyConflictDialog();
 
 // Plug-in and update management.
 // Plug-ins the load filter rejected for their version.

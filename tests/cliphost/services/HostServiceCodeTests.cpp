@@ -2,6 +2,8 @@
 #include "cliphost/HostTestFixture.h"
 #include "cliphost/QuiboHost.h"
 #include "clipui/ConfigDialogSeam.h"
+#include "clipui/hotkeyinput/HotkeyInputControl.h"
+#include "clipui/hotkeyinput/SetHotkeyDialog.h"
 #include "clipui/tray/TrayState.h"
 #include "wnd/DisplayAffinity.h"
 #include "clipui/MainSettings.h"
@@ -343,6 +345,41 @@ TEST_F(HostServiceCodeTest, DialogRequestsGoToTheDialogOnceItIsThere)
     setConfigDialogCalls(nullptr);
     DestroyWindow(edit);
     EXPECT_EQ(g_dialogAsks, (std::vector<std::string>{"changed", "page 5", "hotkey edit"}));
+}
+
+std::wstring keyNameOfScanCode(UINT virtualKey)
+{
+    wchar_t name[64] = {};
+    GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC) << 16), name, 64);
+    return name;
+}
+
+TEST_F(HostServiceCodeTest, APluginsEditBecomesTheHotkeyInputControlWhateverTheDialogInstallsLater)
+{
+    installHotkeyInputServices();
+    // The configuration dialog installs only what is its own.
+    ConfigDialogCalls dialogCalls;
+    dialogCalls.markChanged = recordMarkChanged;
+    dialogCalls.openAtPage = recordOpenAtPage;
+    setConfigDialogCalls(&dialogCalls);
+
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 120, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    probe().host(H::HOTKEY_ATTACH_EDIT_CONTROL, 0, edit);
+    SendMessageW(edit, WM_SETHOTKEY, 0x356, 0);
+    const LRESULT value = SendMessageW(edit, WM_GETHOTKEY, 0, 0);
+    wchar_t text[128] = {};
+    GetWindowTextW(edit, text, 128);
+    wchar_t button[8] = {};
+    GetWindowTextW(GetWindow(edit, GW_CHILD), button, 8);
+    setConfigDialogCalls(nullptr);
+    installHotkeyPickerCallback(nullptr);
+    DestroyWindow(edit);
+
+    EXPECT_EQ(value, 0x356);
+    EXPECT_EQ(std::wstring(text), keyNameOfScanCode(VK_CONTROL) + L" + " + keyNameOfScanCode(VK_SHIFT) + L" + " +
+                                      keyNameOfScanCode('V'));
+    EXPECT_EQ(std::wstring(button), L"...");
 }
 
 TEST_F(HostServiceCodeTest, WindowsOfPluginsGetTheIconsAndFollowHideFromCapture)
