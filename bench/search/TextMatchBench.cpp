@@ -30,6 +30,8 @@ const char* resultName(TextMatchResult result)
         return "bad pattern";
     case TextMatchResult::EngineError:
         return "engine error";
+    case TextMatchResult::Stopped:
+        return "stopped";
     }
     return "?";
 }
