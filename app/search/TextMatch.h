@@ -20,6 +20,7 @@
 //   findSubstring and the plain byte search                  PlainTextSearch.cpp
 //   regular expressions over PCRE2                           RegexSearch.cpp
 //   the time budget and its clock                            MatchBudget.cpp
+//   the search worker, off the UI thread                     SearchWorker.cpp
 
 // The search flags, as the Search & Manage window keeps them and plug-ins
 // pass them.
