@@ -112,9 +112,6 @@ private:
         switch (matcher.match(text, budget, &m_state.clock, &m_state.interrupt)) {
         case TextMatchResult::Match:
             m_matched.push_back(item.key);
-            if (m_matched.size() - m_sent >= kSearchReportKeys ||
-                m_state.clock.now() - m_lastReport >= kSearchReportInterval)
-                sendWaiting();
             break;
         case TextMatchResult::EngineError:
             if (++m_budgetHits >= kSearchJobBudgetHits)
@@ -126,6 +123,10 @@ private:
         case TextMatchResult::BadPattern:
             break;
         }
+        // A search that finds nothing reads the clock for its budgets alone.
+        if (m_sent < m_matched.size() && (m_matched.size() - m_sent >= kSearchReportKeys ||
+                                          m_state.clock.now() - m_lastReport >= kSearchReportInterval))
+            sendWaiting();
         return std::nullopt;
     }
 

@@ -34,19 +34,29 @@ private:
     int m_readings = 0;
 };
 
-// A minute passes at every reading: a budget runs out at the first reading
-// after the start.
-class RacingClock : public TextMatchClock
+// Moves by its step at every reading.
+class SteppingClock : public TextMatchClock
 {
 public:
+    explicit SteppingClock(std::chrono::milliseconds step) : m_step(step) {}
+
     std::chrono::steady_clock::time_point now() override
     {
-        m_now += std::chrono::minutes(1);
+        m_now += m_step;
         return m_now;
     }
 
 private:
+    std::chrono::milliseconds m_step;
     std::chrono::steady_clock::time_point m_now{};
+};
+
+// A minute passes at every reading: a budget runs out at the first reading
+// after the start.
+class RacingClock : public SteppingClock
+{
+public:
+    RacingClock() : SteppingClock(std::chrono::minutes(1)) {}
 };
 
 // A text of length times c, made once for the whole suite.

@@ -219,6 +219,20 @@ TEST(SearchWorkerTest, KeysComeInGroupsOfAtMost500OrAtOnceWhenTheLastGroupIsOlde
         ASSERT_TRUE(worker.submit(viewTextJob(1, "needle", 0, matchingTexts(3))));
         EXPECT_EQ(groupSizes(queue.waitForDone(1)), (std::vector<size_t>{1, 1, 1, 0})) << "a minute at every reading";
     }
+    {
+        // One match, then texts that do not: the key does not wait for the
+        // end of the job.
+        ReportQueue queue;
+        // 5 ms at every reading: a text's budget reads it at least once.
+        SteppingClock stepping(std::chrono::milliseconds(5));
+        SearchWorker worker(queue, &stepping);
+        std::vector<std::shared_ptr<const String>> texts = matchingTexts(1);
+        for (int i = 0; i < 10; ++i)
+            texts.push_back(sharedText("no match"));
+        ASSERT_TRUE(worker.submit(viewTextJob(1, "needle", 0, texts)));
+        const std::vector<SearchReport> reports = queue.waitForDone(1);
+        EXPECT_EQ(groupSizes(reports), (std::vector<size_t>{1, 0})) << "5 ms at every reading";
+    }
 }
 
 TEST(SearchWorkerTest, ThreeBudgetHitsEndAJob)
