@@ -55,6 +55,27 @@ private:
 
 namespace {
 
+// The worker's clock, keeping its last reading: when keys wait, the reading a
+// text's budget took tells whether to report them, and the clock need not be
+// read again for every text.
+class LastReadingClock : public TextMatchClock
+{
+public:
+    explicit LastReadingClock(TextMatchClock& clock) : m_clock(clock), m_last(clock.now()) {}
+
+    std::chrono::steady_clock::time_point now() override
+    {
+        m_last = m_clock.now();
+        return m_last;
+    }
+
+    std::chrono::steady_clock::time_point last() const { return m_last; }
+
+private:
+    TextMatchClock& m_clock;
+    std::chrono::steady_clock::time_point m_last;
+};
+
 // One job on the worker's thread. It reports the keys it finds in groups as
 // it goes, and leaves the last report, which says the job is done, to its
 // caller.
@@ -62,7 +83,7 @@ class SearchJobRun
 {
 public:
     SearchJobRun(SearchWorkerState& state, const SearchJob& job)
-        : m_state(state), m_job(job), m_lastReport(state.clock.now())
+        : m_state(state), m_job(job), m_clock(state.clock), m_lastReport(m_clock.last())
     {}
 
     SearchJobEnd run()
@@ -109,7 +130,7 @@ private:
         if (m_state.interrupt.load(std::memory_order_relaxed))
             return SearchJobEnd::Superseded;
         const char* text = item.text ? item.text->getValue() : nullptr;
-        switch (matcher.match(text, budget, &m_state.clock, &m_state.interrupt)) {
+        switch (matcher.match(text, budget, &m_clock, &m_state.interrupt)) {
         case TextMatchResult::Match:
             m_matched.push_back(item.key);
             break;
@@ -123,9 +144,8 @@ private:
         case TextMatchResult::BadPattern:
             break;
         }
-        // A search that finds nothing reads the clock for its budgets alone.
-        if (m_sent < m_matched.size() && (m_matched.size() - m_sent >= kSearchReportKeys ||
-                                          m_state.clock.now() - m_lastReport >= kSearchReportInterval))
+        if (m_sent < m_matched.size() &&
+            (m_matched.size() - m_sent >= kSearchReportKeys || m_clock.last() - m_lastReport >= kSearchReportInterval))
             sendWaiting();
         return std::nullopt;
     }
@@ -135,7 +155,7 @@ private:
         if (m_sent == m_matched.size())
             return;
         m_state.report(waitingKeys());
-        m_lastReport = m_state.clock.now();
+        m_lastReport = m_clock.last();
     }
 
     std::unique_ptr<SearchReport> waitingKeys()
@@ -149,6 +169,7 @@ private:
 
     SearchWorkerState& m_state;
     const SearchJob& m_job;
+    LastReadingClock m_clock;
     // Every key found, in order; those from m_sent on are not reported yet.
     std::vector<uint64_t> m_matched;
     size_t m_sent = 0;
