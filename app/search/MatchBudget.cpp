@@ -24,8 +24,8 @@ public:
 
 } // namespace
 
-MatchBudget::MatchBudget(std::chrono::milliseconds limit, TextMatchClock& clock)
-    : m_clock(clock), m_limit(limit), m_lastReading(clock.now())
+MatchBudget::MatchBudget(std::chrono::milliseconds limit, TextMatchClock& clock, const std::atomic<bool>* stop)
+    : m_clock(clock), m_stop(stop), m_limit(limit), m_lastReading(clock.now())
 {
     m_deadline = m_lastReading + limit;
 }
@@ -45,6 +45,11 @@ bool MatchBudget::attempt()
 {
     if (m_ranOut)
         return true;
+    // Asked at every attempt rather than at the spread-out readings of the
+    // clock, so that how soon a stop is seen does not hang on how the clock
+    // moves.
+    if (stopAsked())
+        return true;
     if (--m_attemptsToRead > 0)
         return false;
     const std::chrono::steady_clock::time_point previous = m_lastReading;
@@ -58,8 +63,19 @@ bool MatchBudget::attempt()
     return false;
 }
 
+bool MatchBudget::stopAsked()
+{
+    if (m_stop == nullptr || !m_stop->load(std::memory_order_relaxed))
+        return false;
+    m_stopped = true;
+    m_ranOut = true;
+    return true;
+}
+
 bool MatchBudget::readClock()
 {
+    if (stopAsked())
+        return true;
     m_lastReading = m_clock.now();
     if (m_lastReading >= m_deadline)
         m_ranOut = true;

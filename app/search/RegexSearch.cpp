@@ -2,8 +2,6 @@
 
 #include "search/MatchBudget.h"
 
-#include <pcre2.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,17 +37,6 @@ constexpr size_t kRegexMaxPatternLength = 64 * 1024;
 // one character and only A to Z fold.
 constexpr uint32_t kEcmaScriptOptions = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF |
                                         PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
-
-struct Pcre2Release
-{
-    void operator()(pcre2_code* p) const { pcre2_code_free(p); }
-    void operator()(pcre2_compile_context* p) const { pcre2_compile_context_free(p); }
-    void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
-    void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
-};
-
-template <typename T>
-using Pcre2Owned = std::unique_ptr<T, Pcre2Release>;
 
 // Callout 1 opens the compiled pattern, so it runs at the start of every
 // attempt; any callout a pattern brings of its own reads the budget too.
@@ -147,41 +134,56 @@ int findWholeWordMatch(RegexRun& run, const char* text, size_t length)
 
 } // namespace
 
-TextMatchResult searchRegex(const char* text, size_t length, const char* pattern, bool matchCase, bool wholeWord,
-                            MatchBudget& budget, std::string& engineError)
+std::unique_ptr<CompiledRegex> CompiledRegex::compile(const char* pattern, bool matchCase, TextMatchResult& failure,
+                                                      std::string& error)
 {
+    failure = TextMatchResult::BadPattern;
     const std::string alone(pattern, strnlen(pattern, kRegexMaxPatternLength + 1));
     if (alone.size() > kRegexMaxPatternLength)
-        return TextMatchResult::BadPattern;
-    Pcre2Owned<pcre2_compile_context> compileContext(pcre2_compile_context_create(nullptr));
-    Pcre2Owned<pcre2_match_context> matchContext(pcre2_match_context_create(nullptr));
-    if (!compileContext || !matchContext) {
-        engineError = "out of memory";
-        return TextMatchResult::EngineError;
+        return nullptr;
+    Pcre2Owned<pcre2_compile_context> context(pcre2_compile_context_create(nullptr));
+    if (!context) {
+        failure = TextMatchResult::EngineError;
+        error = "out of memory";
+        return nullptr;
     }
-    pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
-    pcre2_set_parens_nest_limit(compileContext.get(), kRegexNestLimit);
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_parens_nest_limit(context.get(), kRegexNestLimit);
     const uint32_t options = kEcmaScriptOptions | (matchCase ? 0 : PCRE2_CASELESS);
 
     // The pattern is compiled alone first: inside the wrapper a stray ")"
     // would close the group early and compile as something else.
-    if (!compileRegex(alone, options, compileContext.get()))
-        return TextMatchResult::BadPattern;
-    Pcre2Owned<pcre2_code> code = compileRegex("(?C1)(?:" + alone + ")", options, compileContext.get());
+    if (!compileRegex(alone, options, context.get()))
+        return nullptr;
+    Pcre2Owned<pcre2_code> code = compileRegex("(?C1)(?:" + alone + ")", options, context.get());
     if (!code) // a trailing \Q or "#" comment swallows the closing bracket
-        return TextMatchResult::BadPattern;
+        return nullptr;
+    return std::unique_ptr<CompiledRegex>(new CompiledRegex(std::move(code)));
+}
 
-    pcre2_set_callout(matchContext.get(), spendRegexAttempt, &budget);
-    pcre2_set_heap_limit(matchContext.get(), kRegexHeapLimitKib);
-    pcre2_set_depth_limit(matchContext.get(), kRegexDepthLimit);
-    pcre2_set_match_limit(matchContext.get(), attemptStepLimit(budget.limit()));
-    Pcre2Owned<pcre2_match_data> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
-    if (!data) {
+RegexMatchData::RegexMatchData(const CompiledRegex& regex)
+    : m_regex(regex), m_context(pcre2_match_context_create(nullptr)),
+      m_data(pcre2_match_data_create_from_pattern(regex.code(), nullptr))
+{
+    if (!m_context)
+        return;
+    pcre2_set_heap_limit(m_context.get(), kRegexHeapLimitKib);
+    pcre2_set_depth_limit(m_context.get(), kRegexDepthLimit);
+}
+
+TextMatchResult RegexMatchData::search(const char* text, size_t length, bool wholeWord, MatchBudget& budget,
+                                       std::string& engineError)
+{
+    if (!m_context || !m_data) {
         engineError = "out of memory";
         return TextMatchResult::EngineError;
     }
+    // The budget and its step limit are the search's own; the context only
+    // carries them.
+    pcre2_set_callout(m_context.get(), spendRegexAttempt, &budget);
+    pcre2_set_match_limit(m_context.get(), attemptStepLimit(budget.limit()));
 
-    RegexRun run(code.get(), text, length, data.get(), matchContext.get());
+    RegexRun run(m_regex.code(), text, length, m_data.get(), m_context.get());
     const int rc = wholeWord ? findWholeWordMatch(run, text, length) : run.search(0, 0);
     if (rc >= 0)
         return TextMatchResult::Match;

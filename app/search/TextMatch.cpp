@@ -1,55 +1,13 @@
 #include "search/TextMatch.h"
 
-#include "base/DebugOutput.h"
-#include "search/MatchBudget.h"
-#include "search/PlainTextSearch.h"
-#include "search/RegexSearch.h"
-
-#include <cstring>
-#include <string>
-
-namespace {
-
-TextMatchResult searchPlainText(const char* text, size_t length, const char* pattern, bool matchCase,
-                                bool wholeWord, MatchBudget& budget)
-{
-    const PlainTextSearch search(pattern, std::strlen(pattern), matchCase);
-    // Occurrences may overlap: "ab" in "xab ab" fails as a word at 1 and
-    // succeeds at 4, and "aa" in "baaa aa" is tried at 1, 2 and 5.
-    for (size_t pos = search.find(text, length, 0, &budget); pos != PlainTextSearch::npos;
-         pos = search.find(text, length, pos + 1, &budget)) {
-        if (!wholeWord || isWholeWordAt(text, length, pos, search.patternLength()))
-            return TextMatchResult::Match;
-    }
-    return budget.ranOut() ? TextMatchResult::EngineError : TextMatchResult::NoMatch;
-}
-
-} // namespace
+#include "search/TextPattern.h"
 
 TextMatchResult matchText(const char* text, const char* pattern, int flags, std::chrono::milliseconds budget,
                           TextMatchClock* clock)
 {
-    if (pattern == nullptr || pattern[0] == '\0')
-        return TextMatchResult::Match;
-    // Measuring a text of a hundred megabytes takes a good part of a budget.
-    MatchBudget spent(budget, clock != nullptr ? *clock : steadyTextMatchClock());
-    if (text == nullptr)
-        text = "";
-    const size_t length = std::strlen(text);
-    const bool matchCase = (flags & TextMatchCase) != 0;
-    const bool wholeWord = (flags & TextMatchWholeWord) != 0;
-    std::string engineError;
-    const TextMatchResult result = (flags & TextMatchRegex) != 0
-        ? searchRegex(text, length, pattern, matchCase, wholeWord, spent, engineError)
-        : searchPlainText(text, length, pattern, matchCase, wholeWord, spent);
-    if (result == TextMatchResult::EngineError) {
-        if (engineError.empty())
-            DebugString("Quibo: text search stopped after its budget of %lld ms (%zu bytes of text)",
-                        static_cast<long long>(budget.count()), length);
-        else
-            DebugString("Quibo: text search stopped: %s (%zu bytes of text)", engineError.c_str(), length);
-    }
-    return result;
+    const TextPattern compiled(pattern, flags);
+    TextPatternMatcher matcher(compiled);
+    return matcher.match(text, budget, clock);
 }
 
 bool textMatches(const char* text, const char* pattern, int flags, std::chrono::milliseconds budget)

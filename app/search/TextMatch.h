@@ -16,9 +16,11 @@
 //
 // Where the pieces are:
 //   matchText, textMatches, isSearchWordChar, isWholeWordAt  TextMatch.cpp
+//   a pattern made ready once for many texts (TextPattern)   TextPattern.cpp
 //   findSubstring and the plain byte search                  PlainTextSearch.cpp
 //   regular expressions over PCRE2                           RegexSearch.cpp
 //   the time budget and its clock                            MatchBudget.cpp
+//   the search worker, off the UI thread                     SearchWorker.cpp
 
 // The search flags, as the Search & Manage window keeps them and plug-ins
 // pass them.
@@ -35,6 +37,7 @@ enum class TextMatchResult : int
     Match,
     BadPattern,  // a regular expression that does not compile
     EngineError, // the time budget, the memory or the depth ran out
+    Stopped,     // the caller's stop flag ended the search (TextPatternMatcher)
 };
 
 // The time source of the budget: the steady clock in the program, a clock

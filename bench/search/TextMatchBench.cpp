@@ -3,6 +3,7 @@
 // the host API gives plug-ins: each should end near the budget, without a
 // match. Prints one line per search and its result.
 
+#include "search/SearchBench.h"
 #include "search/TextMatch.h"
 
 #include <chrono>
@@ -30,13 +31,15 @@ const char* resultName(TextMatchResult result)
         return "bad pattern";
     case TextMatchResult::EngineError:
         return "engine error";
+    case TextMatchResult::Stopped:
+        return "stopped";
     }
     return "?";
 }
 
 } // namespace
 
-int main()
+void printBudgetedSearches()
 {
     constexpr size_t kKiB = 1024;
     constexpr size_t kMiB = 1024 * kKiB;
@@ -67,5 +70,5 @@ int main()
         std::printf("%-18s flags %d over %9zu x '%c': %-12s in %5lld ms\n", s.pattern, s.flags, s.length, s.fill,
                     resultName(result), static_cast<long long>(elapsed.count()));
     }
-    return 0;
+    std::fflush(stdout);
 }

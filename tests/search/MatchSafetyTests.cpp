@@ -1,5 +1,4 @@
-#include "fixtures/CapturedAssertions.h"
-#include "search/TextMatch.h"
+#include "search/MatchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +10,6 @@
 #include <vector>
 
 namespace {
-
-// What the host API gives a plug-in's search.
-constexpr std::chrono::milliseconds kHostBudget{100};
-
-constexpr size_t kKiB = 1024;
-constexpr size_t kMiB = 1024 * kKiB;
-
-// The long texts, made once for the whole suite.
-const std::string& repeated(char c, size_t length)
-{
-    static std::vector<std::unique_ptr<std::string>> made;
-    for (const auto& text : made) {
-        if (text->size() == length && (*text)[0] == c)
-            return *text;
-    }
-    made.push_back(std::make_unique<std::string>(length, c));
-    return *made.back();
-}
 
 struct HeavyCase
 {
@@ -59,57 +40,6 @@ const HeavyCase kHeavyCases[] = {
 bool endedWithoutMatch(TextMatchResult result)
 {
     return result == TextMatchResult::NoMatch || result == TextMatchResult::EngineError;
-}
-
-// Never moves: only the engine's own limits can end a search measured by it.
-class StillClock : public TextMatchClock
-{
-public:
-    std::chrono::steady_clock::time_point now() override
-    {
-        ++m_readings;
-        return std::chrono::steady_clock::time_point{};
-    }
-
-    int readings() const { return m_readings; }
-
-private:
-    int m_readings = 0;
-};
-
-// A minute passes at every reading: a budget runs out at the first reading
-// after the start.
-class RacingClock : public TextMatchClock
-{
-public:
-    std::chrono::steady_clock::time_point now() override
-    {
-        m_now += std::chrono::minutes(1);
-        return m_now;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_now{};
-};
-
-// The debug lines that say a search was stopped (each line is written
-// apart from its line feed).
-std::vector<std::string> stopLines(const CapturedDebugOutput& debug)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : debug.lines()) {
-        if (line.rfind("Quibo: text search stopped", 0) == 0)
-            found.push_back(line);
-    }
-    return found;
-}
-
-// A match only at the end, after a megabyte of text that holds every byte of
-// it, so that neither engine can skip to the end.
-const std::string& textWithNeedleAtEnd()
-{
-    static const std::string text = repeated('a', kMiB) + " bneedle";
-    return text;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "search/TextMatch.h"
+#include "search/TextPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,34 @@ constexpr TextMatchResult kYes = TextMatchResult::Match;
 constexpr TextMatchResult kNo = TextMatchResult::NoMatch;
 constexpr TextMatchResult kBad = TextMatchResult::BadPattern;
 
+// The compiled form of each pattern, as plain text and as a regular
+// expression, matches every text of the table in turn with one matcher, as a
+// search of the history does, and answers each as matchText does.
+void expectCompiledFormAgrees(const MatchCase* begin, const MatchCase* end)
+{
+    for (const MatchCase* c = begin; c != end; ++c) {
+        for (const int flags : {c->flags, c->flags ^ kRegex}) {
+            const TextPattern pattern(c->pattern, flags);
+            TextPatternMatcher matcher(pattern);
+            for (const MatchCase* t = begin; t != end; ++t) {
+                EXPECT_EQ(matcher.match(t->text, kShortTextBudget),
+                          matchText(t->text, c->pattern, flags, kShortTextBudget))
+                    << "pattern of " << c->what << ", flags " << flags << ", text of " << t->what;
+            }
+        }
+    }
+}
+
 void expectCases(const MatchCase* begin, const MatchCase* end)
 {
     for (const MatchCase* c = begin; c != end; ++c) {
         EXPECT_EQ(matchText(c->text, c->pattern, c->flags, kShortTextBudget), c->expected) << c->what;
         EXPECT_EQ(textMatches(c->text, c->pattern, c->flags, kShortTextBudget), c->expected == kYes) << c->what;
+        const TextPattern pattern(c->pattern, c->flags);
+        EXPECT_EQ(pattern.isBad(), c->expected == kBad) << c->what;
+        EXPECT_EQ(TextPatternMatcher(pattern).match(c->text, kShortTextBudget), c->expected) << c->what;
     }
+    expectCompiledFormAgrees(begin, end);
 }
 
 } // namespace
@@ -110,6 +133,10 @@ TEST(TextMatchTest, RegularExpressionsReadAsEcmaScriptOverBytes)
         {"closing and opening", "a)(b", "a)(b", kRegex, kBad},
         {"trailing backslash", "a\\", "a\\", kRegex, kBad},
         {"escaped parenthesis", "f(x)", "f\\(x\\)", kRegex, kYes},
+        {"lookbehind", "price: 42", "(?<=: )\\d+", kRegex, kYes},
+        {"lookbehind that fails", "price 42", "(?<=: )\\d+", kRegex, kNo},
+        {"atomic group", "aaab", "(?>a+)b", kRegex, kYes},
+        {"atomic group gives nothing back", "aaab", "(?>a+)ab", kRegex, kNo},
         {"bad pattern without regex is text", "[", "[", kPlain, kYes},
     };
     expectCases(std::begin(cases), std::end(cases));

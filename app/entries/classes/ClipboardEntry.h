@@ -329,6 +329,7 @@ public:
     void releaseHeldFiles();
 
     // Fields, in declaration order.
+    // Replaced, never changed in place: holders may read it on any thread.
     std::shared_ptr<String> text;
     String menuText;
     String snippet;

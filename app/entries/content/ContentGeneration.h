@@ -53,7 +53,9 @@ class TextContentGeneration : public ContentGeneration
 {
 public:
     TextContentGeneration(std::shared_ptr<String> text, uint64_t byteSize);
-    // Shared with the entry's text once the generation is current.
+    // Shared with the entry's text once the generation is current. Never
+    // changed: a new text is a new generation, so that a held text may be
+    // read on another thread (the history search's worker).
     const std::shared_ptr<String>& text() const { return m_text; }
 
 private:

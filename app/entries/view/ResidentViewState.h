@@ -9,7 +9,8 @@
 
 // The immutable, shared view of an entry that menus, the preview, the
 // Search & Manage window and snapshots read without touching the payload.
-// A new view replaces the old one; none is ever changed in place.
+// A new view replaces the old one; none is ever changed in place, nor is its
+// view text: the search worker reads a held view text on its own thread.
 struct ResidentViewState
 {
     int typeCode = 0;

@@ -119,6 +119,36 @@ TEST(ResidentView, ViewSharesTheTextAndNeverChangesInPlace)
     EXPECT_TRUE(entry.viewState->hashShown);
 }
 
+TEST(ResidentView, HeldTextsKeepTheirBytesWhateverChangesTheEntry)
+{
+    // The history search reads view texts and full texts on its own thread
+    // while the entry changes on the UI thread.
+    const std::string large = "start " + std::string(70000, 'x');
+    struct Change
+    {
+        const char* what;
+        void (*apply)(ClipboardEntry& entry);
+    };
+    const Change changes[] = {
+        {"setText", [](ClipboardEntry& entry) { entry.setText("changed"); }},
+        {"setTextFromEdit", [](ClipboardEntry& entry) { entry.setTextFromEdit("edited"); }},
+        {"setTextBytes", [](ClipboardEntry& entry) { entry.setTextBytes("bytes", 5, 0); }},
+    };
+    for (const std::string& original : {std::string("hello"), large}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + (original.size() > 5 ? ", large" : ", short"));
+            ClipboardEntry entry(original.c_str());
+            const std::shared_ptr<String> viewText = entry.viewState->viewText;
+            const std::shared_ptr<String> fullText = entry.text;
+            const std::string viewBefore = viewText->getValueSafe();
+            change.apply(entry);
+            EXPECT_NE(entry.text, fullText);
+            EXPECT_EQ(fullText->getValueSafe(), original);
+            EXPECT_EQ(viewText->getValueSafe(), viewBefore);
+        }
+    }
+}
+
 TEST(ResidentView, FormatNamesComeFromThePendingOrCurrentFacets)
 {
     ClipboardEntry entry("text");

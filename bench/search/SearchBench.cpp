@@ -1,0 +1,8 @@
+#include "search/SearchBench.h"
+
+int main()
+{
+    printBudgetedSearches();
+    printWorkerFigures();
+    return 0;
+}
