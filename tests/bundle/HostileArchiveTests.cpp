@@ -32,9 +32,10 @@ std::string archiveWith(const std::function<void(RawZipMember&)>& change)
 }
 
 // A good archive of two members whose bytes the fixture then changes.
-std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit)
+std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit,
+                          bool zip64End = false)
 {
-    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}});
+    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}}, zip64End);
     edit(archive, readRawZipDirectory(archive));
     return archive;
 }
@@ -47,6 +48,12 @@ std::string unsafe(const std::string& name)
 std::string member(const char* name, const std::string& what)
 {
     return std::string("member '") + name + "': " + what;
+}
+
+std::string pastTheEnd(int record, int records)
+{
+    return "central directory damaged: record " + std::to_string(record) + " of " + std::to_string(records) +
+           " runs past the end of the archive";
 }
 
 struct HostileCase
@@ -64,6 +71,17 @@ std::vector<HostileCase> hostileCases()
     const std::string longName = "CLIP-20240101-000000/" + std::string(1002, 'n');
     const auto nameCase = [](const char* what, const std::string& name) {
         return HostileCase{what, archiveWithName(name), unsafe(name), unsafe(name), true};
+    };
+    // A central record of the two whose field declares 65535 bytes, far more
+    // than the archive holds after it.
+    const auto centralCase = [](const char* what, size_t member, size_t field, bool zip64End = false) {
+        const std::string archive = archiveEdited(
+            [=](std::string& bytes, const RawZipDirectory& directory) {
+                setRawZipShort(bytes, directory.entries[member].centralOffset + field, 0xFFFF);
+            },
+            zip64End);
+        const std::string text = pastTheEnd(static_cast<int>(member) + 1, 2);
+        return HostileCase{what, archive, text, text, true};
     };
     return {
         nameCase("zip-slip", "../quibo-slip.txt"),
@@ -103,6 +121,12 @@ std::vector<HostileCase> hostileCases()
              bytes[bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 1) + 2] = 9;
          }),
          "advance to next member failed (zip error -103)", "advance to next member failed (zip error -103)", true},
+        centralCase("last central record's extra field running past the end", 1, kCentralExtraLength),
+        centralCase("last central record's name running past the end", 1, kCentralNameLength),
+        centralCase("last central record's comment running past the end", 1, kCentralCommentLength),
+        centralCase("first central record's extra field running past the end", 0, kCentralExtraLength),
+        centralCase("zip64 archive's last central record's extra field running past the end", 1,
+                    kCentralExtraLength, true),
         {"flipped byte", archiveEdited([](std::string& bytes, const RawZipDirectory& directory) {
              bytes[rawZipDataOffset(bytes, directory.entries[1]) + 3] ^= 0x20;
          }),
@@ -282,4 +306,17 @@ TEST(HostileArchives, ANameLongerThanTheReadersBufferIsRefusedNotCut)
     EXPECT_EQ(reader->nextMember(buffer.data(), 600), -1);
     EXPECT_EQ(std::string(reader->errorText()), unsafe(name).substr(0, 511));
     EXPECT_STREQ(buffer.data(), "");
+}
+
+TEST(HostileArchives, AZip64EndRecordIsFollowedToTheDirectory)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({goodMember(), {kBadName, "second"}}, true)));
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->memberCount(), 2);
+    BundleMembers read;
+    EXPECT_EQ(readEveryMember(*reader, &read), "");
+    EXPECT_EQ(read, (BundleMembers{{kGoodName, "fine"}, {kBadName, "second"}}));
 }

@@ -1,6 +1,7 @@
 #include "clipmon/bundle/BundleMemberCheck.h"
 
 #include "clipmon/bundle/BundleArchiveFile.h"
+#include "clipmon/bundle/BundleCentralDirectory.h"
 
 #include <algorithm>
 #include <climits>
@@ -108,8 +109,18 @@ int bundleMemberCount(unzFile zip)
     return global.number_entry > static_cast<ZPOS64_T>(INT_MAX) ? INT_MAX : static_cast<int>(global.number_entry);
 }
 
-unzFile openBundleArchive(const char* archiveName)
+bool openSurveyedBundleArchive(const char* archiveName, SurveyedBundleArchive& out, BundleErrorText& error)
 {
+    out = SurveyedBundleArchive();
+    if (!checkBundleCentralRecords(archiveName, out.archiveBytes, error)) {
+        out.refused = true;
+        return true;
+    }
     zlib_filefunc64_def functions = bundleArchiveFileFunctions();
-    return unzOpen2_64(archiveName, &functions);
+    out.zip = unzOpen2_64(archiveName, &functions);
+    if (out.zip == nullptr)
+        return false;
+    out.memberCount = bundleMemberCount(out.zip);
+    out.refused = !surveyBundleArchive(out.zip, out.memberCount, out.declaredBytes, error);
+    return true;
 }

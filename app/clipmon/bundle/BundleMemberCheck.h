@@ -54,5 +54,23 @@ bool surveyBundleArchive(unzFile zip, int count, uint64_t& declaredBytes, Bundle
 
 // The member count of the archive's global information (0 when unreadable).
 int bundleMemberCount(unzFile zip);
-// unzOpen2_64 through the layer's file callbacks on an already checked name.
-unzFile openBundleArchive(const char* archiveName);
+
+// An archive opened for reading and judged as a whole before its first
+// member is handed out.
+struct SurveyedBundleArchive
+{
+    // Null when the archive was refused before minizip read any of it.
+    unzFile zip = nullptr;
+    int memberCount = 0;
+    uint64_t declaredBytes = 0;
+    // The size of the file.
+    uint64_t archiveBytes = 0;
+    // The text of the refusal is in the error; the first member asked for
+    // fails with it.
+    bool refused = false;
+};
+// Opens an already checked archive name through the layer's file callbacks
+// and surveys it; a central record that runs past the end of the file
+// (checkBundleCentralRecords) refuses it before minizip opens it. False,
+// with nothing to close, when it is no archive minizip opens.
+bool openSurveyedBundleArchive(const char* archiveName, SurveyedBundleArchive& out, BundleErrorText& error);

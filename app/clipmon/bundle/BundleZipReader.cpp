@@ -11,16 +11,22 @@ std::unique_ptr<BundleZipReader> BundleZipReader::open(const char* path)
     String name;
     if (!bundleArchiveName(path, name))
         return nullptr;
-    const unzFile zip = openBundleArchive(name.getValue());
-    if (zip == nullptr)
+    SurveyedBundleArchive archive;
+    BundleErrorText error;
+    if (!openSurveyedBundleArchive(name.getValue(), archive, error))
         return nullptr;
-    std::unique_ptr<BundleZipReader> reader(new BundleZipReader(zip));
-    reader->m_memberCount = bundleMemberCount(zip);
-    reader->m_refused = !surveyBundleArchive(zip, reader->m_memberCount, reader->m_declaredSize, reader->m_error);
+    std::unique_ptr<BundleZipReader> reader(new BundleZipReader(archive));
+    reader->m_error = error;
     return reader;
 }
 
-BundleZipReader::BundleZipReader(unzFile zip) : m_zip(zip) {}
+BundleZipReader::BundleZipReader(const SurveyedBundleArchive& archive)
+    : m_zip(archive.zip),
+      m_memberCount(archive.memberCount),
+      m_refused(archive.refused),
+      m_declaredSize(archive.declaredBytes)
+{
+}
 
 BundleZipReader::~BundleZipReader()
 {

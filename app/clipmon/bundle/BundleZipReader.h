@@ -2,6 +2,7 @@
 
 #include "base/MemBlock.h"
 #include "clipmon/bundle/BundleErrorText.h"
+#include "clipmon/bundle/BundleMemberCheck.h"
 
 #include <minizip/unzip.h>
 
@@ -44,7 +45,7 @@ public:
     void close();
 
 private:
-    explicit BundleZipReader(unzFile zip);
+    explicit BundleZipReader(const SurveyedBundleArchive& archive);
 
     unzFile m_zip = nullptr;
     int m_memberCount = 0;
