@@ -1,4 +1,5 @@
 #include "BundleTestSupport.h"
+#include "LargestMemberBlock.h"
 #include "RawZip.h"
 
 #include "fixtures/WideStrings.h"
@@ -189,6 +190,62 @@ TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
                 "CLIP-20240101-000000\\", "CLIP-20240101-000000\\MAIN.0.0.CF_UNICODETEXT", "CLIP-20240101-000001\\"};
             EXPECT_EQ(itemsBelow(destination), left);
         }
+    }
+}
+
+// A member whose sizes say more than its bytes: what reading it costs is
+// the bytes that arrive, never the size declared.
+TEST(HostileArchives, LyingSizesCostNoMemoryTheArchiveDoesNotHold)
+{
+    constexpr uint32_t k900MiB = 900u << 20;
+    // One stored member of five bytes: 30 + 44 bytes of local header, the
+    // data, 46 + 44 of central record and 22 of end record make 191 bytes,
+    // of which 117 follow the local header.
+    const auto stored = [](uint32_t declared, bool compressedToo) {
+        RawZipMember member{kGoodName, "hello", 0};
+        member.declaredSize = declared;
+        if (compressedToo)
+            member.declaredCompressedSize = declared;
+        return rawZip({member});
+    };
+    ASSERT_EQ(stored(k900MiB, true).size(), 191u);
+    RawZipMember deflated{kGoodName, "hello"};
+    deflated.declaredSize = k900MiB;
+    const std::string damaged = member(kGoodName, "damaged");
+    const struct
+    {
+        const char* what;
+        std::string archive;
+        std::string readerText;
+        std::string extractorText;
+        int64_t largestBlockAtMost;
+    } cases[] = {
+        {"stored member declaring 900 MiB as both sizes", stored(k900MiB, true), damaged,
+         member(kGoodName, "read failed (zip error -1)"), 0},
+        {"stored member declaring 900 MiB", stored(k900MiB, false), damaged, damaged, 0},
+        {"stored member declaring one byte more than the archive holds after it", stored(118, false), damaged,
+         damaged, 0},
+        {"stored member declaring all the archive holds after it", stored(117, false), "short read (5 of 117 bytes)",
+         damaged, 117},
+        {"deflated member declaring 900 MiB", rawZip({deflated}), "short read (5 of 943718400 bytes)", damaged,
+         1 << 20},
+    };
+    for (const auto& lying : cases) {
+        SCOPED_TRACE(lying.what);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("archive.qbh");
+        ASSERT_TRUE(writeLongFile(path, lying.archive));
+
+        LargestMemberBlock block;
+        std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(readEveryMember(*reader, nullptr), lying.readerText);
+        EXPECT_LE(block.bytes(), lying.largestBlockAtMost);
+
+        std::unique_ptr<BundleZipExtractor> extractor =
+            BundleZipExtractor::open(path.c_str(), scratch.file("staging").c_str());
+        ASSERT_TRUE(extractor);
+        EXPECT_EQ(extractEveryMember(*extractor), lying.extractorText);
     }
 }
 

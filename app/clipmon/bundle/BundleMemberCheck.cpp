@@ -66,6 +66,14 @@ bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleM
     return true;
 }
 
+bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes)
+{
+    if (member.info.compression_method != kStoredMethod)
+        return true;
+    const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(zip);
+    return dataStart <= archiveBytes && member.info.uncompressed_size <= archiveBytes - dataStart;
+}
+
 int advanceToBundleMember(unzFile zip, int& position, int count, size_t nameLimit, BundleMemberInfo& member,
                           BundleMemberKind& kind, BundleErrorText& error)
 {

@@ -38,6 +38,11 @@ int readBundleMemberInfo(unzFile zip, BundleMemberInfo& out);
 // another shape are only judged by their name.
 bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleMemberKind& kind,
                        BundleErrorText& error);
+// For a member just opened with unzOpenCurrentFile: false when it is stored
+// and declares more bytes than the archive holds after its local header.
+// A stored member's bytes follow that header as they are, so such a member
+// is damaged whatever else it says.
+bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes);
 // Moves on to the next member that is handed out (members of another shape
 // are passed over), reads its info and judges it. 1 positioned, 0 past the
 // last member, -1 with a text: "advance to next member failed (zip error
