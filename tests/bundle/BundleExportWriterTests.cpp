@@ -1,4 +1,5 @@
 #include "BundleTestSupport.h"
+#include "RawZip.h"
 
 #include "clipmon/bundle/BundleExportWriter.h"
 
@@ -84,9 +85,14 @@ TEST(BundleExportWriter, StoppedItClosesTheArchiveWithoutAManifest)
         String error;
         EXPECT_FALSE(writer.finished(ok, error));
     }
-    // Whatever was written is a closed archive, never with a manifest.
+    // Whatever was written is a closed archive, never with a manifest. A
+    // stop that the thread sees before its first member leaves an archive of
+    // nothing but its end record, which holds no bundle and does not open.
     std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
-    ASSERT_NE(reader, nullptr);
+    if (!reader) {
+        EXPECT_EQ(readLongFile(path), emptyRawZip());
+        return;
+    }
     BundleMembers members;
     readEveryMember(*reader, &members);
     for (const auto& member : members)

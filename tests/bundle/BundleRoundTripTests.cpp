@@ -1,4 +1,5 @@
 #include "BundleTestSupport.h"
+#include "LargestMemberBlock.h"
 #include "RawZip.h"
 
 #include "base/Directories.h"
@@ -170,6 +171,38 @@ TEST(BundleRoundTrip, AMemberOfNoBytesReadsAsAnEmptyBlock)
     EXPECT_EQ(size, 0);
     EXPECT_NE(bytes.getMemory(), nullptr);
     EXPECT_EQ(bytes.getSize(), 1);
+    EXPECT_EQ(reader->nextMember(name, sizeof name), 0);
+}
+
+TEST(BundleRoundTrip, MembersOfManyMegabytesReadBackByteExactInABlockOfTheirSize)
+{
+    // Larger than the first block of a member read, by sizes no doubling of
+    // it meets: deflated (incompressible and compressible) and stored.
+    const std::vector<RawZipMember> members = {
+        {"CLIP-20240102-030405/MAIN.0.4.Binary", pseudoRandomBytes((5 << 20) + 3), 8},
+        {"CLIP-20240102-030406/MAIN.0.0.CF_UNICODETEXT", std::string((7 << 20) + 5, 'q'), 8},
+        {"CLIP-20240102-030407/MAIN.0.4.Binary", pseudoRandomBytes((3 << 20) + 1), 0},
+    };
+    ScratchFolder scratch;
+    const std::string path = scratch.file("large.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip(members)));
+
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    char name[600];
+    for (const RawZipMember& member : members) {
+        SCOPED_TRACE(member.name);
+        ASSERT_EQ(reader->nextMember(name, sizeof name), 1) << reader->errorText();
+        EXPECT_EQ(std::string(name), member.name);
+        LargestMemberBlock largest;
+        MemBlock block;
+        int size = -1;
+        ASSERT_TRUE(reader->readCurrentMember(block, size)) << reader->errorText();
+        ASSERT_EQ(size, static_cast<int>(member.content.size()));
+        EXPECT_EQ(block.getSize(), size);
+        EXPECT_EQ(largest.bytes(), size) << "never more than the member declares";
+        EXPECT_TRUE(std::string(static_cast<const char*>(block.getMemory()), size) == member.content);
+    }
     EXPECT_EQ(reader->nextMember(name, sizeof name), 0);
 }
 

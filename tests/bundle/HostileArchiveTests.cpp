@@ -1,4 +1,5 @@
 #include "BundleTestSupport.h"
+#include "LargestMemberBlock.h"
 #include "RawZip.h"
 
 #include "fixtures/WideStrings.h"
@@ -32,9 +33,10 @@ std::string archiveWith(const std::function<void(RawZipMember&)>& change)
 }
 
 // A good archive of two members whose bytes the fixture then changes.
-std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit)
+std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit,
+                          bool zip64End = false)
 {
-    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}});
+    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}}, zip64End);
     edit(archive, readRawZipDirectory(archive));
     return archive;
 }
@@ -47,6 +49,12 @@ std::string unsafe(const std::string& name)
 std::string member(const char* name, const std::string& what)
 {
     return std::string("member '") + name + "': " + what;
+}
+
+std::string pastTheEnd(int record, int records)
+{
+    return "central directory damaged: record " + std::to_string(record) + " of " + std::to_string(records) +
+           " runs past the end of the archive";
 }
 
 struct HostileCase
@@ -64,6 +72,17 @@ std::vector<HostileCase> hostileCases()
     const std::string longName = "CLIP-20240101-000000/" + std::string(1002, 'n');
     const auto nameCase = [](const char* what, const std::string& name) {
         return HostileCase{what, archiveWithName(name), unsafe(name), unsafe(name), true};
+    };
+    // A central record of the two whose field declares 65535 bytes, far more
+    // than the archive holds after it.
+    const auto centralCase = [](const char* what, size_t member, size_t field, bool zip64End = false) {
+        const std::string archive = archiveEdited(
+            [=](std::string& bytes, const RawZipDirectory& directory) {
+                setRawZipShort(bytes, directory.entries[member].centralOffset + field, 0xFFFF);
+            },
+            zip64End);
+        const std::string text = pastTheEnd(static_cast<int>(member) + 1, 2);
+        return HostileCase{what, archive, text, text, true};
     };
     return {
         nameCase("zip-slip", "../quibo-slip.txt"),
@@ -103,6 +122,12 @@ std::vector<HostileCase> hostileCases()
              bytes[bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 1) + 2] = 9;
          }),
          "advance to next member failed (zip error -103)", "advance to next member failed (zip error -103)", true},
+        centralCase("last central record's extra field running past the end", 1, kCentralExtraLength),
+        centralCase("last central record's name running past the end", 1, kCentralNameLength),
+        centralCase("last central record's comment running past the end", 1, kCentralCommentLength),
+        centralCase("first central record's extra field running past the end", 0, kCentralExtraLength),
+        centralCase("zip64 archive's last central record's extra field running past the end", 1,
+                    kCentralExtraLength, true),
         {"flipped byte", archiveEdited([](std::string& bytes, const RawZipDirectory& directory) {
              bytes[rawZipDataOffset(bytes, directory.entries[1]) + 3] ^= 0x20;
          }),
@@ -165,6 +190,62 @@ TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
                 "CLIP-20240101-000000\\", "CLIP-20240101-000000\\MAIN.0.0.CF_UNICODETEXT", "CLIP-20240101-000001\\"};
             EXPECT_EQ(itemsBelow(destination), left);
         }
+    }
+}
+
+// A member whose sizes say more than its bytes: what reading it costs is
+// the bytes that arrive, never the size declared.
+TEST(HostileArchives, LyingSizesCostNoMemoryTheArchiveDoesNotHold)
+{
+    constexpr uint32_t k900MiB = 900u << 20;
+    // One stored member of five bytes: 30 + 44 bytes of local header, the
+    // data, 46 + 44 of central record and 22 of end record make 191 bytes,
+    // of which 117 follow the local header.
+    const auto stored = [](uint32_t declared, bool compressedToo) {
+        RawZipMember member{kGoodName, "hello", 0};
+        member.declaredSize = declared;
+        if (compressedToo)
+            member.declaredCompressedSize = declared;
+        return rawZip({member});
+    };
+    ASSERT_EQ(stored(k900MiB, true).size(), 191u);
+    RawZipMember deflated{kGoodName, "hello"};
+    deflated.declaredSize = k900MiB;
+    const std::string damaged = member(kGoodName, "damaged");
+    const struct
+    {
+        const char* what;
+        std::string archive;
+        std::string readerText;
+        std::string extractorText;
+        int64_t largestBlockAtMost;
+    } cases[] = {
+        {"stored member declaring 900 MiB as both sizes", stored(k900MiB, true), damaged,
+         member(kGoodName, "read failed (zip error -1)"), 0},
+        {"stored member declaring 900 MiB", stored(k900MiB, false), damaged, damaged, 0},
+        {"stored member declaring one byte more than the archive holds after it", stored(118, false), damaged,
+         damaged, 0},
+        {"stored member declaring all the archive holds after it", stored(117, false), "short read (5 of 117 bytes)",
+         damaged, 117},
+        {"deflated member declaring 900 MiB", rawZip({deflated}), "short read (5 of 943718400 bytes)", damaged,
+         1 << 20},
+    };
+    for (const auto& lying : cases) {
+        SCOPED_TRACE(lying.what);
+        ScratchFolder scratch;
+        const std::string path = scratch.file("archive.qbh");
+        ASSERT_TRUE(writeLongFile(path, lying.archive));
+
+        LargestMemberBlock block;
+        std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(readEveryMember(*reader, nullptr), lying.readerText);
+        EXPECT_LE(block.bytes(), lying.largestBlockAtMost);
+
+        std::unique_ptr<BundleZipExtractor> extractor =
+            BundleZipExtractor::open(path.c_str(), scratch.file("staging").c_str());
+        ASSERT_TRUE(extractor);
+        EXPECT_EQ(extractEveryMember(*extractor), lying.extractorText);
     }
 }
 
@@ -282,4 +363,17 @@ TEST(HostileArchives, ANameLongerThanTheReadersBufferIsRefusedNotCut)
     EXPECT_EQ(reader->nextMember(buffer.data(), 600), -1);
     EXPECT_EQ(std::string(reader->errorText()), unsafe(name).substr(0, 511));
     EXPECT_STREQ(buffer.data(), "");
+}
+
+TEST(HostileArchives, AZip64EndRecordIsFollowedToTheDirectory)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("archive.qbh");
+    ASSERT_TRUE(writeLongFile(path, rawZip({goodMember(), {kBadName, "second"}}, true)));
+    std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->memberCount(), 2);
+    BundleMembers read;
+    EXPECT_EQ(readEveryMember(*reader, &read), "");
+    EXPECT_EQ(read, (BundleMembers{{kGoodName, "fine"}, {kBadName, "second"}}));
 }

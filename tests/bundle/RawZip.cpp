@@ -53,10 +53,35 @@ void putCommonFields(std::string& out, const RawZipMember& member, uint32_t crc,
     putShort(out, member.method);
     putLong(out, 0);
     putLong(out, crc);
-    putLong(out, static_cast<uint32_t>(dataSize));
+    putLong(out, member.declaredCompressedSize.value_or(static_cast<uint32_t>(dataSize)));
     putLong(out, size);
     putShort(out, static_cast<uint32_t>(member.name.size()));
     putShort(out, 0);
+}
+
+void putLongLong(std::string& out, uint64_t value)
+{
+    putLong(out, static_cast<uint32_t>(value));
+    putLong(out, static_cast<uint32_t>(value >> 32));
+}
+
+void putZip64EndRecords(std::string& out, size_t count, size_t directorySize, size_t directoryOffset)
+{
+    const size_t recordAt = out.size();
+    putLong(out, 0x06064b50);
+    putLongLong(out, 44);
+    putShort(out, 45);
+    putShort(out, 45);
+    putLong(out, 0);
+    putLong(out, 0);
+    putLongLong(out, count);
+    putLongLong(out, count);
+    putLongLong(out, directorySize);
+    putLongLong(out, directoryOffset);
+    putLong(out, 0x07064b50);
+    putLong(out, 0);
+    putLongLong(out, recordAt);
+    putLong(out, 1);
 }
 
 void putEndRecord(std::string& out, size_t count, size_t directorySize, size_t directoryOffset)
@@ -73,7 +98,7 @@ void putEndRecord(std::string& out, size_t count, size_t directorySize, size_t d
 
 } // namespace
 
-std::string rawZip(const std::vector<RawZipMember>& members)
+std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End)
 {
     std::string archive;
     std::string directory;
@@ -101,7 +126,12 @@ std::string rawZip(const std::vector<RawZipMember>& members)
     }
     const size_t directoryOffset = archive.size();
     archive += directory;
-    putEndRecord(archive, members.size(), directory.size(), directoryOffset);
+    if (zip64End) {
+        putZip64EndRecords(archive, members.size(), directory.size(), directoryOffset);
+        putEndRecord(archive, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    } else {
+        putEndRecord(archive, members.size(), directory.size(), directoryOffset);
+    }
     return archive;
 }
 
@@ -125,10 +155,17 @@ RawZipDirectory readRawZipDirectory(const std::string& archive)
     }
     result.found = true;
     result.globalComment = static_cast<uint16_t>(getShort(archive, end + 20));
-    const uint32_t count = getShort(archive, end + 10);
+    uint32_t count = getShort(archive, end + 10);
     size_t at = getLong(archive, end + 16);
+    if (end >= 20 && getLong(archive, end - 20) == 0x07064b50) {
+        // Archives of this size keep the 64-bit values below 4 GB.
+        const size_t record = getLong(archive, end - 20 + 8);
+        count = getLong(archive, record + 32);
+        at = getLong(archive, record + 48);
+    }
     for (uint32_t i = 0; i < count && at + 46 <= archive.size() && getLong(archive, at) == 0x02014b50; ++i) {
         RawZipEntry entry;
+        entry.centralOffset = at;
         entry.flags = static_cast<uint16_t>(getShort(archive, at + 8));
         entry.method = static_cast<uint16_t>(getShort(archive, at + 10));
         entry.crc = getLong(archive, at + 16);
@@ -144,6 +181,12 @@ RawZipDirectory readRawZipDirectory(const std::string& archive)
         at += 46 + nameLength + entry.centralExtra + entry.comment;
     }
     return result;
+}
+
+void setRawZipShort(std::string& archive, size_t at, uint16_t value)
+{
+    archive[at] = static_cast<char>(value & 0xFF);
+    archive[at + 1] = static_cast<char>(value >> 8);
 }
 
 size_t rawZipDataOffset(const std::string& archive, const RawZipEntry& entry)

@@ -22,14 +22,19 @@ struct RawZipMember
     // 0 stored, 8 deflated; any other method stores the content as it is.
     uint16_t method = 8;
     uint16_t flags = 0;
-    // Defaults: the CRC-32 and the size of content, in both headers.
+    // Defaults: the CRC-32 and the size of content, and the size of the
+    // bytes after the local header as the compressed size, in both headers.
     std::optional<uint32_t> crc;
     std::optional<uint32_t> declaredSize;
+    std::optional<uint32_t> declaredCompressedSize;
     // The bytes after the local header, when not those of content.
     std::optional<std::string> data;
 };
 
-std::string rawZip(const std::vector<RawZipMember>& members);
+// With zip64End, the directory's place and count are in a zip64 end record
+// and its locator; the plain end record then holds only 0xFFFF and
+// 0xFFFFFFFF, as in an archive beyond 4 GB.
+std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End = false);
 // An archive of nothing but its end record.
 std::string emptyRawZip();
 
@@ -47,6 +52,8 @@ struct RawZipEntry
     uint32_t compressedSize = 0;
     uint32_t size = 0;
     uint32_t localOffset = 0;
+    // Where its record starts in the central directory.
+    size_t centralOffset = 0;
 };
 struct RawZipDirectory
 {
@@ -55,6 +62,14 @@ struct RawZipDirectory
     std::vector<RawZipEntry> entries;
 };
 RawZipDirectory readRawZipDirectory(const std::string& archive);
+
+// The places of the length fields of a central record, from its start.
+inline constexpr size_t kCentralNameLength = 28;
+inline constexpr size_t kCentralExtraLength = 30;
+inline constexpr size_t kCentralCommentLength = 32;
+
+// Overwrites the 16-bit little-endian field at an offset.
+void setRawZipShort(std::string& archive, size_t at, uint16_t value);
 
 // The offset of the first byte of a member's data (after its local header).
 size_t rawZipDataOffset(const std::string& archive, const RawZipEntry& entry);

@@ -330,6 +330,25 @@ TEST(Directories, JunctionInsideATreeIsUnlinkedNotFollowed)
     EXPECT_TRUE(testFileExists(scratch.file("target\\keep.txt")));
 }
 
+// The fixture every suite keeps its files in: a test that leaves a path
+// beyond 260 units in it must not leave the folder behind, nor hang.
+TEST(ScratchFolders, GoWithEverythingInThemAtAnyPathLength)
+{
+    for (const size_t length : {200u, 283u, 290u, 400u}) {
+        std::string root;
+        {
+            ScratchFolder scratch;
+            root = scratch.path();
+            const std::string folder = longPathUnder(scratch.path(), length, "deepest");
+            ASSERT_TRUE(createDirectoryTree(folder.c_str()));
+            ScopedHandle file(fileCreate((folder + "\\file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_READONLY, nullptr));
+            ASSERT_TRUE(file.isValid());
+        }
+        EXPECT_EQ(GetFileAttributesW(prefixedWide(root).c_str()), INVALID_FILE_ATTRIBUTES) << length;
+    }
+}
+
 TEST(FileRenameByHandle, ReplacesAnExistingFileThroughTheOpenHandle)
 {
     ScratchFolder scratch;

@@ -3,6 +3,7 @@
 #include "api/service/FrameworkStart.h"
 #include "base/Directories.h"
 #include "base/FileOperations.h"
+#include "bundle/LargestMemberBlock.h"
 #include "bundle/RawZip.h"
 #include "clipmon/CaptureSettings.h"
 #include "clipmon/bundle/BundleJob.h"
@@ -77,6 +78,13 @@ std::vector<HostileImport> hostileImports(const std::string& goodBundle)
     encrypted.flags = 1;
     std::string flipped = rawZip({{kGoodMember, "abcdefgh", 0}, {"manifest.ini", kManifestOfOne}});
     flipped[rawZipDataOffset(flipped, readRawZipDirectory(flipped).entries[0]) + 3] ^= 0x20;
+    // A stored member of five bytes declaring 900 MiB: 191 bytes in all.
+    RawZipMember lying{kGoodMember, "hello", 0};
+    lying.declaredSize = 900u << 20;
+    lying.declaredCompressedSize = 900u << 20;
+    std::string overlong = goodBundle;
+    setRawZipShort(overlong, readRawZipDirectory(goodBundle).entries.back().centralOffset + kCentralExtraLength,
+                   0xFFFF);
     const char* reading = "Import failed: error reading the file";
     const char* unpacking = "Import failed: error unpacking the file";
     const char* invalid = "Import failed: not a valid Quibo bundle";
@@ -89,6 +97,8 @@ std::vector<HostileImport> hostileImports(const std::string& goodBundle)
         {"3 GiB declared", rawZip({{kGoodMember, "fine"}, big}), reading, unpacking},
         {"encrypted member", rawZip({{kGoodMember, "fine"}, encrypted}), reading, unpacking},
         {"flipped byte", flipped, reading, unpacking},
+        {"stored member declaring 900 MiB", rawZip({lying}), reading, unpacking},
+        {"last central record's extra field running past the end", overlong, reading, unpacking},
         {"truncated", goodBundle.substr(0, goodBundle.size() / 2), "Import failed: cannot open the file",
          "Import failed: cannot open the file"},
         {"no manifest", rawZip({{kGoodMember, "fine"}}), invalid, invalid},
@@ -156,6 +166,8 @@ TEST_F(BundleImportTest, HostileAndDamagedBundlesChangeNothingInDiskAndMemorySto
     std::string good;
     ASSERT_TRUE(readTestFile(goodPath, &good));
     m_monitor->removeAllEntries();
+    // What a bundle declares, not this machine's disk, decides.
+    setFreeDiskSpaceProbe([](const char*, uint64_t*) { return false; });
 
     for (const int mode : {0, 2}) {
         setMode(mode);
@@ -166,7 +178,9 @@ TEST_F(BundleImportTest, HostileAndDamagedBundlesChangeNothingInDiskAndMemorySto
             SCOPED_TRACE(std::string(hostile.what) + " in storage mode " + std::to_string(mode));
             const std::string path = bundlePath("hostile.qbh");
             ASSERT_TRUE(writeTestFile(path, hostile.archive));
+            LargestMemberBlock block;
             importFrom(path);
+            EXPECT_LE(block.bytes(), 1 << 20) << "a member costs what arrives of it";
             EXPECT_EQ(finalText(), mode == 0 ? hostile.diskText : hostile.memoryText);
             EXPECT_EQ(m_jobs.last().title, "Clipboard import");
             EXPECT_TRUE(state() == before);

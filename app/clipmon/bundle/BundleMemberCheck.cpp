@@ -1,6 +1,7 @@
 #include "clipmon/bundle/BundleMemberCheck.h"
 
 #include "clipmon/bundle/BundleArchiveFile.h"
+#include "clipmon/bundle/BundleCentralDirectory.h"
 
 #include <algorithm>
 #include <climits>
@@ -65,6 +66,14 @@ bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleM
     return true;
 }
 
+bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes)
+{
+    if (member.info.compression_method != kStoredMethod)
+        return true;
+    const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(zip);
+    return dataStart <= archiveBytes && member.info.uncompressed_size <= archiveBytes - dataStart;
+}
+
 int advanceToBundleMember(unzFile zip, int& position, int count, size_t nameLimit, BundleMemberInfo& member,
                           BundleMemberKind& kind, BundleErrorText& error)
 {
@@ -108,8 +117,18 @@ int bundleMemberCount(unzFile zip)
     return global.number_entry > static_cast<ZPOS64_T>(INT_MAX) ? INT_MAX : static_cast<int>(global.number_entry);
 }
 
-unzFile openBundleArchive(const char* archiveName)
+bool openSurveyedBundleArchive(const char* archiveName, SurveyedBundleArchive& out, BundleErrorText& error)
 {
+    out = SurveyedBundleArchive();
+    if (!checkBundleCentralRecords(archiveName, out.archiveBytes, error)) {
+        out.refused = true;
+        return true;
+    }
     zlib_filefunc64_def functions = bundleArchiveFileFunctions();
-    return unzOpen2_64(archiveName, &functions);
+    out.zip = unzOpen2_64(archiveName, &functions);
+    if (out.zip == nullptr)
+        return false;
+    out.memberCount = bundleMemberCount(out.zip);
+    out.refused = !surveyBundleArchive(out.zip, out.memberCount, out.declaredBytes, error);
+    return true;
 }

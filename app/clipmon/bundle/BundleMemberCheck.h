@@ -38,6 +38,11 @@ int readBundleMemberInfo(unzFile zip, BundleMemberInfo& out);
 // another shape are only judged by their name.
 bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleMemberKind& kind,
                        BundleErrorText& error);
+// For a member just opened with unzOpenCurrentFile: false when it is stored
+// and declares more bytes than the archive holds after its local header.
+// A stored member's bytes follow that header as they are, so such a member
+// is damaged whatever else it says.
+bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes);
 // Moves on to the next member that is handed out (members of another shape
 // are passed over), reads its info and judges it. 1 positioned, 0 past the
 // last member, -1 with a text: "advance to next member failed (zip error
@@ -54,5 +59,23 @@ bool surveyBundleArchive(unzFile zip, int count, uint64_t& declaredBytes, Bundle
 
 // The member count of the archive's global information (0 when unreadable).
 int bundleMemberCount(unzFile zip);
-// unzOpen2_64 through the layer's file callbacks on an already checked name.
-unzFile openBundleArchive(const char* archiveName);
+
+// An archive opened for reading and judged as a whole before its first
+// member is handed out.
+struct SurveyedBundleArchive
+{
+    // Null when the archive was refused before minizip read any of it.
+    unzFile zip = nullptr;
+    int memberCount = 0;
+    uint64_t declaredBytes = 0;
+    // The size of the file.
+    uint64_t archiveBytes = 0;
+    // The text of the refusal is in the error; the first member asked for
+    // fails with it.
+    bool refused = false;
+};
+// Opens an already checked archive name through the layer's file callbacks
+// and surveys it; a central record that runs past the end of the file
+// (checkBundleCentralRecords) refuses it before minizip opens it. False,
+// with nothing to close, when it is no archive minizip opens.
+bool openSurveyedBundleArchive(const char* archiveName, SurveyedBundleArchive& out, BundleErrorText& error);

@@ -28,20 +28,24 @@ std::unique_ptr<BundleZipExtractor> BundleZipExtractor::open(const char* path, c
     String destination;
     if (!bundleArchiveName(path, name) || !bundleFolderName(destinationFolder, destination))
         return nullptr;
-    const unzFile zip = openBundleArchive(name.getValue());
-    if (zip == nullptr)
+    SurveyedBundleArchive archive;
+    BundleErrorText error;
+    if (!openSurveyedBundleArchive(name.getValue(), archive, error))
         return nullptr;
-    std::unique_ptr<BundleZipExtractor> extractor(new BundleZipExtractor(zip, destination.getValue()));
+    std::unique_ptr<BundleZipExtractor> extractor(new BundleZipExtractor(archive, destination.getValue()));
     if (extractor->m_buffer.getMemory() == nullptr)
         return nullptr;
-    extractor->m_memberCount = bundleMemberCount(zip);
-    extractor->m_refused =
-        !surveyBundleArchive(zip, extractor->m_memberCount, extractor->m_declaredSize, extractor->m_error);
+    extractor->m_error = error;
     return extractor;
 }
 
-BundleZipExtractor::BundleZipExtractor(unzFile zip, const char* destination)
-    : m_zip(zip), m_destination(destination), m_buffer(kCopyChunk)
+BundleZipExtractor::BundleZipExtractor(const SurveyedBundleArchive& archive, const char* destination)
+    : m_zip(archive.zip),
+      m_destination(destination),
+      m_buffer(kCopyChunk),
+      m_memberCount(archive.memberCount),
+      m_refused(archive.refused),
+      m_declaredSize(archive.declaredBytes)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "base/MemBlock.h"
 #include "base/string/String.h"
 #include "clipmon/bundle/BundleErrorText.h"
+#include "clipmon/bundle/BundleMemberCheck.h"
 
 #include <minizip/unzip.h>
 #include <windows.h>
@@ -43,7 +44,7 @@ public:
     void close();
 
 private:
-    BundleZipExtractor(unzFile zip, const char* destination);
+    BundleZipExtractor(const SurveyedBundleArchive& archive, const char* destination);
     bool extractFile(const char* name, const String& target, int declared);
     bool copyCurrentMember(const char* name, HANDLE file, int declared);
 

@@ -4,23 +4,52 @@
 #include "clipmon/bundle/BundleArchiveFile.h"
 #include "clipmon/bundle/BundleMemberCheck.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+// The first block a member is read into; it doubles from there.
+constexpr int kFirstMemberBlock = 1 << 20;
+
+BundleMemberBlockProbe g_blockProbe = nullptr;
+
+bool resizeMemberBlock(MemBlock& block, int bytes)
+{
+    if (g_blockProbe != nullptr)
+        g_blockProbe(bytes);
+    return block.resize(bytes, true) != nullptr;
+}
+
+} // namespace
+
+void setBundleMemberBlockProbe(BundleMemberBlockProbe probe)
+{
+    g_blockProbe = probe;
+}
 
 std::unique_ptr<BundleZipReader> BundleZipReader::open(const char* path)
 {
     String name;
     if (!bundleArchiveName(path, name))
         return nullptr;
-    const unzFile zip = openBundleArchive(name.getValue());
-    if (zip == nullptr)
+    SurveyedBundleArchive archive;
+    BundleErrorText error;
+    if (!openSurveyedBundleArchive(name.getValue(), archive, error))
         return nullptr;
-    std::unique_ptr<BundleZipReader> reader(new BundleZipReader(zip));
-    reader->m_memberCount = bundleMemberCount(zip);
-    reader->m_refused = !surveyBundleArchive(zip, reader->m_memberCount, reader->m_declaredSize, reader->m_error);
+    std::unique_ptr<BundleZipReader> reader(new BundleZipReader(archive));
+    reader->m_error = error;
     return reader;
 }
 
-BundleZipReader::BundleZipReader(unzFile zip) : m_zip(zip) {}
+BundleZipReader::BundleZipReader(const SurveyedBundleArchive& archive)
+    : m_zip(archive.zip),
+      m_memberCount(archive.memberCount),
+      m_refused(archive.refused),
+      m_declaredSize(archive.declaredBytes),
+      m_archiveSize(archive.archiveBytes)
+{
+}
 
 BundleZipReader::~BundleZipReader()
 {
@@ -79,16 +108,29 @@ bool BundleZipReader::readCurrentMember(MemBlock& out, int& size)
         m_error.set("open in zip failed (zip error %d)", opened);
         return false;
     }
-    MemBlock block(declared > 0 ? declared : 1);
-    if (block.getMemory() == nullptr) {
+    if (!storedMemberFitsArchive(m_zip, member, m_archiveSize)) {
         unzCloseCurrentFile(m_zip);
-        m_error.set("out of memory (%d bytes)", declared);
+        m_error.set("member '%s': damaged", member.name);
         return false;
     }
+    // The block grows with the bytes that arrive, doubling up to the size
+    // declared: a deflated member may declare far more than its stream gives.
+    MemBlock block;
     int got = 0;
-    while (got < declared) {
+    for (;;) {
+        if (got == block.getSize() && (got < declared || got == 0)) {
+            const int grown = got == 0 ? std::clamp(declared, 1, kFirstMemberBlock)
+                                       : static_cast<int>(std::min<int64_t>(declared, 2 * static_cast<int64_t>(got)));
+            if (!resizeMemberBlock(block, grown)) {
+                unzCloseCurrentFile(m_zip);
+                m_error.set("out of memory (%d bytes)", grown);
+                return false;
+            }
+        }
+        if (got == declared)
+            break;
         const int chunk = unzReadCurrentFile(m_zip, static_cast<char*>(block.getMemory()) + got,
-                                             static_cast<unsigned>(declared - got));
+                                             static_cast<unsigned>(block.getSize() - got));
         if (chunk < 0) {
             unzCloseCurrentFile(m_zip);
             m_error.set("read failed (zip error %d)", chunk);
