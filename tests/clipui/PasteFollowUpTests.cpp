@@ -43,8 +43,9 @@ protected:
     {
         for (const std::string& text : oldestFirst)
             addText(text);
-        if (!oldestFirst.empty())
+        if (!oldestFirst.empty()) {
             ASSERT_TRUE(g_clipboardMonitor->restoreEntry(0, false));
+        }
     }
     void hotkey(int id)
     {

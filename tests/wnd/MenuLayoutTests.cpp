@@ -206,8 +206,9 @@ TEST(MenuLayout, ModelChangedWhileMeasuringIsLaidOutAsItStandsAfter)
         EXPECT_EQ(count, c.expected);
         EXPECT_TRUE(lastLaidOut);
         EXPECT_FALSE(pastLastLaidOut);
-        if (count > 0)
+        if (count > 0) {
             EXPECT_EQ(last.bottom - first.top, count * ReshapingHost::kHeight);
+        }
     }
 }
 
