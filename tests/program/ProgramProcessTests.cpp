@@ -254,12 +254,14 @@ TEST_F(RunningProgramTest, APluginThatKeepsItsSnapshotOpenOrThrowsAtTheCloseDoes
         EXPECT_EQ(text, "snapshot 0;content 0;");
         // The host withdraws what the plug-in kept before the history goes,
         // so the history's check that no snapshot is left open holds (a
-        // failed check would stop the end at its message box). An exception
-        // the plug-in lets out of the close costs the rest of the shutdown
-        // nothing: the plug-in is still unloaded at its end.
+        // failed check would stop the end at its message box). Exceptions
+        // the plug-in lets out of the calls at the end (the exit broadcast,
+        // the close, the loader's shutdown and unload) cost the rest of the
+        // shutdown nothing: each later step still reaches the plug-in, and
+        // the program ends with its normal code.
         EXPECT_EQ(quitAndWait(quibo, window), 1u);
         ASSERT_TRUE(readFile(log, text));
-        EXPECT_EQ(text, "snapshot 0;content 0;closing 0;unloaded;");
+        EXPECT_EQ(text, "snapshot 0;content 0;app exit;closing 0;shut down;unloaded;");
     }
 }
 

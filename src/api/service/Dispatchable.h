@@ -48,6 +48,22 @@ int dispatchCallNoResult(Dispatchable* target, int code, Args... args)
     return target->dispatch(code, nullptr, sizeof...(Args) > 0 ? params : nullptr, static_cast<int>(sizeof...(Args))) > 0 ? 1 : 0;
 }
 
+// The same for a call into a component at the end of the run, whose answer
+// nobody waits for. A plug-in is others' code and may let a C++ exception
+// out of a call; unwinding from here would cut the rest of the shutdown
+// short (the history unsaved, the other plug-ins never told or unloaded), so
+// the exception stops at this call. Answers whether the call returned.
+template <class... Args>
+bool tellComponentNoThrow(Dispatchable* target, int code, Args... args) noexcept
+{
+    try {
+        dispatchCallNoResult(target, code, args...);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Helpers of the answering side.
 
 // Argument i of a call, read with the width of T. Callers check the count

@@ -25,7 +25,7 @@ void broadcastComponentCode(int code)
 {
     SvcEnum components(kComponentServiceType);
     while (void* component = components.getNext(1)) {
-        dispatchCallNoResult(static_cast<Dispatchable*>(component), code);
+        tellComponentNoThrow(static_cast<Dispatchable*>(component), code);
         components.release(component);
     }
 }

@@ -55,7 +55,7 @@ void koContainer::load(const PluginAcceptPredicate& accept)
 koContainer::~koContainer()
 {
     if (m_component != nullptr)
-        dispatchCallNoResult(m_component, koComponent::UNLOAD);
+        tellComponentNoThrow(m_component, koComponent::UNLOAD);
     m_component = nullptr;
     m_library.closeModule();
 }
@@ -76,5 +76,5 @@ void koContainer::notifyAllLoaded()
 void koContainer::notifyShutdown()
 {
     if (m_component != nullptr)
-        dispatchCallNoResult(m_component, koComponent::COMPONENTS_SHUT_DOWN);
+        tellComponentNoThrow(m_component, koComponent::COMPONENTS_SHUT_DOWN);
 }

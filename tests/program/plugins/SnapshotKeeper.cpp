@@ -3,10 +3,13 @@
 // either back, as a careless plug-in might. It talks to the program only by
 // dispatch codes and writes what it saw to "snapshot_keeper.txt" beside
 // itself: "snapshot <status>;content <status>;" once it opened them, and
+// "app exit;" when the program tells its components that it exits,
 // "closing <count>;" when the host tells it that it closes, with what the
-// kept snapshot answers for its item count then, and "unloaded;" when the
+// kept snapshot answers for its item count then, "shut down;" when the
+// loader tells it that the components shut down and "unloaded;" when the
 // program unloads it at the end of its shutdown. Built with
-// KEEPER_THROWS_AT_CLOSE it then lets a C++ exception out of that close.
+// KEEPER_THROWS_AT_CLOSE it lets a C++ exception out of each of these
+// calls, after noting it.
 
 #include "fixtures/PluginServiceFactory.h"
 
@@ -28,6 +31,10 @@ constexpr int kSnapshotCount = 10;
 constexpr int kSnapshotOpenContent = 200;
 constexpr int kAnnounceNewEntry = 90;
 constexpr int kHostCloses = 10;
+// 'qb03' with the common suffix of four-character codes: the component
+// service, told with code 30 that the program exits.
+constexpr GUID kComponentServiceType = {0x71623033, 0xE2A5, 0x7845, {0x9D, 0x03, 0x35, 0xB8, 0xD0, 0xC1, 0xBA, 0xC7}};
+constexpr int kComponentAppExit = 30;
 
 api_service* services();
 
@@ -49,6 +56,13 @@ void record(const std::string& text)
     CloseHandle(handle);
 }
 
+void throwIfAsked([[maybe_unused]] const char* what)
+{
+#ifdef KEEPER_THROWS_AT_CLOSE
+    throw std::runtime_error(what);
+#endif
+}
+
 Dispatchable* g_snapshot = nullptr;
 Dispatchable* g_content = nullptr;
 
@@ -63,9 +77,7 @@ public:
             return 0;
         const int count = dispatchCall(g_snapshot, kSnapshotCount, -1);
         record("closing " + std::to_string(count) + ";");
-#ifdef KEEPER_THROWS_AT_CLOSE
-        throw std::runtime_error("snapshot keeper closing");
-#endif
+        throwIfAsked("snapshot keeper closing");
         return 1;
     }
 };
@@ -107,21 +119,44 @@ public:
     }
 };
 
+class ComponentService : public Dispatchable
+{
+public:
+    virtual ~ComponentService() = default;
+    int dispatch(int code, void*, void**, int) override
+    {
+        if (code != kComponentAppExit)
+            return 0;
+        record("app exit;");
+        throwIfAsked("snapshot keeper at the program's exit");
+        return 1;
+    }
+};
+
 class KeeperComponent : public TestPluginComponent
 {
 public:
     using TestPluginComponent::TestPluginComponent;
     int dispatch(int code, void* result, void** params, int count) override
     {
+        if (code == COMPONENTS_SHUT_DOWN) {
+            record("shut down;");
+            throwIfAsked("snapshot keeper shutting down");
+        }
         if (code == UNLOAD)
             record("unloaded;");
-        return TestPluginComponent::dispatch(code, result, params, count);
+        const int answer = TestPluginComponent::dispatch(code, result, params, count);
+        if (code == UNLOAD)
+            throwIfAsked("snapshot keeper unloading");
+        return answer;
     }
 };
 
 Monitor g_monitor;
+ComponentService g_componentService;
 PluginServiceFactory g_factory(kClipboardMonitorType, "Snapshot Keeper", &g_monitor);
-KeeperComponent g_component(GUID{0x71623031, 0x6B65, 0x6570, {0}}, {&g_factory});
+PluginServiceFactory g_componentFactory(kComponentServiceType, "Snapshot Keeper component", &g_componentService);
+KeeperComponent g_component(GUID{0x71623031, 0x6B65, 0x6570, {0}}, {&g_factory, &g_componentFactory});
 
 api_service* services()
 {
