@@ -16,8 +16,10 @@ echo "Wine prefix: $WINEPREFIX"
 echo "  (start a program to paste into with: WINEPREFIX=$WINEPREFIX wine notepad)"
 echo "Starting Quibo ($build/bin/quibo.exe); it runs until you choose Exit in its tray menu."
 wine "$build/bin/quibo.exe" "$@" && status=0 || status=$?
+# The program's own normal end is exit code 1; this script answers 0 for it,
+# as a script that ran well does.
 case $status in
-    1) echo "Quibo ended normally (exit code 1)." ;;
+    1) echo "Quibo ended normally (its exit code 1)."; exit 0 ;;
     0) echo "Quibo ended at once (exit code 0): another Quibo was already running, or it could not start." ;;
     *) echo "Quibo ended with exit code $status." ;;
 esac

@@ -309,3 +309,42 @@ TEST_F(TrayIconTest, ARestartedTaskbarGetsTheIconBackWithItsTipAndBadge)
     EXPECT_TRUE(trayCalls().empty());
     EXPECT_EQ(g_trayIcon, nullptr);
 }
+
+namespace {
+
+// The shell as it answers when it kept the icon: the add is refused.
+BOOL shellThatKeptTheIcon(DWORD message, NOTIFYICONDATAW* data)
+{
+    TrayCall call;
+    call.message = message;
+    call.flags = data->uFlags;
+    call.icon = data->hIcon;
+    call.tip = data->szTip;
+    trayCalls().push_back(call);
+    return message != NIM_ADD;
+}
+
+} // namespace
+
+TEST_F(TrayIconTest, ATaskbarThatKeptTheIconGetsItBroughtUpToDate)
+{
+    startUi();
+    ASSERT_NE(g_trayIcon, nullptr);
+    ui->toggleEnabled();
+    const HICON badged = g_trayIcon->shownIcon();
+
+    trayCalls().clear();
+    const ShellNotifyIconCall previous = setShellNotifyIconCall(shellThatKeptTheIcon);
+    ASSERT_TRUE(PostMessageW(g_hwnd, taskbarCreatedMessage(), 0, 0));
+    pump();
+    setShellNotifyIconCall(previous);
+
+    ASSERT_EQ(trayCalls().size(), 3u);
+    EXPECT_EQ(trayCalls()[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(trayCalls()[2].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(trayCalls()[2].flags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(trayCalls()[2].icon, badged);
+    EXPECT_EQ(trayCalls()[2].tip, L"<monitoring is paused>");
+    EXPECT_TRUE(g_trayIcon->added());
+    ui->toggleEnabled();
+}

@@ -116,6 +116,13 @@ void TrayIcon::addAgain()
     NOTIFYICONDATAW data;
     fill(data, NIF_MESSAGE | NIF_ICON | NIF_TIP);
     m_added = TrayIconAdd(data);
+    // The shell also announces a new taskbar when it kept its icons (a
+    // change of the display's scale, say): the add then fails because the
+    // icon is there, and bringing it up to date is all that is left to do.
+    if (!m_added) {
+        fill(data, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+        m_added = notifyIcon(NIM_MODIFY, &data) != FALSE;
+    }
 }
 
 TrayIcon::~TrayIcon()
