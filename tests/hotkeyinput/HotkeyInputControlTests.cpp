@@ -64,6 +64,20 @@ std::vector<KeyEvent> press(std::initializer_list<WORD> keys)
     return events;
 }
 
+// Runs the dialog without a button and, once its control has the focus for
+// keys, the script with both, then Cancel; false when it never showed.
+bool typeIntoDialog(HotkeyTestDialog& dialog, const std::function<void(HWND window, HWND control)>& script)
+{
+    DialogScript driver(kTestDialogCaption, [&](HWND window) {
+        if (!readyForKeys(window, kTestControl))
+            return;
+        script(window, GetDlgItem(window, kTestControl));
+        postCommand(window, IDCANCEL);
+    });
+    dialog.run(false);
+    return driver.found();
+}
+
 }
 
 TEST(HotkeyInputControl, KeysPressedInADialogBecomeTheValueAndItsText)
@@ -149,10 +163,7 @@ TEST(HotkeyInputControl, AModifierHeldAloneShowsItsNameAndFocusLossBringsTheValu
         std::vector<WORD> codes;
     } seen;
     HotkeyTestDialog dialog;
-    DialogScript script(kTestDialogCaption, [&](HWND window) {
-        HWND control = GetDlgItem(window, kTestControl);
-        if (!readyForKeys(window, kTestControl))
-            return;
+    const bool found = typeIntoDialog(dialog, [&](HWND window, HWND control) {
         const size_t before = dialog.notificationCount();
         SendMessageW(control, WM_SETHOTKEY, kCtrlShiftV, 0);
         seen.setText = windowText(control);
@@ -173,10 +184,8 @@ TEST(HotkeyInputControl, AModifierHeldAloneShowsItsNameAndFocusLossBringsTheValu
         seen.valueAfterFocusLoss = controlValue(control);
         for (const HotkeyTestDialog::Notification& notification : dialog.notifications())
             seen.codes.push_back(notification.code);
-        postCommand(window, IDCANCEL);
     });
-    dialog.run(false);
-    ASSERT_TRUE(script.found());
+    ASSERT_TRUE(found);
 
     // WM_SETHOTKEY shows the value and tells nobody.
     EXPECT_EQ(seen.setText, ctrlShiftVText());
@@ -195,6 +204,42 @@ TEST(HotkeyInputControl, AModifierHeldAloneShowsItsNameAndFocusLossBringsTheValu
     EXPECT_EQ(seen.codes, (std::vector<WORD>{HKN_CHANGED, HKN_CHANGED, HKN_CHANGED}));
 }
 
+// One sequence without resets in between: what an extended key such as
+// Delete or Insert leaves behind must not outlive its own value.
+TEST(HotkeyInputControl, AnExtendedKeyLeavesNothingHeldForTheKeysAfterIt)
+{
+    struct
+    {
+        bool sent = false;
+        unsigned valueAfterBackspace = 1;
+        std::wstring textAfterBackspace;
+        WORD backspaceCode = 0;
+        LRESULT valueInsideCapture = -1;
+    } seen;
+    HotkeyTestDialog dialog;
+    const bool found = typeIntoDialog(dialog, [&](HWND window, HWND control) {
+        seen.sent = sendKeys(press({VK_DELETE})) && sendKeys(press({VK_BACK}));
+        dialog.passBarrier(window);
+        seen.valueAfterBackspace = controlValue(control);
+        seen.textAfterBackspace = windowText(control);
+        const std::vector<HotkeyTestDialog::Notification> afterBackspace = dialog.notifications();
+        if (afterBackspace.size() >= 2)
+            seen.backspaceCode = afterBackspace[afterBackspace.size() - 2].code;
+        seen.sent = sendKeys(press({VK_INSERT})) && sendKeys({keyDown(VK_CONTROL)}) && seen.sent;
+        const std::vector<HotkeyTestDialog::Notification> told = dialog.notifications();
+        if (!told.empty())
+            seen.valueInsideCapture = told.back().valueInside;
+        seen.sent = sendKeys({keyUp(VK_CONTROL)}) && seen.sent;
+    });
+    ASSERT_TRUE(found);
+
+    EXPECT_TRUE(seen.sent);
+    EXPECT_EQ(seen.valueAfterBackspace, 0u);
+    EXPECT_EQ(seen.textAfterBackspace, L"None");
+    EXPECT_EQ(seen.backspaceCode, HKN_CLEARED);
+    EXPECT_EQ(seen.valueInsideCapture, 0x200);
+}
+
 namespace {
 
 std::vector<std::pair<HWND, HWND>> g_picks;
@@ -206,7 +251,7 @@ void recordPick(HWND dialog, HWND control)
 
 }
 
-TEST(HotkeyInputControl, ThePickerButtonShowsWithTheFocusAndCallsThePicker)
+TEST(HotkeyInputControl, ThePickerButtonShowsWithTheFocusAndOnlyAClickCallsThePicker)
 {
     g_picks.clear();
     const HotkeyPickerCallback previous = installHotkeyPickerCallback(recordPick);
@@ -221,6 +266,7 @@ TEST(HotkeyInputControl, ThePickerButtonShowsWithTheFocusAndCallsThePicker)
         bool shownWithFocus = false;
         bool hiddenWithoutFocus = false;
         bool shownAgain = false;
+        size_t picksAfterReleaseAlone = 1;
         bool picked = false;
     } seen;
     HotkeyTestDialog dialog;
@@ -239,6 +285,11 @@ TEST(HotkeyInputControl, ThePickerButtonShowsWithTheFocusAndCallsThePicker)
         seen.shownWithFocus = focusControl(window, kTestControl) && IsWindowVisible(button);
         seen.hiddenWithoutFocus = focusControl(window, kTestTextBox) && !IsWindowVisible(button);
         seen.shownAgain = focusControl(window, kTestControl) && IsWindowVisible(button);
+        // Pressed elsewhere and released over the button, the mouse clicked
+        // nothing.
+        releaseOverWindow(button);
+        dialog.passBarrier(window);
+        seen.picksAfterReleaseAlone = g_picks.size();
         clickWindow(button);
         // The click was posted before the barrier, so the picker ran by then.
         seen.picked = dialog.passBarrier(window);
@@ -255,6 +306,66 @@ TEST(HotkeyInputControl, ThePickerButtonShowsWithTheFocusAndCallsThePicker)
     EXPECT_TRUE(seen.shownWithFocus);
     EXPECT_TRUE(seen.hiddenWithoutFocus);
     EXPECT_TRUE(seen.shownAgain);
+    EXPECT_EQ(seen.picksAfterReleaseAlone, 0u);
     EXPECT_TRUE(seen.picked);
     EXPECT_EQ(g_picks, (std::vector<std::pair<HWND, HWND>>{{seen.dialog, seen.control}}));
+}
+
+namespace {
+
+constexpr LONG_PTR kPluginData = 0x5EED;
+
+WNDPROC g_belowPluginProc = nullptr;
+bool g_pluginSawFinalMessage = false;
+
+// A plug-in's own subclass, put on the edit after it became the control.
+LRESULT CALLBACK pluginEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY)
+        g_pluginSawFinalMessage = true;
+    return CallWindowProcW(g_belowPluginProc, window, message, wParam, lParam);
+}
+
+int childCount(HWND window)
+{
+    int count = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    return count;
+}
+
+}
+
+// What plug-ins get: an edit of their own, whose window data and later
+// subclasses stay theirs.
+TEST(HotkeyInputControl, APluginEditKeepsItsOwnWindowDataAndSubclass)
+{
+    HWND parent = CreateWindowExW(0, L"STATIC", L"plug-in page", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, parent, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowLongPtrW(edit, GWLP_USERDATA, kPluginData);
+
+    attachHotkeyInputWithButton(edit);
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_USERDATA), kPluginData);
+    SendMessageW(edit, WM_KEYDOWN, 'V', sentKeyData('V'));
+    EXPECT_EQ(controlValue(edit), static_cast<unsigned>('V'));
+    EXPECT_EQ(windowText(edit), sentKeyName('V'));
+
+    // A second attach finds the control it made: one "..." button, one
+    // state, and keys still reach it once.
+    EXPECT_TRUE(installHotkeyInputControl(edit, true));
+    EXPECT_EQ(childCount(edit), 1);
+    SendMessageW(edit, WM_KEYDOWN, 'K', sentKeyData('K'));
+    EXPECT_EQ(controlValue(edit), static_cast<unsigned>('K'));
+    EXPECT_EQ(windowText(edit), sentKeyName('K'));
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_USERDATA), kPluginData);
+
+    g_pluginSawFinalMessage = false;
+    g_belowPluginProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pluginEditProc)));
+    DestroyWindow(parent);
+    EXPECT_TRUE(g_pluginSawFinalMessage);
 }

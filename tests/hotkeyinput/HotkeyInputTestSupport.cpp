@@ -177,11 +177,24 @@ std::wstring modifierName(WORD key)
     return name;
 }
 
-void clickWindow(HWND window)
+namespace {
+
+LPARAM centreOf(HWND window)
 {
     RECT client = {};
     GetClientRect(window, &client);
-    const LPARAM centre = MAKELPARAM(client.right / 2, client.bottom / 2);
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-    PostMessageW(window, WM_LBUTTONUP, 0, centre);
+    return MAKELPARAM(client.right / 2, client.bottom / 2);
+}
+
+}
+
+void clickWindow(HWND window)
+{
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, centreOf(window));
+    releaseOverWindow(window);
+}
+
+void releaseOverWindow(HWND window)
+{
+    PostMessageW(window, WM_LBUTTONUP, 0, centreOf(window));
 }

@@ -52,3 +52,6 @@ std::wstring sentKeyName(WORD key);
 std::wstring modifierName(WORD key);
 // A left click on a window, as the mouse would deliver it to its centre.
 void clickWindow(HWND window);
+// Only the release of the left button over its centre: the button was
+// pressed over a window that did not take the mouse capture.
+void releaseOverWindow(HWND window);

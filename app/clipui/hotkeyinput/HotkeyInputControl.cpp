@@ -3,24 +3,51 @@
 #include "clipui/hotkeyinput/HotkeyInputState.h"
 #include "input/KeyboardInput.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace {
 
 constexpr int kPickerButtonWidth = 18;
+// The subclasses are told apart by their procedures; one of each per window.
+constexpr UINT_PTR kHotkeySubclassId = 1;
 
 HotkeyPickerCallback g_hotkeyPicker = nullptr;
 
-LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR stateData);
+
+using GetWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+constexpr WORD kGetWindowSubclassOrdinal = 411;
+
+// The import library names the other subclass calls but not this one,
+// which the common controls export by its ordinal. The program links the
+// common controls, so the library is only looked up, never loaded.
+bool getWindowSubclass(HWND window, SUBCLASSPROC proc, DWORD_PTR* refData)
+{
+    static const GetWindowSubclassFn call = [] {
+        HMODULE module = GetModuleHandleW(L"comctl32.dll");
+        return module != nullptr ? reinterpret_cast<GetWindowSubclassFn>(reinterpret_cast<void*>(
+                                       GetProcAddress(module, MAKEINTRESOURCEA(kGetWindowSubclassOrdinal))))
+                                 : nullptr;
+    }();
+    return call != nullptr && call(window, proc, kHotkeySubclassId, refData) != FALSE;
+}
+
+// The state rides on the subclass, not in the window's user data or its
+// procedure slot: plug-ins own their edits, with whatever they keep there
+// and whatever subclasses they add after ours.
+HotkeyInputState* inputState(HWND control)
+{
+    DWORD_PTR stateData = 0;
+    if (!getWindowSubclass(control, hotkeyInputProc, &stateData))
+        return nullptr;
+    return reinterpret_cast<HotkeyInputState*>(stateData);
+}
 
 bool isHotkeyInputControl(HWND window)
 {
-    return GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(hotkeyInputProc);
-}
-
-HotkeyInputState* inputState(HWND control)
-{
-    return reinterpret_cast<HotkeyInputState*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    return inputState(window) != nullptr;
 }
 
 uint32_t modifierFlagOfKey(WPARAM key)
@@ -105,11 +132,10 @@ LRESULT onKeyDown(HWND control, HotkeyInputState& state, WPARAM key, LPARAM keyD
         state.capturing = 1;
     } else {
         state.keyData = static_cast<uint32_t>(keyData);
-        if ((keyData & (1L << 24)) != 0)
-            state.heldModifiers |= kHotkeyInputExtended;
-        else
-            state.heldModifiers &= ~static_cast<uint32_t>(kHotkeyInputExtended);
-        state.value = (state.heldModifiers & 0xFF) << 8 | (static_cast<uint32_t>(key) & 0xFF);
+        // The extended flag belongs to this key alone; no key release would
+        // ever drop it from the held modifiers.
+        const uint32_t extended = (keyData & (1L << 24)) != 0 ? static_cast<uint32_t>(kHotkeyInputExtended) : 0u;
+        state.value = ((state.heldModifiers | extended) & 0xFF) << 8 | (static_cast<uint32_t>(key) & 0xFF);
         state.savedValue = state.value;
         state.savedKeyData = state.keyData;
         state.capturing = 0;
@@ -166,7 +192,7 @@ LRESULT onKillFocus(HWND control, HotkeyInputState& state, WPARAM wParam, LPARAM
     }
     if (state.button != nullptr && reinterpret_cast<HWND>(wParam) != state.button)
         ShowWindow(state.button, SW_HIDE);
-    const LRESULT result = CallWindowProcW(state.originalProc, control, WM_KILLFOCUS, wParam, lParam);
+    const LRESULT result = DefSubclassProc(control, WM_KILLFOCUS, wParam, lParam);
     if (interrupted && IsWindow(control))
         notifyParent(control, HKN_CHANGED);
     return result;
@@ -182,20 +208,29 @@ void redrawVisibleChildren(HWND control)
     }
 }
 
-LRESULT onDestroy(HWND control, HotkeyInputState* state, WPARAM wParam, LPARAM lParam)
+void openPicker(HWND control)
 {
-    const WNDPROC original = state->originalProc;
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-    SetWindowLongPtrW(control, GWLP_USERDATA, 0);
-    HeapFree(GetProcessHeap(), 0, state);
-    return CallWindowProcW(original, control, WM_DESTROY, wParam, lParam);
+    if (g_hotkeyPicker != nullptr)
+        g_hotkeyPicker(GetParent(control), control);
+    else
+        SetFocus(control);
 }
 
-LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+// Removed at the last message rather than at WM_DESTROY: Wine's comctl32
+// gives the edit its first procedure back once its last subclass is gone,
+// which would unhook a subclass a plug-in put over ours while the window
+// still gets messages.
+LRESULT onFinalMessage(HWND control, HotkeyInputState* state, WPARAM wParam, LPARAM lParam)
 {
-    HotkeyInputState* state = inputState(control);
-    if (state == nullptr)
-        return DefWindowProcW(control, message, wParam, lParam);
+    RemoveWindowSubclass(control, hotkeyInputProc, kHotkeySubclassId);
+    HeapFree(GetProcessHeap(), 0, state);
+    return DefSubclassProc(control, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR stateData)
+{
+    auto* state = reinterpret_cast<HotkeyInputState*>(stateData);
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -213,11 +248,18 @@ LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPAR
     case WM_KILLFOCUS:
         return onKillFocus(control, *state, wParam, lParam);
     case WM_SETFOCUS: {
-        const LRESULT result = CallWindowProcW(state->originalProc, control, message, wParam, lParam);
+        const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
         if (HotkeyInputState* current = inputState(control); current != nullptr && current->button != nullptr)
             ShowWindow(current->button, SW_SHOWNA);
         return result;
     }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && state->button != nullptr &&
+            reinterpret_cast<HWND>(lParam) == state->button) {
+            openPicker(control);
+            return 0;
+        }
+        break;
     case WM_MOUSEMOVE:
         if (GetCapture() != control)
             break;
@@ -225,53 +267,56 @@ LRESULT CALLBACK hotkeyInputProc(HWND control, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
-        const LRESULT result = CallWindowProcW(state->originalProc, control, message, wParam, lParam);
+        const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
         if (IsWindow(control))
             redrawVisibleChildren(control);
         return result;
     }
-    case WM_DESTROY:
-        return onDestroy(control, state, wParam, lParam);
+    case WM_NCDESTROY:
+        return onFinalMessage(control, state, wParam, lParam);
     default:
         break;
     }
-    return CallWindowProcW(state->originalProc, control, message, wParam, lParam);
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
-LRESULT CALLBACK pickerButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+// A click on the button reaches its control as BN_CLICKED. A release alone
+// is no click: the mouse was pressed over some other window.
+LRESULT CALLBACK pickerButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR controlData)
 {
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(button, GWLP_USERDATA));
-    HWND control = GetParent(button);
+    const auto control = reinterpret_cast<HWND>(controlData);
     switch (message) {
     case WM_SETFOCUS: {
-        const LRESULT result = CallWindowProcW(original, button, message, wParam, lParam);
+        const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
         ShowWindow(button, SW_SHOWNA);
         return result;
     }
     case WM_KILLFOCUS: {
-        const LRESULT result = CallWindowProcW(original, button, message, wParam, lParam);
+        const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
         if (reinterpret_cast<HWND>(wParam) != control)
             ShowWindow(button, SW_HIDE);
         return result;
     }
     case WM_LBUTTONUP: {
-        const LRESULT result = CallWindowProcW(original, button, message, wParam, lParam);
+        // The button took the mouse at its press; a press dragged off it
+        // gives the focus back to the control instead of a click.
+        const bool pressed = GetCapture() == button;
+        const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
         RECT client = {};
         GetClientRect(button, &client);
         const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (PtInRect(&client, at) && g_hotkeyPicker != nullptr)
-            g_hotkeyPicker(GetParent(control), control);
-        else
+        if (pressed && !PtInRect(&client, at) && IsWindow(control))
             SetFocus(control);
         return result;
     }
     case WM_NCDESTROY:
-        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemoveWindowSubclass(button, pickerButtonProc, kHotkeySubclassId);
         break;
     default:
         break;
     }
-    return CallWindowProcW(original, button, message, wParam, lParam);
+    return DefSubclassProc(button, message, wParam, lParam);
 }
 
 void addPickerButton(HWND control, HotkeyInputState& state)
@@ -285,8 +330,7 @@ void addPickerButton(HWND control, HotkeyInputState& state)
     if (button == nullptr)
         return;
     SendMessageW(button, WM_SETFONT, static_cast<WPARAM>(SendMessageW(control, WM_GETFONT, 0, 0)), FALSE);
-    SetWindowLongPtrW(button, GWLP_USERDATA, GetWindowLongPtrW(button, GWLP_WNDPROC));
-    SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pickerButtonProc));
+    SetWindowSubclass(button, pickerButtonProc, kHotkeySubclassId, reinterpret_cast<DWORD_PTR>(control));
     state.button = button;
 }
 
@@ -296,16 +340,18 @@ bool installHotkeyInputControl(HWND edit, bool withButton)
 {
     if (!IsWindow(edit))
         return false;
-    // Subclassing twice would make the control call itself as its own edit.
+    // A second subclass would replace the state of the first and add a
+    // second "..." button.
     if (isHotkeyInputControl(edit))
         return true;
     auto* state =
         static_cast<HotkeyInputState*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(HotkeyInputState)));
     if (state == nullptr)
         return false;
-    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    state->originalProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hotkeyInputProc)));
+    if (!SetWindowSubclass(edit, hotkeyInputProc, kHotkeySubclassId, reinterpret_cast<DWORD_PTR>(state))) {
+        HeapFree(GetProcessHeap(), 0, state);
+        return false;
+    }
     if (withButton)
         addPickerButton(edit, *state);
     return true;

@@ -14,11 +14,11 @@ enum HotkeyInputFlag : uint32_t
     kHotkeyInputWin = 16,
 };
 
-// One per control, zeroed on the process heap and kept in the edit's user
-// data from installHotkeyInputControl until the edit is destroyed.
+// One per control, zeroed on the process heap and kept as the reference
+// data of the edit's subclass from installHotkeyInputControl until the
+// edit's last message.
 struct HotkeyInputState
 {
-    WNDPROC originalProc;
     // The argument of the key-name lookup for the key of the value: a key
     // message's lParam as received, or after WM_SETHOTKEY the scan code in
     // bits 16-23 and the extended flag in bit 24.
