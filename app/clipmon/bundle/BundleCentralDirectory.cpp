@@ -67,7 +67,7 @@ public:
 private:
     zlib_filefunc64_def m_functions;
     voidpf m_stream = nullptr;
-    uint64_t m_size = 0;
+    uint64_t m_size = kUnknownArchiveBytes;
 };
 
 // Where the central directory starts and how many records it declares.
