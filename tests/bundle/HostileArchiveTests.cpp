@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -32,13 +33,45 @@ std::string archiveWith(const std::function<void(RawZipMember&)>& change)
     return rawZip({goodMember(), bad});
 }
 
+// A good member, then a stored one.
+std::vector<RawZipMember> twoMembers()
+{
+    return {goodMember(), {kBadName, "abcdefgh", 0}};
+}
+
+const BundleMembers kTwoMembersRead = {{kGoodName, "fine"}, {kBadName, "abcdefgh"}};
+
 // A good archive of two members whose bytes the fixture then changes.
 std::string archiveEdited(const std::function<void(std::string&, const RawZipDirectory&)>& edit,
                           bool zip64End = false)
 {
-    std::string archive = rawZip({goodMember(), {kBadName, "abcdefgh", 0}}, zip64End);
+    std::string archive = rawZip(twoMembers(), zip64End);
     edit(archive, readRawZipDirectory(archive));
     return archive;
+}
+
+// Where a member's central record starts, found by its signature, in
+// archives laid out where readRawZipDirectory does not look.
+size_t centralRecordOf(const std::string& archive, size_t member)
+{
+    size_t at = archive.find("PK\x01\x02");
+    for (size_t i = 0; i < member; ++i)
+        at = archive.find("PK\x01\x02", at + 1);
+    return at;
+}
+
+// Gives the last of two members' central record a comment of length bytes.
+std::string withLastComment(std::string archive, size_t length)
+{
+    setRawZipShort(archive, centralRecordOf(archive, 1) + kCentralCommentLength, static_cast<uint16_t>(length));
+    return archive;
+}
+
+// The comment length that makes the last of two members' central record end
+// exactly at the end of the archive.
+size_t lastCommentToTheEnd(const std::string& archive)
+{
+    return archive.size() - (centralRecordOf(archive, 1) + kCentralRecordBytes + std::strlen(kBadName));
 }
 
 std::string unsafe(const std::string& name)
@@ -84,6 +117,14 @@ std::vector<HostileCase> hostileCases()
         const std::string text = pastTheEnd(static_cast<int>(member) + 1, 2);
         return HostileCase{what, archive, text, text, true};
     };
+    // The last central record of archives whose directory minizip finds
+    // otherwise than a plain reader would, declaring an extra field of 65535
+    // bytes.
+    const auto lastOverlongCase = [](const char* what, std::string archive) {
+        setRawZipShort(archive, centralRecordOf(archive, 1) + kCentralExtraLength, 0xFFFF);
+        return HostileCase{what, archive, pastTheEnd(2, 2), pastTheEnd(2, 2), true};
+    };
+    const std::string wrappedAfter = rawZipWithWrappedDirectory(twoMembers(), WrappedDirectory::AfterZip64End);
     return {
         nameCase("zip-slip", "../quibo-slip.txt"),
         nameCase("zip-slip inside a folder", "CLIP-20240101-000000/../../quibo-slip.txt"),
@@ -128,6 +169,14 @@ std::vector<HostileCase> hostileCases()
         centralCase("first central record's extra field running past the end", 0, kCentralExtraLength),
         centralCase("zip64 archive's last central record's extra field running past the end", 1,
                     kCentralExtraLength, true),
+        lastOverlongCase("zip64 end record at the start, which minizip takes for none",
+                         rawZipWithZip64AtStart(twoMembers())),
+        lastOverlongCase("zip64 directory after its end record, offset and size wrapping", wrappedAfter),
+        lastOverlongCase("zip64 directory before its end record, offset and size wrapping",
+                         rawZipWithWrappedDirectory(twoMembers(), WrappedDirectory::BeforeZip64End)),
+        {"zip64 directory wrapping, last central record's comment running one byte past the end",
+         withLastComment(wrappedAfter, lastCommentToTheEnd(wrappedAfter) + 1), pastTheEnd(2, 2), pastTheEnd(2, 2),
+         true},
         {"flipped byte", archiveEdited([](std::string& bytes, const RawZipDirectory& directory) {
              bytes[rawZipDataOffset(bytes, directory.entries[1]) + 3] ^= 0x20;
          }),
@@ -157,6 +206,31 @@ std::vector<std::string> outsideDestination(const ScratchFolder& scratch)
     return outside;
 }
 
+const char kNotOpened[] = "archive not opened";
+
+// The first failure's text of the reader and of the extractor, for an
+// archive written into the scratch folder as "archive.qbh" and extracted
+// into its "import\\staging".
+struct ReadAndExtracted
+{
+    std::string readerText;
+    std::string extractorText;
+};
+ReadAndExtracted readAndExtract(const ScratchFolder& scratch, const std::string& archive, BundleMembers* read,
+                                int nameBuffer)
+{
+    const std::string path = scratch.file("archive.qbh");
+    if (!writeLongFile(path, archive))
+        return {"archive not written", ""};
+    ReadAndExtracted result{kNotOpened, kNotOpened};
+    if (std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str()))
+        result.readerText = readEveryMember(*reader, read, nameBuffer);
+    const std::string destination = scratch.file("import\\staging");
+    if (std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str()))
+        result.extractorText = extractEveryMember(*extractor);
+    return result;
+}
+
 } // namespace
 
 TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
@@ -164,20 +238,11 @@ TEST(HostileArchives, EveryOneIsRefusedWithItsTextAndWritesNothingOutside)
     for (const HostileCase& hostile : hostileCases()) {
         SCOPED_TRACE(hostile.what);
         ScratchFolder scratch;
-        const std::string path = scratch.file("archive.qbh");
-        ASSERT_TRUE(writeLongFile(path, hostile.archive));
-
-        std::unique_ptr<BundleZipReader> reader = BundleZipReader::open(path.c_str());
-        ASSERT_TRUE(reader);
-        EXPECT_EQ(readEveryMember(*reader, nullptr, 1100), hostile.readerText);
-        reader.reset();
+        const ReadAndExtracted result = readAndExtract(scratch, hostile.archive, nullptr, 1100);
+        EXPECT_EQ(result.readerText, hostile.readerText);
+        EXPECT_EQ(result.extractorText, hostile.extractorText);
 
         const std::string destination = scratch.file("import\\staging");
-        std::unique_ptr<BundleZipExtractor> extractor = BundleZipExtractor::open(path.c_str(), destination.c_str());
-        ASSERT_TRUE(extractor);
-        EXPECT_EQ(extractEveryMember(*extractor), hostile.extractorText);
-        extractor.reset();
-
         EXPECT_EQ(outsideDestination(scratch), std::vector<std::string>{});
         EXPECT_FALSE(testFileExists("C:\\quibo-slip.txt"));
         if (hostile.refusedBeforeExtraction) {
@@ -376,4 +441,36 @@ TEST(HostileArchives, AZip64EndRecordIsFollowedToTheDirectory)
     BundleMembers read;
     EXPECT_EQ(readEveryMember(*reader, &read), "");
     EXPECT_EQ(read, (BundleMembers{{kGoodName, "fine"}, {kBadName, "second"}}));
+}
+
+// Archives whose directory minizip finds by its own arithmetic, with every
+// central record inside the file, the last one up to its very last byte.
+TEST(HostileArchives, CentralRecordsThatFitAreReadWhereMinizipFindsThem)
+{
+    const std::string plain = rawZip(twoMembers());
+    const std::string wrappedAfter = rawZipWithWrappedDirectory(twoMembers(), WrappedDirectory::AfterZip64End);
+    const struct
+    {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"zip64 end record at the start", rawZipWithZip64AtStart(twoMembers())},
+        {"zip64 directory after its end record, offset and size wrapping", wrappedAfter},
+        {"zip64 directory before its end record, offset and size wrapping",
+         rawZipWithWrappedDirectory(twoMembers(), WrappedDirectory::BeforeZip64End)},
+        {"last central record's comment ending at the end of the archive",
+         withLastComment(plain, lastCommentToTheEnd(plain))},
+        {"zip64 directory wrapping, last central record's comment ending at the end of the archive",
+         withLastComment(wrappedAfter, lastCommentToTheEnd(wrappedAfter))},
+    };
+    for (const auto& fitting : cases) {
+        SCOPED_TRACE(fitting.what);
+        ScratchFolder scratch;
+        BundleMembers read;
+        const ReadAndExtracted result = readAndExtract(scratch, fitting.archive, &read, 600);
+        EXPECT_EQ(result.readerText, "");
+        EXPECT_EQ(result.extractorText, "");
+        EXPECT_EQ(read, kTwoMembersRead);
+        EXPECT_EQ(readLongFile(scratch.file("import\\staging") + "\\CLIP-20240101-000001\\MAIN.0.0.CF_UNICODETEXT"), "abcdefgh");
+    }
 }

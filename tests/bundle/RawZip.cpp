@@ -65,7 +65,7 @@ void putLongLong(std::string& out, uint64_t value)
     putLong(out, static_cast<uint32_t>(value >> 32));
 }
 
-void putZip64EndRecords(std::string& out, size_t count, size_t directorySize, size_t directoryOffset)
+void putZip64EndRecords(std::string& out, uint64_t count, uint64_t directorySize, uint64_t directoryOffset)
 {
     const size_t recordAt = out.size();
     putLong(out, 0x06064b50);
@@ -98,22 +98,32 @@ void putEndRecord(std::string& out, size_t count, size_t directorySize, size_t d
 
 } // namespace
 
-std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End)
+namespace {
+
+// The members' local headers with their data, and the central directory
+// that lists them, the headers' offsets counted from localBase.
+struct RawZipParts
 {
-    std::string archive;
+    std::string local;
     std::string directory;
+};
+
+RawZipParts rawZipParts(const std::vector<RawZipMember>& members, uint64_t localBase)
+{
+    RawZipParts parts;
     for (const RawZipMember& member : members) {
         const std::string data = member.data.value_or(member.method == 8 ? rawDeflate(member.content) : member.content);
         const uint32_t crc = member.crc.value_or(static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(member.content.data()), static_cast<uInt>(member.content.size()))));
         const uint32_t size = member.declaredSize.value_or(static_cast<uint32_t>(member.content.size()));
-        const uint32_t offset = static_cast<uint32_t>(archive.size());
+        const uint32_t offset = static_cast<uint32_t>(localBase + parts.local.size());
 
-        putLong(archive, 0x04034b50);
-        putCommonFields(archive, member, crc, data.size(), size);
-        archive += member.name;
-        archive += data;
+        putLong(parts.local, 0x04034b50);
+        putCommonFields(parts.local, member, crc, data.size(), size);
+        parts.local += member.name;
+        parts.local += data;
 
+        std::string& directory = parts.directory;
         putLong(directory, 0x02014b50);
         putShort(directory, 20);
         putCommonFields(directory, member, crc, data.size(), size);
@@ -124,14 +134,62 @@ std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End)
         putLong(directory, offset);
         directory += member.name;
     }
-    const size_t directoryOffset = archive.size();
-    archive += directory;
+    return parts;
+}
+
+// What the end records of an archive beyond 4 GB hold in place of the
+// directory's place and count.
+void putPlainEndOfZip64(std::string& out)
+{
+    putEndRecord(out, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+}
+
+} // namespace
+
+std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End)
+{
+    const RawZipParts parts = rawZipParts(members, 0);
+    std::string archive = parts.local + parts.directory;
     if (zip64End) {
-        putZip64EndRecords(archive, members.size(), directory.size(), directoryOffset);
-        putEndRecord(archive, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+        putZip64EndRecords(archive, members.size(), parts.directory.size(), parts.local.size());
+        putPlainEndOfZip64(archive);
     } else {
-        putEndRecord(archive, members.size(), directory.size(), directoryOffset);
+        putEndRecord(archive, members.size(), parts.directory.size(), parts.local.size());
     }
+    return archive;
+}
+
+std::string rawZipWithZip64AtStart(const std::vector<RawZipMember>& members)
+{
+    std::string archive;
+    putZip64EndRecords(archive, 0, 0, 0);
+    const RawZipParts parts = rawZipParts(members, archive.size());
+    const size_t directoryOffset = archive.size() + parts.local.size();
+    archive += parts.local + parts.directory;
+    putEndRecord(archive, members.size(), parts.directory.size(), directoryOffset);
+    return archive;
+}
+
+std::string rawZipWithWrappedDirectory(const std::vector<RawZipMember>& members, WrappedDirectory where)
+{
+    // Every offset of such an archive counts from its zip64 end record,
+    // which the locator follows here.
+    constexpr uint64_t kEndRecordsBytes = 56 + 20;
+    const uint64_t directoryBytes = rawZipParts(members, 0).directory.size();
+    std::string archive;
+    if (where == WrappedDirectory::BeforeZip64End) {
+        const RawZipParts parts = rawZipParts(members, kEndRecordsBytes);
+        archive = parts.directory;
+        putZip64EndRecords(archive, members.size(), directoryBytes, 0 - directoryBytes);
+        archive += parts.local;
+    } else {
+        // The zip64 end record cannot be the first thing in the file.
+        const RawZipParts parts = rawZipParts(members, kEndRecordsBytes + directoryBytes);
+        archive = "stub";
+        putZip64EndRecords(archive, members.size(), 0 - kEndRecordsBytes, kEndRecordsBytes);
+        archive += parts.directory + parts.local;
+    }
+    putPlainEndOfZip64(archive);
     return archive;
 }
 

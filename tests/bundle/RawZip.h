@@ -35,6 +35,22 @@ struct RawZipMember
 // and its locator; the plain end record then holds only 0xFFFF and
 // 0xFFFFFFFF, as in an archive beyond 4 GB.
 std::string rawZip(const std::vector<RawZipMember>& members, bool zip64End = false);
+// A zip64 end record and its locator at the very start of the file, in
+// front of an archive with a plain end record. minizip takes a zip64 end
+// record at offset 0 for none and reads the plain directory.
+std::string rawZipWithZip64AtStart(const std::vector<RawZipMember>& members);
+// Zip64 archives whose directory offset and size add up to exactly 2^64.
+// minizip adds them in 64 bits and finds 0, so it takes every offset to
+// count from the zip64 end record and the directory to start the size
+// before it, wrapping: where it really lies. Before that record, the size
+// is the directory's; after it, the offset says how far after, and the size
+// is what makes the sum wrap.
+enum class WrappedDirectory
+{
+    BeforeZip64End,
+    AfterZip64End
+};
+std::string rawZipWithWrappedDirectory(const std::vector<RawZipMember>& members, WrappedDirectory where);
 // An archive of nothing but its end record.
 std::string emptyRawZip();
 
@@ -63,6 +79,8 @@ struct RawZipDirectory
 };
 RawZipDirectory readRawZipDirectory(const std::string& archive);
 
+// The bytes of a central record before its name.
+inline constexpr size_t kCentralRecordBytes = 46;
 // The places of the length fields of a central record, from its start.
 inline constexpr size_t kCentralNameLength = 28;
 inline constexpr size_t kCentralExtraLength = 30;

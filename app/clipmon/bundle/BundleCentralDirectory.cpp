@@ -67,7 +67,7 @@ public:
 private:
     zlib_filefunc64_def m_functions;
     voidpf m_stream = nullptr;
-    uint64_t m_size = 0;
+    uint64_t m_size = kUnknownArchiveBytes;
 };
 
 // Where the central directory starts and how many records it declares.
@@ -112,7 +112,10 @@ uint64_t lastSignatureIn(const std::vector<unsigned char>& tail, uint64_t tailSt
 // The directory that the end record at an offset describes, refused where
 // minizip refuses to open the archive at all. The first record lies the
 // directory's size before the end record, whatever the offset says: minizip
-// counts any bytes in front of the archive in.
+// counts any bytes in front of the archive in. Its sums wrap at 2^64, and
+// so do these: a zip64 offset and size that add up to 2^64 pass its test,
+// and a size beyond the end record's offset then sends it after that
+// record, where the walk must follow it.
 bool readEndRecord(ArchiveBytes& bytes, uint64_t at, const EndRecordLayout& layout, CentralDirectory& out)
 {
     unsigned char record[kZip64EndRecord.bytes];
@@ -122,14 +125,16 @@ bool readEndRecord(ArchiveBytes& bytes, uint64_t at, const EndRecordLayout& layo
     out.records = field(layout.records);
     const uint64_t size = field(layout.directorySize);
     if (field(layout.thisDisk) != 0 || field(layout.directoryDisk) != 0 || field(layout.totalRecords) != out.records ||
-        size > at || field(layout.directoryOffset) > at - size)
+        at < field(layout.directoryOffset) + size)
         return false;
     out.start = at - size;
     return true;
 }
 
 // minizip's reading of the directory's place: from the zip64 end record
-// when a valid locator points at one, else from the plain end record.
+// when a valid locator points at one, else from the plain end record. A
+// zip64 end record at offset 0 counts as none: minizip's search answers 0
+// for "not found", and so it reads the plain end record then.
 bool locateCentralDirectory(ArchiveBytes& bytes, CentralDirectory& out)
 {
     const uint64_t searched = std::min(kEndSearchBytes, bytes.size());
@@ -144,7 +149,7 @@ bool locateCentralDirectory(ArchiveBytes& bytes, CentralDirectory& out)
         littleEndian(locator + 16, 4) == 1) {
         const uint64_t recordAt = littleEndian(locator + 8, 8);
         unsigned char signature[4];
-        if (bytes.read(recordAt, signature, sizeof signature) && littleEndian(signature, 4) == kZip64EndSignature)
+        if (recordAt != 0 && bytes.read(recordAt, signature, sizeof signature) && littleEndian(signature, 4) == kZip64EndSignature)
             return readEndRecord(bytes, recordAt, kZip64EndRecord, out);
     }
     const uint64_t endAt = lastSignatureIn(tail, tailStart, kEndSignature);

@@ -12,10 +12,15 @@
 // itself, from the end record minizip will find, before minizip reads any
 // of it.
 
+// The size of an archive that the layer could not measure; a file this
+// small holds no archive minizip opens.
+inline constexpr uint64_t kUnknownArchiveBytes = 0;
+
 // Opens an already checked archive name and walks its central records.
 // False with "central directory damaged: record %d of %d runs past the end
 // of the archive" for the first record that does. True for an archive whose
 // records all fit, and also for one it cannot make sense of (no end record,
 // a record without its signature, a file that does not open): minizip judges
-// those itself. archiveBytes is the file's size (0 when it does not open).
+// those itself. archiveBytes is the file's size (kUnknownArchiveBytes when
+// it does not open).
 bool checkBundleCentralRecords(const char* archiveName, uint64_t& archiveBytes, BundleErrorText& error);

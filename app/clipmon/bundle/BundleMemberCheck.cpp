@@ -68,7 +68,7 @@ bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleM
 
 bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes)
 {
-    if (member.info.compression_method != kStoredMethod)
+    if (member.info.compression_method != kStoredMethod || archiveBytes == kUnknownArchiveBytes)
         return true;
     const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(zip);
     return dataStart <= archiveBytes && member.info.uncompressed_size <= archiveBytes - dataStart;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipmon/bundle/BundleCentralDirectory.h"
 #include "clipmon/bundle/BundleErrorText.h"
 #include "clipmon/bundle/BundleMemberNames.h"
 
@@ -41,7 +42,10 @@ bool checkBundleMember(const BundleMemberInfo& member, size_t nameLimit, BundleM
 // For a member just opened with unzOpenCurrentFile: false when it is stored
 // and declares more bytes than the archive holds after its local header.
 // A stored member's bytes follow that header as they are, so such a member
-// is damaged whatever else it says.
+// is damaged whatever else it says. An archive of kUnknownArchiveBytes
+// (the central records' check could not open the file that minizip opened
+// a moment later, say while another program held it) judges no member:
+// reading one then costs no more than the bytes that arrive.
 bool storedMemberFitsArchive(unzFile zip, const BundleMemberInfo& member, uint64_t archiveBytes);
 // Moves on to the next member that is handed out (members of another shape
 // are passed over), reads its info and judges it. 1 positioned, 0 past the
@@ -68,8 +72,8 @@ struct SurveyedBundleArchive
     unzFile zip = nullptr;
     int memberCount = 0;
     uint64_t declaredBytes = 0;
-    // The size of the file.
-    uint64_t archiveBytes = 0;
+    // The size of the file, or kUnknownArchiveBytes.
+    uint64_t archiveBytes = kUnknownArchiveBytes;
     // The text of the refusal is in the error; the first member asked for
     // fails with it.
     bool refused = false;
