@@ -19,8 +19,6 @@
 
 bool ShellNoticeTest::s_quiet = false;
 
-namespace {
-
 BOOL recordTrayCall(DWORD message, NOTIFYICONDATAW* data)
 {
     TrayCall call;
@@ -32,6 +30,8 @@ BOOL recordTrayCall(DWORD message, NOTIFYICONDATAW* data)
     trayCalls().push_back(call);
     return TRUE;
 }
+
+namespace {
 
 bool testQuietTime()
 {

@@ -61,6 +61,8 @@ struct TrayCall
     UINT version = 0;
 };
 std::vector<TrayCall>& trayCalls();
+// The notification area the tests install: records the call and takes it.
+BOOL recordTrayCall(DWORD message, NOTIFYICONDATAW* data);
 
 // A portable program in a scratch folder with its main window, the shell's
 // capture services, recorded timers, message boxes and tray calls, and a

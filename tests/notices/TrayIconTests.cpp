@@ -315,12 +315,7 @@ namespace {
 // The shell as it answers when it kept the icon: the add is refused.
 BOOL shellThatKeptTheIcon(DWORD message, NOTIFYICONDATAW* data)
 {
-    TrayCall call;
-    call.message = message;
-    call.flags = data->uFlags;
-    call.icon = data->hIcon;
-    call.tip = data->szTip;
-    trayCalls().push_back(call);
+    recordTrayCall(message, data);
     return message != NIM_ADD;
 }
 
