@@ -11,10 +11,10 @@ struct ReminderInterval
 };
 
 inline constexpr ReminderInterval kReminderIntervals[] = {
-    {0, "Off"},       {15, "15m"},       {60, "hour"}, {240, "4 hours"},
-    {480, "8 hours"}, {720, "12 hours"}, {1440, "day"},
+    {0, "Off"}, {15, "15m"}, {60, "hour"}, {240, "4 hours"}, {480, "8 hours"}, {720, "12 hours"}, {1440, "day"},
 };
-inline constexpr int kReminderIntervalCount = static_cast<int>(sizeof(kReminderIntervals) / sizeof(kReminderIntervals[0]));
+inline constexpr int kReminderIntervalCount =
+    static_cast<int>(sizeof(kReminderIntervals) / sizeof(kReminderIntervals[0]));
 
 // The row of the interval; the hour's row for a value that is no row.
 int reminderIntervalRow(int minutes);

@@ -16,8 +16,8 @@ struct HotkeySlotControl
 };
 
 constexpr HotkeySlotControl kSlotControls[] = {
-    {IDC_HOTKEY_PRIMARY_MENU, 1},   {IDC_HOTKEY_SECONDARY_MENU, 2}, {IDC_HOTKEY_SEARCH, 3},
-    {IDC_HOTKEY_PASTE_LAST_POP, 6}, {IDC_HOTKEY_PASTE_SECOND, 7},   {IDC_HOTKEY_MANAGE, 8},
+    {IDC_HOTKEY_PRIMARY_MENU, 1},   {IDC_HOTKEY_SECONDARY_MENU, 2},  {IDC_HOTKEY_SEARCH, 3},
+    {IDC_HOTKEY_PASTE_LAST_POP, 6}, {IDC_HOTKEY_PASTE_SECOND, 7},    {IDC_HOTKEY_MANAGE, 8},
     {IDC_HOTKEY_REVERSED_PASTE, 9}, {IDC_HOTKEY_PLAINTEXT_MENU, 10}, {IDC_HOTKEY_CLEAR_HISTORY, 11},
     {IDC_HOTKEY_CLEAR_BITMAPS, 12},
 };
@@ -34,7 +34,6 @@ constexpr PasteItemModifierBox kPasteItemModifiers[] = {
     {IDC_PASTE_ITEMS_WIN, MOD_WIN},
     {IDC_PASTE_ITEMS_ALT, MOD_ALT},
 };
-
 
 void enablePasteItemControls(HWND page, bool enabled)
 {
@@ -78,8 +77,8 @@ void readHotkeyControls(HWND page)
     for (const HotkeySlotControl& control : kSlotControls) {
         unsigned key = 0;
         unsigned modifiers = 0;
-        unpackHotkeyControlValue(static_cast<unsigned>(SendDlgItemMessageW(page, control.id, WM_GETHOTKEY, 0, 0)),
-                                 &key, &modifiers);
+        unpackHotkeyControlValue(static_cast<unsigned>(SendDlgItemMessageW(page, control.id, WM_GETHOTKEY, 0, 0)), &key,
+                                 &modifiers);
         s.hotkey_key[control.slot] = static_cast<int>(key);
         s.hotkey_mod[control.slot] = static_cast<int>(modifiers);
     }

@@ -11,7 +11,6 @@ namespace {
 constexpr const char* kNoticeCornerLabels[] = {"Bottom-right", "Bottom-left", "Top-right", "Top-left"};
 constexpr int kNoticeCornerCount = static_cast<int>(sizeof(kNoticeCornerLabels) / sizeof(kNoticeCornerLabels[0]));
 
-
 // The reminder fires only while detection is on.
 void showDetectionState(HWND page, bool detecting)
 {
@@ -99,10 +98,17 @@ bool onNotificationsCommand(HWND page, int id, int code, HWND)
     case IDC_RESPECT_FOCUS:
         s.respect_focus = isTicked(page, id) ? 1 : 0;
         return true;
-    case IDC_TURN_ON_DETECTION:
+    case IDC_TURN_ON_DETECTION: {
+        HWND button = GetDlgItem(page, IDC_TURN_ON_DETECTION);
         s.ignoresensitive = 1;
         showDetectionState(page, true);
+        // The button hides itself: the keyboard goes on at the interval it
+        // enabled.
+        if (GetFocus() == button)
+            SendMessageW(pageOwner(page), WM_NEXTDLGCTL,
+                         reinterpret_cast<WPARAM>(GetDlgItem(page, IDC_REMINDER_INTERVAL)), TRUE);
         return true;
+    }
     case IDC_REENABLE_PROMPTS:
         reenablePrompts(page);
         return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/string/String.h"
 #include "clipui/MainSettings.h"
 
 #include <windows.h>

@@ -32,10 +32,10 @@ int g_lastCorner = kTopLeft;
 
 void enableCornerGroup(HWND page, bool enabled)
 {
-    enableItems(page,
-                {IDC_CORNER_GROUP, IDC_CORNER_TOP_LEFT, IDC_CORNER_TOP_RIGHT, IDC_CORNER_BOTTOM_RIGHT,
-                 IDC_CORNER_BOTTOM_LEFT},
-                enabled);
+    enableItems(
+        page,
+        {IDC_CORNER_GROUP, IDC_CORNER_TOP_LEFT, IDC_CORNER_TOP_RIGHT, IDC_CORNER_BOTTOM_RIGHT, IDC_CORNER_BOTTOM_LEFT},
+        enabled);
 }
 
 void enableGraphicalItems(HWND page, bool enabled)

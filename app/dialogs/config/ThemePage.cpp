@@ -37,7 +37,6 @@ constexpr ThemeBox kThemeBoxes[] = {
     {IDC_COMPACT_MENUS, &MainSettings::menucompact},
 };
 
-
 // What the style in the working copy would look like on this system decides
 // which of the other choices mean anything.
 void enableForStyle(HWND page)
@@ -50,8 +49,7 @@ void enableForStyle(HWND page)
                  IDC_PASTE_FOLLOW_SCHEME, IDC_PASTE_MATCH_SCREEN, IDC_PASTE_TARGET_THEME},
                 schemes);
     const bool windows11 = isWindows11OrLater();
-    enableItems(page, {IDC_TRANSLUCENT_MENUS},
-                windows11 && !isRenderlessAdapter() && !highContrastActive() && modern);
+    enableItems(page, {IDC_TRANSLUCENT_MENUS}, windows11 && !isRenderlessAdapter() && !highContrastActive() && modern);
     enableItems(page, {IDC_COMPACT_MENUS}, windows11 && modern);
 }
 

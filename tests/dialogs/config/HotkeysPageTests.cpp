@@ -53,12 +53,14 @@ TEST_F(HotkeysPage, KeysTypedIntoAControlLandInItsSlotAndMnemonicsOfOtherControl
         SlotValue expected;
     };
     const std::vector<KeyCase> cases = {
-        {"a capture", IDC_HOTKEY_SECONDARY_MENU, 2, keyPress({VK_CONTROL, VK_SHIFT, 'V'}),
+        {"a capture",
+         IDC_HOTKEY_SECONDARY_MENU,
+         2,
+         keyPress({VK_CONTROL, VK_SHIFT, 'V'}),
          {'V', MOD_CONTROL | MOD_SHIFT}},
         {"Backspace clears", IDC_HOTKEY_PRIMARY_MENU, 1, keyPress({VK_BACK}), {0, 0}},
         // "C&ontrol" of the paste-item hotkeys.
-        {"Alt with another control's mnemonic", IDC_HOTKEY_PRIMARY_MENU, 1, keyPress({VK_MENU, 'O'}),
-         {'O', MOD_ALT}},
+        {"Alt with another control's mnemonic", IDC_HOTKEY_PRIMARY_MENU, 1, keyPress({VK_MENU, 'O'}), {'O', MOD_ALT}},
     };
     std::vector<bool> sent(cases.size(), false);
     std::vector<SlotValue> values(cases.size());
@@ -117,8 +119,8 @@ TEST_F(HotkeysPage, UntickingPasteItemsDisablesItsSevenControlsAndKeepsTheirValu
     working().hotkeynums_mod = MOD_CONTROL | MOD_WIN;
     working().hotkeynums_pad = 1;
     const OpenPage page(IDD_HOTKEYS_PAGE, hotkeysPageProc);
-    const int controls[] = {IDC_PASTE_ITEMS_CTRL,   IDC_PASTE_ITEMS_SHIFT,     IDC_PASTE_ITEMS_KEYPAD,
-                            IDC_PASTE_ITEMS_ALT,    IDC_PASTE_ITEMS_WIN,       IDC_PASTE_ITEMS_KEYS_TEXT,
+    const int controls[] = {IDC_PASTE_ITEMS_CTRL,      IDC_PASTE_ITEMS_SHIFT, IDC_PASTE_ITEMS_KEYPAD,
+                            IDC_PASTE_ITEMS_ALT,       IDC_PASTE_ITEMS_WIN,   IDC_PASTE_ITEMS_KEYS_TEXT,
                             IDC_PASTE_ITEMS_ORDER_TEXT};
     for (int id : controls)
         EXPECT_TRUE(page.enabled(id)) << id;

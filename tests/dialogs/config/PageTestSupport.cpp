@@ -58,8 +58,8 @@ INT_PTR CALLBACK hostProc(HWND host, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG: {
         auto* request = reinterpret_cast<HostRequest*>(lParam);
-        request->page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(request->resource), host,
-                                           request->proc, 0);
+        request->page =
+            CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(request->resource), host, request->proc, 0);
         SetWindowLongPtrW(host, DWLP_USER, reinterpret_cast<LONG_PTR>(request->page));
         if (request->page != nullptr) {
             SetWindowPos(request->page, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,8 +4,8 @@
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigPageIds.h"
 #include "entries/classes/ClipboardEntry.h"
-#include "fixtures/clipmon/MonitorFixture.h"
 #include "fixtures/WaitUntil.h"
+#include "fixtures/clipmon/MonitorFixture.h"
 #include "fixtures/dialogs/DialogScript.h"
 
 #include <cstdlib>
@@ -329,7 +329,8 @@ TEST_F(SecurityPage, AboutFilteringSwitchesItsLayoutAndReturnsTheInterval)
         layout.offTextShown = IsWindowVisible(GetDlgItem(dialog, IDC_ABOUT_FILTERING_OFF_TEXT)) != FALSE;
         layout.enableShown = IsWindowVisible(GetDlgItem(dialog, IDC_ABOUT_FILTERING_ENABLE)) != FALSE;
         layout.intervalEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_ABOUT_FILTERING_INTERVAL)) != FALSE;
-        layout.intervalRow = static_cast<int>(SendDlgItemMessageW(dialog, IDC_ABOUT_FILTERING_INTERVAL, CB_GETCURSEL, 0, 0));
+        layout.intervalRow =
+            static_cast<int>(SendDlgItemMessageW(dialog, IDC_ABOUT_FILTERING_INTERVAL, CB_GETCURSEL, 0, 0));
         for (auto [id, rect] : {std::pair<int, RECT*>{IDOK, &layout.ok}, {IDCANCEL, &layout.cancel}}) {
             GetWindowRect(GetDlgItem(dialog, id), rect);
             MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(rect), 2);

@@ -61,8 +61,8 @@ private:
     ScopedAppsThemeValue m_appsTheme;
 };
 
-constexpr int kSchemeControls[] = {IDC_SCHEME_GROUP,        IDC_SCHEME_MATCH_WINDOWS, IDC_SCHEME_LIGHT,
-                                   IDC_SCHEME_DARK,         IDC_PASTE_GROUP,          IDC_PASTE_FOLLOW_SCHEME,
+constexpr int kSchemeControls[] = {IDC_SCHEME_GROUP,       IDC_SCHEME_MATCH_WINDOWS, IDC_SCHEME_LIGHT,
+                                   IDC_SCHEME_DARK,        IDC_PASTE_GROUP,          IDC_PASTE_FOLLOW_SCHEME,
                                    IDC_PASTE_MATCH_SCREEN, IDC_PASTE_TARGET_THEME};
 
 } // namespace
