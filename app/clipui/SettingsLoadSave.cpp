@@ -8,6 +8,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/PublishCaptureSettings.h"
+#include "clipui/ReminderIntervals.h"
 #include "clipui/RendererSettingsOwner.h"
 #include "clipui/SettingsNeighbours.h"
 #include "clipui/migrations/LegacyActionsMigration.h"
@@ -164,7 +165,6 @@ constexpr int kIconCount = 30;
 constexpr int kMaxAgeMinutes = 527040;
 constexpr int kPurgeableTypes = 23;  // text, bitmap, file list, generic
 constexpr int kPurgeBitmapsBit = 2;
-constexpr int kRemindIntervals[] = {0, 15, 60, 240, 480, 720, 1440};
 
 // The older keys a load reads only to derive a current one.
 struct LegacyValues
@@ -172,15 +172,6 @@ struct LegacyValues
     int savehistory = 0;
     int purgebitmaps = 0;
 };
-
-bool isRemindInterval(int minutes)
-{
-    for (int allowed : kRemindIntervals) {
-        if (minutes == allowed)
-            return true;
-    }
-    return false;
-}
 
 String readText(const IniFile& ini, const char* section, const SettingKey& row)
 {
@@ -217,11 +208,9 @@ void loadKey(const IniFile& ini, const char* section, const SettingKey& row, Leg
     case KeyKind::HistorySize:
         *row.value = clampHistorySize(read(*row.value));
         break;
-    case KeyKind::RemindInterval: {
-        const int value = read(*row.value);
-        *row.value = isRemindInterval(value) ? value : 60;
+    case KeyKind::RemindInterval:
+        *row.value = normalizeReminderInterval(read(*row.value));
         break;
-    }
     case KeyKind::Icon: {
         // Older versions wrote 0 for the default icon; only a file written
         // since the icon choice grew means the first icon by 0.

@@ -54,16 +54,6 @@ struct KeyOutcome
     bool focusKept = false;
 };
 
-std::vector<KeyEvent> press(std::initializer_list<WORD> keys)
-{
-    std::vector<KeyEvent> events;
-    for (WORD key : keys)
-        events.push_back(keyDown(key));
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        events.push_back(keyUp(*key));
-    return events;
-}
-
 // Runs the dialog without a button and, once its control has the focus for
 // keys, the script with both, then Cancel; false when it never showed.
 bool typeIntoDialog(HotkeyTestDialog& dialog, const std::function<void(HWND window, HWND control)>& script)
@@ -83,23 +73,23 @@ bool typeIntoDialog(HotkeyTestDialog& dialog, const std::function<void(HWND wind
 TEST(HotkeyInputControl, KeysPressedInADialogBecomeTheValueAndItsText)
 {
     const std::vector<KeyCase> cases = {
-        {"Ctrl+Shift+V", press({VK_CONTROL, VK_SHIFT, 'V'}), kCtrlShiftV, ctrlShiftVText, HKN_CHANGED},
+        {"Ctrl+Shift+V", keyPress({VK_CONTROL, VK_SHIFT, 'V'}), kCtrlShiftV, ctrlShiftVText, HKN_CHANGED},
         // Delete shares its scan code with the keypad's, so the value keeps
         // the extended flag that tells them apart.
-        {"Ctrl+Delete", press({VK_CONTROL, VK_DELETE}), 0xA2E,
+        {"Ctrl+Delete", keyPress({VK_CONTROL, VK_DELETE}), 0xA2E,
          [] { return joined({modifierName(VK_CONTROL), sentKeyName(VK_DELETE)}); }, HKN_CHANGED},
-        {"Win+Backspace", press({VK_LWIN, VK_BACK}), 0x1008, [] { return joined({L"WIN", sentKeyName(VK_BACK)}); },
+        {"Win+Backspace", keyPress({VK_LWIN, VK_BACK}), 0x1008, [] { return joined({L"WIN", sentKeyName(VK_BACK)}); },
          HKN_CHANGED},
-        {"Volume Up", press({VK_VOLUME_UP}), VK_VOLUME_UP, [] { return std::wstring(L"Volume Up"); }, HKN_CHANGED},
+        {"Volume Up", keyPress({VK_VOLUME_UP}), VK_VOLUME_UP, [] { return std::wstring(L"Volume Up"); }, HKN_CHANGED},
         // Typing gives the last key, never the characters typed.
         {"typing", {keyDown('A'), keyUp('A'), keyDown('B'), keyUp('B')}, 'B', [] { return sentKeyName('B'); },
          HKN_CHANGED},
-        {"Ctrl+Alt+K", press({VK_CONTROL, VK_MENU, 'K'}), 0x64B,
+        {"Ctrl+Alt+K", keyPress({VK_CONTROL, VK_MENU, 'K'}), 0x64B,
          [] { return joined({modifierName(VK_CONTROL), modifierName(VK_MENU), sentKeyName('K')}); }, HKN_CHANGED},
         // The mnemonic of "&Text" is captured, not clicked.
-        {"Alt+T", press({VK_MENU, 'T'}), 0x454, [] { return joined({modifierName(VK_MENU), sentKeyName('T')}); },
+        {"Alt+T", keyPress({VK_MENU, 'T'}), 0x454, [] { return joined({modifierName(VK_MENU), sentKeyName('T')}); },
          HKN_CHANGED},
-        {"Backspace", press({VK_BACK}), 0, [] { return std::wstring(L"None"); }, HKN_CLEARED},
+        {"Backspace", keyPress({VK_BACK}), 0, [] { return std::wstring(L"None"); }, HKN_CLEARED},
     };
     std::vector<KeyOutcome> outcomes(cases.size());
     std::wstring textAfterTyping;
@@ -218,14 +208,14 @@ TEST(HotkeyInputControl, AnExtendedKeyLeavesNothingHeldForTheKeysAfterIt)
     } seen;
     HotkeyTestDialog dialog;
     const bool found = typeIntoDialog(dialog, [&](HWND window, HWND control) {
-        seen.sent = sendKeys(press({VK_DELETE})) && sendKeys(press({VK_BACK}));
+        seen.sent = sendKeys(keyPress({VK_DELETE})) && sendKeys(keyPress({VK_BACK}));
         dialog.passBarrier(window);
         seen.valueAfterBackspace = controlValue(control);
         seen.textAfterBackspace = windowText(control);
         const std::vector<HotkeyTestDialog::Notification> afterBackspace = dialog.notifications();
         if (afterBackspace.size() >= 2)
             seen.backspaceCode = afterBackspace[afterBackspace.size() - 2].code;
-        seen.sent = sendKeys(press({VK_INSERT})) && sendKeys({keyDown(VK_CONTROL)}) && seen.sent;
+        seen.sent = sendKeys(keyPress({VK_INSERT})) && sendKeys({keyDown(VK_CONTROL)}) && seen.sent;
         const std::vector<HotkeyTestDialog::Notification> told = dialog.notifications();
         if (!told.empty())
             seen.valueInsideCapture = told.back().valueInside;

@@ -8,6 +8,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ProgramObjects.h"
+#include "clipui/ReminderIntervals.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/notices/WindowsClipboardHistory.h"
@@ -153,32 +154,10 @@ INT_PTR CALLBACK windowsHistoryDialogProc(HWND dialog, UINT message, WPARAM wPar
 
 String sensitiveReminderLine(int minutes)
 {
-    const char* label = nullptr;
-    switch (minutes) {
-    case 15:
-        label = "15m";
-        break;
-    case 60:
-        label = "hour";
-        break;
-    case 240:
-        label = "4 hours";
-        break;
-    case 480:
-        label = "8 hours";
-        break;
-    case 720:
-        label = "12 hours";
-        break;
-    case 1440:
-        label = "day";
-        break;
-    default:
-        break;
-    }
-    if (minutes <= 0 || label == nullptr)
+    if (minutes <= 0)
         return String("Recurring reminders are turned off.");
-    return StringPrintf("Quibo will remind you every %s while this stays on the clipboard.", label);
+    return StringPrintf("Quibo will remind you every %s while this stays on the clipboard.",
+                        reminderIntervalLabel(minutes));
 }
 
 void openSensitiveContentDialog()
