@@ -24,7 +24,7 @@ constexpr char kCutShort[] = "connection closed before the reply was complete";
 
 // Steps as a worker does, until the grabber is done or failed; Running
 // when kNetWaitMs ran out first. Steps close together, so that a reply
-// dribbled byte by byte is read a piece at a time.
+// dribbled byte by byte is read a few bytes at a time.
 GrabResult stepToEnd(UrlGrab& grab)
 {
     const DWORD start = GetTickCount();
