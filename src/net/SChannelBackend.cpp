@@ -362,7 +362,12 @@ void SChannelBackend::decryptArrived()
 {
     if (!m_handshakeDone || m_failed)
         return;
-    receiveMore();
+    // A full buffer holding no whole record would stall the stream for
+    // good; a socket that failed only ends it, as a close does.
+    if (receiveMore() == Receive::Failed && !m_receiveFailed) {
+        m_failed = true;
+        return;
+    }
     while (m_wireCount > 0) {
         if (m_renegotiating) {
             const SECURITY_STATUS status = continueHandshake();

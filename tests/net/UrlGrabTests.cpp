@@ -252,7 +252,7 @@ TEST_F(UrlGrabTest, ServerClosingBeforeAStatusLineIsDoneWithStatusZero)
     EXPECT_EQ(grab.bodySize(), 0);
 }
 
-TEST_F(UrlGrabTest, ReplyCutShortOrRedirectedBadlyFails)
+TEST_F(UrlGrabTest, ReplyCutShortOrRedirectedInALoopFails)
 {
     struct Case
     {
@@ -261,16 +261,12 @@ TEST_F(UrlGrabTest, ReplyCutShortOrRedirectedBadlyFails)
         const char* error;
     };
     const std::string loop = uniqueToken("loop");
-    const std::string downgraded = uniqueToken("downgraded");
     const Case cases[] = {
         {"a body shorter than announced", server.url("/body?size=100&length=200"), kCutShort},
         {"a reset mid-body", server.url("/body?size=50000&cut=20000&end=reset"), kCutShort},
         {"a close inside the headers", server.url("/raw?text=" + queryValue("HTTP/1.0 200 OK\r\nContent-Le")),
          kCutShort},
         {"a redirect loop", server.url("/loop?token=" + loop), "too many redirects"},
-        {"a redirect from https to http",
-         server.tlsUrl("/redirect?to=" + queryValue(server.url("/body?size=1&token=" + downgraded))),
-         "insecure redirect refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +274,18 @@ TEST_F(UrlGrabTest, ReplyCutShortOrRedirectedBadlyFails)
         EXPECT_EQ(stepToEnd(grab), GrabResult::Failed);
         EXPECT_STREQ(grab.errorText(), c.error);
     }
-    // The first request and ten redirects; the downgraded one never went out.
+    // The first request and ten redirects.
     EXPECT_EQ(requestCount(serverLog(loop), "GET /loop?"), 1 + kMaxHttpRedirects);
+}
+
+TEST_F(UrlGrabTest, RedirectFromHttpsToHttpIsRefused)
+{
+    SKIP_UNLESS_CERTIFICATE_USABLE("localhost.crt");
+    const std::string downgraded = uniqueToken("downgraded");
+    UrlGrab grab(server.tlsUrl("/redirect?to=" + queryValue(server.url("/body?size=1&token=" + downgraded))).c_str(),
+                 nullptr, kUserAgent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(stepToEnd(grab), GrabResult::Failed);
+    EXPECT_STREQ(grab.errorText(), "insecure redirect refused");
     EXPECT_EQ(requestCount(serverLog(downgraded), "GET /body?"), 0);
 }
 
