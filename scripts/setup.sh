@@ -11,6 +11,7 @@ packages=(
     cmake ninja-build
     googletest
     dpkg-dev          # apt-get source unpacks and patches with dpkg-source
+    python3 openssl   # the network tests' loopback server and its certificates
 )
 
 export DEBIAN_FRONTEND=noninteractive

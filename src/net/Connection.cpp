@@ -76,6 +76,7 @@ void ZRT_Connection::connect(const char* host, int port)
 {
     close(true);
     m_closedAbnormally = false;
+    m_peerEnded = false;
     if (host == nullptr || *host == '\0') {
         fail("empty hostname");
         return;
@@ -224,6 +225,7 @@ void ZRT_Connection::endConnection(bool abnormal)
     // What was received stays in the ring for the owner to take; whether
     // it is all the peer meant to send is what the record tells.
     m_closedAbnormally = abnormal;
+    m_peerEnded = true;
     m_state = ConnectionState::Closed;
     releaseSocket();
 }

@@ -98,6 +98,10 @@ public:
     // The connection ended with an error while receiving (a reset, say)
     // rather than the peer's orderly close; until the next connect.
     bool closedAbnormally() const { return m_closedAbnormally; }
+    // The peer has sent all it will send: what it sent is in the receive
+    // ring, or was taken from it. A TLS connection knows this before it may
+    // close, which it does only once the ring is empty.
+    bool peerEnded() const { return m_peerEnded; }
     // Null puts recv back.
     void setReceiver(SocketReceiver* receiver) { m_receiver = receiver; }
 
@@ -128,6 +132,7 @@ protected:
     ConnectionState m_state = ConnectionState::Idle;
     const char* m_error = "";
     bool m_closedAbnormally = false;
+    bool m_peerEnded = false;
     SocketReceiver* m_receiver = nullptr;
 
 private:

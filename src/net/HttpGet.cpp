@@ -1,0 +1,421 @@
+#include "net/HttpGet.h"
+
+#include "net/TlsConnection.h"
+
+#include <wincrypt.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr int kMaxStatusLine = 4095;
+constexpr int kMaxHeaderLine = 4096;
+constexpr int kMinReceiveCapacity = 4096;
+constexpr int kHttpPort = 80;
+constexpr int kHttpsPort = 443;
+constexpr int kMaxPort = 65535;
+// Room beyond the request's own parts, as the request text is built.
+constexpr int kRequestSlack = 1024;
+constexpr int kStatusFound = 302;
+constexpr int kStatusMovedPermanently = 301;
+constexpr int kStatusOk = 200;
+constexpr int kStatusPartialContent = 206;
+
+struct UrlParts
+{
+    String userInfo;
+    String host;
+    String path;
+    int port = 0;
+};
+
+bool startsWithNoCase(const char* text, const char* prefix)
+{
+    return _strnicmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool isHttpsUrl(const char* url)
+{
+    return startsWithNoCase(url, "https://");
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Any blank or control byte would let the URL end the request line or
+// start a header line of its own.
+bool hasUnsafeByte(const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte <= ' ' || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Everything up to "://" is skipped; the path starts at the first "/" (or
+// "?") after it; a part up to "@" before it is the user information; the
+// rest is the host with an optional ":" and port.
+bool parseUrl(const char* url, UrlParts& parts)
+{
+    if (url == nullptr || hasUnsafeByte(url))
+        return false;
+    const char* scheme = std::strstr(url, "://");
+    const char* authority = scheme != nullptr ? scheme + 3 : url;
+    const char* pathStart = std::strpbrk(authority, "/?");
+    const char* authorityEnd = pathStart != nullptr ? pathStart : authority + std::strlen(authority);
+    if (pathStart == nullptr)
+        parts.path = "/";
+    else if (*pathStart == '?')
+        parts.path = StringPrintf("/%s", pathStart);
+    else
+        parts.path = pathStart;
+
+    const char* hostStart = authority;
+    for (const char* p = authority; p < authorityEnd; ++p) {
+        if (*p == '@')
+            hostStart = p + 1;
+    }
+    if (hostStart > authority)
+        parts.userInfo.setN(authority, static_cast<size_t>(hostStart - 1 - authority));
+    const char* colon = static_cast<const char*>(std::memchr(hostStart, ':', static_cast<size_t>(authorityEnd - hostStart)));
+    const char* hostEnd = colon != nullptr ? colon : authorityEnd;
+    parts.host.setN(hostStart, static_cast<size_t>(hostEnd - hostStart));
+    if (colon != nullptr) {
+        String port;
+        port.setN(colon + 1, static_cast<size_t>(authorityEnd - colon - 1));
+        parts.port = std::atoi(port.getValueSafe());
+    } else {
+        parts.port = isHttpsUrl(url) ? kHttpsPort : kHttpPort;
+    }
+    return !parts.host.isEmpty() && parts.port > 0 && parts.port <= kMaxPort;
+}
+
+// "Basic " and the Base64 of the user information, as the header wants it.
+String basicCredentials(const String& userInfo)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(userInfo.getValueSafe());
+    const auto length = static_cast<DWORD>(userInfo.len());
+    constexpr DWORD kFlags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+    DWORD encodedLength = 0;
+    if (!CryptBinaryToStringA(bytes, length, kFlags, nullptr, &encodedLength))
+        return String();
+    std::string encoded(encodedLength, '\0');
+    if (!CryptBinaryToStringA(bytes, length, kFlags, encoded.data(), &encodedLength))
+        return String();
+    encoded.resize(encodedLength);
+    return StringPrintf("Basic %s", encoded.c_str());
+}
+
+} // namespace
+
+ZRT_HttpGet::ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy)
+    : m_cache(cache), m_receiveCapacity(receiveCapacity)
+{
+    UrlParts parts;
+    if (proxy != nullptr && *proxy != '\0' && parseUrl(proxy, parts)) {
+        m_proxyUserInfo = parts.userInfo;
+        m_proxyHost = parts.host;
+        m_proxyPort = parts.port;
+    }
+}
+
+ZRT_HttpGet::~ZRT_HttpGet()
+{
+    dropConnection();
+}
+
+void ZRT_HttpGet::dropConnection()
+{
+    if (m_connection == nullptr)
+        return;
+    m_connection->close(true);
+    delete m_connection;
+    m_connection = nullptr;
+}
+
+void ZRT_HttpGet::fail(const char* text)
+{
+    m_state = HttpState::Failed;
+    // A copy: the connection that wrote the text may go first.
+    m_error = text;
+}
+
+void ZRT_HttpGet::addHeader(const char* line)
+{
+    if (line == nullptr || std::strpbrk(line, "\r\n") != nullptr)
+        return;
+    m_extraHeaders.cat(line);
+    m_extraHeaders.cat("\r\n");
+}
+
+void ZRT_HttpGet::sendRequest(const char* url, int minorVersion, const char* method)
+{
+    m_redirects = 0;
+    m_redirectStatus = 0;
+    m_location = "";
+    startRequest(url, minorVersion, method);
+}
+
+void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* method)
+{
+    dropConnection();
+    m_headers.clear();
+    m_statusLine = "";
+    m_error = "";
+    m_bodyTaken = 0;
+    m_state = HttpState::WaitingForStatus;
+    m_url = url;
+
+    UrlParts parts;
+    if (!parseUrl(url, parts)) {
+        fail("invalid URL");
+        return;
+    }
+    const bool https = isHttpsUrl(url);
+    const bool viaProxy = !m_proxyHost.isEmpty();
+    if (https && viaProxy) {
+        fail("https:// via proxy not supported");
+        return;
+    }
+    m_host = parts.host;
+    m_userInfo = parts.userInfo;
+    m_path = parts.path;
+    m_port = parts.port;
+
+    String request;
+    request.printf("%s %s HTTP/1.%d\r\nHost:%s\r\n", method, viaProxy ? url : m_path.getValue(), minorVersion,
+                   m_host.getValue());
+    if (!m_userInfo.isEmpty())
+        request.cat(StringPrintf("Authorization: %s\r\n", basicCredentials(m_userInfo).getValueSafe()).getValueSafe());
+    if (!m_proxyUserInfo.isEmpty())
+        request.cat(StringPrintf("Proxy-Authorization: %s\r\n", basicCredentials(m_proxyUserInfo).getValueSafe()).getValueSafe());
+    request.cat(m_extraHeaders.getValueSafe());
+    request.cat("\r\n");
+    if (request.isEmpty()) {
+        fail("error allocating memory");
+        return;
+    }
+
+    const int sendCapacity = request.len() + 4;
+    const int receiveCapacity = std::max(m_receiveCapacity, kMinReceiveCapacity);
+    if (https)
+        m_connection = new (std::nothrow) KOS_TLSConnection(m_host.getValue(), m_cache, sendCapacity, receiveCapacity);
+    else
+        m_connection = new (std::nothrow) ZRT_Connection(m_cache, sendCapacity, receiveCapacity);
+    if (m_connection == nullptr) {
+        fail("could not create connection object");
+        return;
+    }
+    if (viaProxy)
+        m_connection->connect(m_proxyHost.getValue(), m_proxyPort);
+    else
+        m_connection->connect(m_host.getValue(), m_port);
+    m_connection->queueString(request.getValue());
+}
+
+HttpRun ZRT_HttpGet::run()
+{
+    if (m_state == HttpState::Failed || m_connection == nullptr)
+        return HttpRun::Failed;
+    m_connection->pump(-1, -1, nullptr, nullptr);
+    if (m_connection->state() == ConnectionState::Error) {
+        fail(m_connection->errorText());
+        return HttpRun::Failed;
+    }
+    // The lines that came with the close are read before the close counts:
+    // a short reply often arrives together with its end.
+    const HttpRun parsed = parseArrived();
+    if (parsed != HttpRun::Running)
+        return parsed;
+    if (m_connection->peerEnded())
+        return finishAtPeerEnd();
+    return HttpRun::Running;
+}
+
+bool ZRT_HttpGet::lineWaiting() const
+{
+    const int available = m_connection->receivedBytes();
+    for (int i = 0; i < available; ++i) {
+        const int byte = m_connection->peekByte(i, false);
+        if (byte == '\n')
+            return true;
+        if (byte == '\r')
+            return i + 1 < available || m_connection->peerEnded();
+    }
+    return false;
+}
+
+String ZRT_HttpGet::takeLine()
+{
+    char line[kMaxHeaderLine + 1];
+    m_connection->takeLine(line, m_state == HttpState::WaitingForStatus ? kMaxStatusLine : kMaxHeaderLine);
+    return String(line);
+}
+
+HttpRun ZRT_HttpGet::parseArrived()
+{
+    while (m_connection != nullptr && lineWaiting()) {
+        switch (m_state) {
+        case HttpState::WaitingForStatus: {
+            const HttpRun status = takeStatusLine();
+            if (status != HttpRun::Running)
+                return status;
+            break;
+        }
+        case HttpState::RedirectHeaders:
+            return takeRedirectHeaders();
+        case HttpState::Headers:
+            takeResponseHeaders();
+            break;
+        case HttpState::Body:
+            return HttpRun::Running;
+        case HttpState::Failed:
+            return HttpRun::Failed;
+        }
+    }
+    return HttpRun::Running;
+}
+
+HttpRun ZRT_HttpGet::takeStatusLine()
+{
+    m_statusLine = takeLine();
+    const int status = statusCode();
+    if (status == kStatusOk || status == kStatusPartialContent) {
+        m_state = HttpState::Headers;
+    } else if (status == kStatusMovedPermanently || status == kStatusFound) {
+        m_redirectStatus = status;
+        m_state = HttpState::RedirectHeaders;
+    } else {
+        fail(m_statusLine.getValueSafe());
+        return HttpRun::Failed;
+    }
+    return HttpRun::Running;
+}
+
+HttpRun ZRT_HttpGet::takeRedirectHeaders()
+{
+    while (lineWaiting()) {
+        const String line = takeLine();
+        if (line.isEmpty()) {
+            fail("");
+            return HttpRun::Failed;
+        }
+        if (!startsWithNoCase(line.getValueSafe(), "Location:"))
+            continue;
+        const char* value = line.getValue() + std::strlen("Location:");
+        while (isBlank(*value))
+            ++value;
+        const char* end = value + std::strlen(value);
+        while (end > value && isBlank(end[-1]))
+            --end;
+        if (end == value)
+            continue;
+        String target;
+        target.setN(value, static_cast<size_t>(end - value));
+        return followRedirect(target.getValue());
+    }
+    return HttpRun::Running;
+}
+
+HttpRun ZRT_HttpGet::followRedirect(const char* target)
+{
+    // The download dialog has no deadline of its own to end a loop.
+    if (m_redirects >= kMaxHttpRedirects) {
+        fail("too many redirects");
+        return HttpRun::Failed;
+    }
+    if (isHttpsUrl(m_url.getValueSafe()) && !isHttpsUrl(target)) {
+        fail("insecure redirect refused");
+        return HttpRun::Failed;
+    }
+    ++m_redirects;
+    m_location = target;
+    const String url = m_location;
+    startRequest(url.getValue(), 0, "GET");
+    return m_state == HttpState::Failed ? HttpRun::Failed : HttpRun::Running;
+}
+
+void ZRT_HttpGet::takeResponseHeaders()
+{
+    while (lineWaiting()) {
+        const String line = takeLine();
+        if (line.isEmpty()) {
+            m_state = HttpState::Body;
+            return;
+        }
+        m_headers.append(line.getValueSafe());
+        m_headers.push_back('\0');
+    }
+}
+
+HttpRun ZRT_HttpGet::finishAtPeerEnd()
+{
+    switch (m_state) {
+    case HttpState::WaitingForStatus:
+        // Status 0: judging it is the caller's task.
+        return HttpRun::Complete;
+    case HttpState::RedirectHeaders:
+    case HttpState::Headers:
+        break;
+    case HttpState::Body: {
+        const char* announced = getHeader("Content-Length");
+        const long long received = m_bodyTaken + m_connection->receivedBytes();
+        const bool complete = announced != nullptr ? received >= std::strtoll(announced, nullptr, 10)
+                                                   : !m_connection->closedAbnormally();
+        if (complete)
+            return HttpRun::Complete;
+        break;
+    }
+    case HttpState::Failed:
+        return HttpRun::Failed;
+    }
+    fail("connection closed before the reply was complete");
+    return HttpRun::Failed;
+}
+
+int ZRT_HttpGet::bytesAvailable() const
+{
+    return m_state == HttpState::Body && m_connection != nullptr ? m_connection->receivedBytes() : 0;
+}
+
+int ZRT_HttpGet::getBytes(void* buffer, int n)
+{
+    if (m_state != HttpState::Body || m_connection == nullptr)
+        return 0;
+    const int taken = m_connection->takeReceived(buffer, n);
+    m_bodyTaken += taken;
+    return taken;
+}
+
+const char* ZRT_HttpGet::getHeader(const char* name) const
+{
+    if (name == nullptr || *name == '\0' || m_headers.empty())
+        return nullptr;
+    size_t nameLength = std::strlen(name);
+    if (name[nameLength - 1] == ':')
+        --nameLength;
+    for (size_t at = 0; at < m_headers.size(); at = m_headers.find('\0', at) + 1) {
+        const char* line = m_headers.c_str() + at;
+        if (_strnicmp(line, name, nameLength) != 0 || line[nameLength] != ':')
+            continue;
+        const char* value = line + nameLength + 1;
+        while (isBlank(*value))
+            ++value;
+        return value;
+    }
+    return nullptr;
+}
+
+int ZRT_HttpGet::statusCode() const
+{
+    const int blank = m_statusLine.findChar(' ');
+    return blank >= 0 ? std::atoi(m_statusLine.getValue() + blank + 1) : 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "base/string/String.h"
+#include "net/Connection.h"
+
+#include <string>
+
+enum class HttpState : int
+{
+    Failed = -1,
+    WaitingForStatus = 0,
+    RedirectHeaders = 1, // the headers of a 301 or 302
+    Headers = 2,
+    Body = 3,
+};
+
+// What ZRT_HttpGet::run reports.
+enum class HttpRun : int
+{
+    Failed = -1,
+    Running = 0,
+    // The reply is complete: the connection has closed (or, over TLS, will
+    // once the rest of the body is taken). Body bytes may still wait.
+    Complete = 1,
+};
+
+// The most redirects one request follows.
+inline constexpr int kMaxHttpRedirects = 10;
+
+// One HTTP GET at a time over a plain or TLS connection that it owns,
+// following 301 and 302 replies. It never blocks: run advances it as far as
+// the socket allows.
+class ZRT_HttpGet
+{
+public:
+    // proxy: null, or host, ":" and port with optional user information, as
+    // in a URL without scheme.
+    ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy);
+    ~ZRT_HttpGet();
+    ZRT_HttpGet(const ZRT_HttpGet&) = delete;
+    ZRT_HttpGet& operator=(const ZRT_HttpGet&) = delete;
+
+    // Sent with every request, redirects included. A line holding CR or LF
+    // is ignored: it would end the header early.
+    void addHeader(const char* line);
+    void sendRequest(const char* url, int minorVersion, const char* method);
+    HttpRun run();
+    // Body bytes waiting in the connection; 0 before the body.
+    int bytesAvailable() const;
+    int getBytes(void* buffer, int n);
+    // The value of the first response header of that name (a trailing ":"
+    // optional), compared without case, leading blanks skipped; null when
+    // there is none.
+    const char* getHeader(const char* name) const;
+    // The number after the first blank of the status line; 0 without one.
+    int statusCode() const;
+    // 301 or 302 once a redirect was followed, else 0.
+    int redirectStatus() const { return m_redirectStatus; }
+    const char* errorText() const { return m_error.getValueSafe(); }
+    // The last redirect location followed; empty when none.
+    const char* location() const { return m_location.getValueSafe(); }
+    HttpState state() const { return m_state; }
+
+private:
+    void startRequest(const char* url, int minorVersion, const char* method);
+    void fail(const char* text);
+    void dropConnection();
+    // A line whose end has arrived; a lone CR at the end of what arrived
+    // may be the first half of a CR LF still on its way.
+    bool lineWaiting() const;
+    String takeLine();
+    HttpRun parseArrived();
+    HttpRun takeStatusLine();
+    HttpRun takeRedirectHeaders();
+    void takeResponseHeaders();
+    HttpRun followRedirect(const char* target);
+    HttpRun finishAtPeerEnd();
+
+    ZRT_NameCache* m_cache = nullptr;
+    ZRT_Connection* m_connection = nullptr;
+    int m_receiveCapacity = 0;
+    HttpState m_state = HttpState::Failed;
+    int m_port = 0;
+    String m_url;
+    String m_location;
+    String m_host;
+    String m_userInfo;
+    String m_path;
+    String m_proxyUserInfo;
+    String m_proxyHost;
+    int m_proxyPort = 0;
+    String m_extraHeaders;
+    // The response header lines, each ending in a NUL.
+    std::string m_headers;
+    String m_statusLine;
+    int m_redirectStatus = 0;
+    int m_redirects = 0;
+    // Body bytes taken so far, to tell a full body from a short one.
+    long long m_bodyTaken = 0;
+    String m_error;
+};
