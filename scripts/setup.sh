@@ -11,6 +11,7 @@ packages=(
     cmake ninja-build
     googletest
     dpkg-dev          # apt-get source unpacks and patches with dpkg-source
+    openssl           # signs the test payloads with the test keys
 )
 
 export DEBIAN_FRONTEND=noninteractive
