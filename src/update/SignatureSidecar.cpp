@@ -1,5 +1,7 @@
 #include "update/SignatureSidecar.h"
 
+#include "update/TextLines.h"
+
 #include <cstring>
 #include <utility>
 
@@ -30,23 +32,16 @@ bool parseSignatureFile(const char* text, SignatureFields& fields)
     fields = SignatureFields();
     if (text == nullptr)
         return false;
-    const char* line = text;
-    while (*line != '\0') {
-        const char* feed = std::strchr(line, '\n');
-        const char* end = feed != nullptr ? feed : line + std::strlen(line);
-        const char* next = feed != nullptr ? feed + 1 : end;
-        if (end > line && end[-1] == '\r')
-            --end;
-        const char* equals = static_cast<const char*>(std::memchr(line, '=', static_cast<size_t>(end - line)));
-        if (equals != nullptr) {
-            if (String* field = fieldOfKey(fields, line, static_cast<size_t>(equals - line))) {
-                String value;
-                value.setN(equals + 1, static_cast<size_t>(end - equals - 1));
-                *field = std::move(value);
-            }
+    forEachTextLine(text, [&fields](const char* line, size_t length) {
+        const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
+        if (equals == nullptr)
+            return;
+        if (String* field = fieldOfKey(fields, line, static_cast<size_t>(equals - line))) {
+            String value;
+            value.setN(equals + 1, length - static_cast<size_t>(equals - line) - 1);
+            *field = std::move(value);
         }
-        line = next;
-    }
+    });
     return !fields.sha256.isEmpty() && !fields.sig.isEmpty() && !fields.sig2.isEmpty() && !fields.version.isEmpty();
 }
 

@@ -1,4 +1,5 @@
 #include "SignedFixtures.h"
+#include "StagingFolder.h"
 
 #include "base/FileInUse.h"
 #include "fixtures/ScratchFolder.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,21 +82,7 @@ protected:
 
     // The names in the plug-in folder: a failed write leaves no temporary
     // file behind.
-    std::vector<std::string> pluginFolderNames() const
-    {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAW found;
-        const HANDLE find = FindFirstFileW(toWide(plugins.path() + "\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            const std::string name = toUtf8(found.cFileName);
-            if (name != "." && name != "..")
-                names.push_back(name);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-        return names;
-    }
+    std::vector<std::string> pluginFolderNames() const { return namesInFolder(plugins.path()); }
 
     static constexpr const char* kOldPlugin = "the old plug-in";
     ScratchFolder staging;
@@ -237,10 +223,7 @@ TEST_F(VerifiedInstall, AFolderAsTargetCannotBeWritten)
     EXPECT_NE(0u, error);
     EXPECT_STREQ(target.c_str(), errorPath.getValueSafe());
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(target).c_str()));
-    const std::vector<std::string> expected{"Folder.koc", "Foo.koc"};
-    std::vector<std::string> names = pluginFolderNames();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(expected, names);
+    EXPECT_EQ((std::vector<std::string>{"Folder.koc", "Foo.koc"}), pluginFolderNames());
 }
 
 // Random bytes by script: call n gives 16 bytes of the value n.
