@@ -244,9 +244,7 @@ bool cancelPendingPluginChanges(const char* stagingFolder, const char* pluginFol
         if (!isStageablePluginName(name->getValue()))
             continue;
         discardStagedPlugin(stagedPath(stagingFolder, name->getValue(), kStagedPayloadSuffix).getValue());
-        // Where older versions staged their payloads.
-        fileDelete(StringFromPieces(joinPath(pluginFolder, name->getValue()).getValue(), kStagedPayloadSuffix)
-                       .getValue());
+        deleteOlderStagedPayload(pluginFolder, name->getValue());
     }
     deleteIfPresent(pendingInstallListPath(stagingFolder).getValue());
     deleteIfPresent(pendingRemovalListPath(stagingFolder).getValue());

@@ -2,7 +2,6 @@
 
 #include "base/ConsoleLog.h"
 #include "base/FileOperations.h"
-#include "base/PathText.h"
 #include "update/PendingLists.h"
 #include "update/PluginFileName.h"
 #include "update/StagingFiles.h"
@@ -122,6 +121,6 @@ bool stagePluginDownload(const char* stagingFolder, const char* pluginFolder, co
         return false;
     }
     files.deleteRollback();
-    fileDelete(StringFromPieces(joinPath(pluginFolder, name).getValue(), kStagedPayloadSuffix).getValue());
+    deleteOlderStagedPayload(pluginFolder, name);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "update/StagingFiles.h"
 
 #include "base/FileOperations.h"
+#include "base/PathText.h"
+#include "update/StagingTransactions.h"
 
 bool isNotFoundError(DWORD error)
 {
@@ -15,6 +17,12 @@ bool deleteIfPresent(const char* path)
 bool pathExists(const char* path)
 {
     return fileGetAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void deleteOlderStagedPayload(const char* pluginFolder, const char* name)
+{
+    if (pluginFolder != nullptr && pluginFolder[0] != '\0')
+        fileDelete(StringFromPieces(joinPath(pluginFolder, name).getValue(), kStagedPayloadSuffix).getValue());
 }
 
 String stagedPath(const char* stagingFolder, const char* name, const char* suffix)

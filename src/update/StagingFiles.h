@@ -16,5 +16,8 @@ bool isNotFoundError(DWORD error);
 bool deleteIfPresent(const char* path);
 // path exists (its attributes can be read).
 bool pathExists(const char* path);
+// Deletes name".incoming" in the plug-in folder, where older versions
+// staged their payloads; nothing without a folder.
+void deleteOlderStagedPayload(const char* pluginFolder, const char* name);
 // stagingFolder + name + suffix: the folder ends with its separator.
 String stagedPath(const char* stagingFolder, const char* name, const char* suffix);

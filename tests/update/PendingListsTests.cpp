@@ -1,8 +1,10 @@
 #include "StagingFolder.h"
 
+#include "fixtures/WideStrings.h"
 #include "update/PendingLists.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <string>
@@ -73,6 +75,17 @@ TEST_F(PendingLists, QueueingANameAlreadyThereKeepsTheLines)
     EXPECT_TRUE(isPluginRemovalQueued(staging.folder(), "C:\\x\\BAR.KOC"));
     EXPECT_FALSE(isPluginRemovalQueued(staging.folder(), "Baz.koc"));
     EXPECT_EQ((std::vector<std::string>{kPendingInstallListName, kPendingRemovalListName}), staging.names());
+}
+
+TEST_F(PendingLists, ARemovalIsReportedQueuedOnlyWhenTheNameIsOnTheList)
+{
+    ASSERT_TRUE(staging.write(kPendingRemovalListName, "Old.koc\n"));
+    // A folder in the way of the new list: every write of the list fails.
+    ASSERT_TRUE(CreateDirectoryW(toWide(staging.file(std::string(kPendingRemovalListName) + ".new")).c_str(), nullptr));
+    EXPECT_TRUE(queuePluginRemoval(staging.folder(), "plugins64\\OLD.koc"));
+    EXPECT_FALSE(queuePluginRemoval(staging.folder(), "plugins64\\New.koc"));
+    EXPECT_EQ("Old.koc\n", staging.read(kPendingRemovalListName));
+    EXPECT_FALSE(isPluginRemovalQueued(staging.folder(), "New.koc"));
 }
 
 TEST_F(PendingLists, NamesOutsideThePluginFileNameRuleAreRefused)
