@@ -31,6 +31,8 @@ quibo_import_dependency(minizip)
 quibo_import_dependency(cjson)
 quibo_import_dependency(pcre2)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LTM_DESC USE_LTM)
+# Debian installs the headers in a folder of their own, which include each other by name.
+set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${QUIBO_DEPS_PREFIX}/include/tomcrypt)
 set_property(TARGET deps::tomcrypt APPEND PROPERTY INTERFACE_LINK_LIBRARIES deps::tommath)
 # Both allocate through the framework allocator's hooks (src/base/CryptoAllocator.cpp);
 # naming korrin_base here puts it behind them on the link line.

@@ -11,7 +11,8 @@ packages=(
     cmake ninja-build
     googletest
     dpkg-dev          # apt-get source unpacks and patches with dpkg-source
-    python3 openssl   # the network tests' loopback server and its certificates
+    python3 openssl   # the network tests' loopback server and its certificates;
+                      # openssl also signs the test payloads
 )
 
 export DEBIAN_FRONTEND=noninteractive

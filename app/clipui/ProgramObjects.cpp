@@ -4,7 +4,3 @@ ClipboardMonitor* g_clipboardMonitor = nullptr;
 CaretMonitor* g_caretMonitor = nullptr;
 QuiboHostI* g_hostApi = nullptr;
 KocLoader* g_componentLoader = nullptr;
-
-unsigned char g_pluginChangesPending = 0;
-int g_pendingFailureKind = 0;
-String g_pendingFailureText;

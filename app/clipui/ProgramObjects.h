@@ -15,10 +15,3 @@ extern ClipboardMonitor* g_clipboardMonitor;
 extern CaretMonitor* g_caretMonitor;
 extern QuiboHostI* g_hostApi;
 extern KocLoader* g_componentLoader;
-
-// Plug-in changes the start could not apply, for the start-up notices: the
-// pending flag, the failure kind (2: recovering an interrupted change
-// failed) and its text.
-extern unsigned char g_pluginChangesPending;
-extern int g_pendingFailureKind;
-extern String g_pendingFailureText;

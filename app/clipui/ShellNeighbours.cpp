@@ -35,12 +35,6 @@ HWND manageDialogWindow()
 
 void setWebView2Enabled(int) {}
 
-bool recoverPluginTransactions()
-{
-    // Nothing stages plug-in changes yet, so none can be interrupted.
-    return true;
-}
-
 void ensurePluginFolder(const char* folder)
 {
     if (!isDirectory(folder))
@@ -60,11 +54,6 @@ bool isPluginFolderWritable(const char* folder)
 
 void applyPendingPluginRemovals(const char*) {}
 void applyPendingPluginInstalls(const char*) {}
-
-bool hasPendingPluginChanges()
-{
-    return false;
-}
 
 void finishPluginChangesElevated() {}
 

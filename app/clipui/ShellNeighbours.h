@@ -9,9 +9,9 @@ class ClipboardUI;
 // What start-up, the main window and shutdown call of the popup
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
-// program yet. Each does the least a user can live with: there are no
-// staged plug-in changes, no update checks, and the dialogs are not there
-// to open.
+// program yet. Each does the least a user can live with: queued plug-in
+// changes are not applied, there are no update checks, and the dialogs are
+// not there to open.
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
 
@@ -26,12 +26,10 @@ HWND manageDialogWindow();
 
 // Plug-in and update management at start-up and shutdown.
 void setWebView2Enabled(int enabled);
-bool recoverPluginTransactions();
 void ensurePluginFolder(const char* folder);
 bool isPluginFolderWritable(const char* folder);
 void applyPendingPluginRemovals(const char* folder);
 void applyPendingPluginInstalls(const char* folder);
-bool hasPendingPluginChanges();
 void finishPluginChangesElevated();
 bool acceptPluginModule(const char* path, HMODULE module);
 void disableReplacedPlugins();

@@ -2,7 +2,7 @@
 
 #include "base/VersionCompare.h"
 #include "base/string/String.h"
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "configsection/ConfigStore.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
 #include "clipui/MessageBoxSink.h"
+#include "clipui/PluginChanges.h"
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
@@ -42,6 +43,7 @@
 #include "startup/ShellNotificationLook.h"
 #include "startup/StorageCallbacks.h"
 #include "theme/CurrentTheme.h"
+#include "update/PendingLists.h"
 #include "wnd/caret/CaretMonitor.h"
 
 #include <commctrl.h>
@@ -52,8 +54,6 @@
 Quibo* g_quibo = nullptr;
 
 namespace {
-
-constexpr char kPluginFolder[] = "plugins64";
 
 ShellCaptureServices g_shellCaptureServices;
 MonitorSettingsHistory g_monitorSettingsHistory;
@@ -86,9 +86,9 @@ bool enterBaseFolder()
 void applyPendingPluginChanges(int restart)
 {
     if (!recoverPluginTransactions()) {
-        g_pluginChangesPending = 1;
-        g_pendingFailureKind = 2;
-        g_pendingFailureText = "Quibo could not recover an interrupted plugin change. The changes are still queued.";
+        setPluginChangesPending(true);
+        setPluginChangeFailure(PluginChangeRecoveryFailed,
+                               "Quibo could not recover an interrupted plugin change. The changes are still queued.");
     }
     ensurePluginFolder(kPluginFolder);
     if (isPluginFolderWritable(kPluginFolder)) {
@@ -98,7 +98,7 @@ void applyPendingPluginChanges(int restart)
         if (restart != 0)
             finishPluginChangesElevated();
         else
-            g_pluginChangesPending = 1;
+            setPluginChangesPending(true);
     }
 }
 
@@ -176,6 +176,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setFacetEngine(&g_hostFacetEngine);
     setRendererSettingsOwner(&g_rendererRegistrySettings);
     installHotkeyInputServices();
+    installPluginChangeQuestions();
     applyPendingPluginChanges(restart);
 
     g_componentLoader = new (std::nothrow) KocLoader(kPluginFolder, "*.koc", acceptPluginModule);

@@ -53,8 +53,8 @@ int fileSeek(FILE* stream, long long offset, int origin);
 long long fileTell(FILE* stream);
 // The size by seeking to the end and back; the position stays. -1 on failure.
 long long fileLength(FILE* stream);
-// Writes text in text mode ("w+t": line feeds become CR LF); 1 when the file
-// opened.
+// Writes text in text mode ("w+t": line feeds become CR LF); 1 only when the
+// file opened, took every byte and closed without error.
 int fileWriteText(const char* path, const char* text);
 
 // The whole file into block (emptied first); fails for a file larger than

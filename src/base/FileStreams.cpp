@@ -68,8 +68,11 @@ int fileWriteText(const char* path, const char* text)
     FILE* stream = fileOpen(path, "w+t");
     if (stream == nullptr)
         return 0;
-    if (text != nullptr)
-        std::fwrite(text, 1, std::strlen(text), stream);
-    std::fclose(stream);
-    return 1;
+    // A full disk refuses the bytes only when the buffer is written out, and
+    // the C run-time of Wine does not report that failure from fclose: the
+    // explicit flush must succeed as well as the close.
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    const bool written = (length == 0 || std::fwrite(text, 1, length, stream) == length) && std::fflush(stream) == 0;
+    const bool closed = std::fclose(stream) == 0;
+    return written && closed ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 #include "AboutTestSupport.h"
 
 #include "clipui/DialogLook.h"
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "clipui/about/AboutBox.h"
 #include "clipui/about/AboutDialogIds.h"
 #include "fixtures/WaitUntil.h"

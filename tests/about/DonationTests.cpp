@@ -2,7 +2,7 @@
 
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/about/DonationPrompt.h"
 

@@ -1,6 +1,6 @@
 #include "AboutTestSupport.h"
 
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "clipui/WhatsNewState.h"
 #include "clipui/about/WhatsNewNotice.h"
 

@@ -10,6 +10,7 @@
 #include "fixtures/FrameworkEnvironment.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WideStrings.h"
+#include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -106,6 +107,17 @@ TEST(FileOperations, RefusedPathsNeverReachTheSystem)
     EXPECT_FALSE(isDirectory(refused));
     EXPECT_FALSE(removeDirectory("", true));
     EXPECT_FALSE(removeDirectory(nullptr, true));
+}
+
+TEST(FileOperations, WriteTextReportsAWriteTheDiskRefused)
+{
+    // Wine maps Z: to the root of the Unix file system, where /dev/full
+    // opens and refuses every write, as a full disk does.
+    if (!runningUnderWine())
+        GTEST_SKIP() << "needs Wine's Z:\\dev\\full to refuse the write";
+    EXPECT_EQ(0, fileWriteText("Z:\\dev\\full", "a text the disk has no room for\n"));
+    // Nothing to write refuses nothing.
+    EXPECT_EQ(1, fileWriteText("Z:\\dev\\full", ""));
 }
 
 TEST(FileOperations, StreamsTextAndStatistics)

@@ -3,7 +3,7 @@
 #include "base/string/EncodedStr.h"
 #include "base/string/String.h"
 #include "clipui/DialogLook.h"
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/ShellOpenUrl.h"
 #include "clipui/about/AboutDialogIds.h"

@@ -3,7 +3,7 @@
 #include "base/string/String.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/ShellOpenUrl.h"
 #include "clipui/about/ShellNotices.h"

@@ -6,6 +6,7 @@
 #include "clipui/about/DonationPrompt.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/SettingsRouting.h"
+#include "clipui/PluginChanges.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/hotkeyinput/HotkeyConflictDialog.h"
 #include "clipui/notices/NoticeActions.h"

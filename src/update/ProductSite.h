@@ -3,7 +3,9 @@
 #include "base/string/String.h"
 
 // The product's web site: one address for the pages the shell opens (start
-// page, donation, feedback, what's new, changelog) and for the update checks.
+// page, donation, feedback, what's new, changelog), for the update checks
+// and for every download, whose only allowed origin it is. Its host is the
+// build setting QUIBO_PRODUCT_HOST (a host, optionally with ":port").
 
 // The site's address, "https://" and the host, without a trailing slash.
 const char* productSiteAddress();

@@ -1,8 +1,12 @@
-#include "clipui/ProductSite.h"
+#include "update/ProductSite.h"
+
+#ifndef QUIBO_PRODUCT_HOST
+#error "QUIBO_PRODUCT_HOST names the product's web host (set by src/CMakeLists.txt)"
+#endif
 
 namespace {
 
-constexpr char kProductSite[] = "https://quibo.app";
+constexpr char kProductSite[] = "https://" QUIBO_PRODUCT_HOST;
 
 String g_siteAddress;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's side of the queued plug-in changes, whose lists, staging
+// transactions and change state live in update/PendingLists.h and
+// update/StagingTransactions.h: there the staging folder is a parameter,
+// here it is the program's data folder and the plug-in folder its own.
+
+// The plug-in folder, below the base folder (the current directory).
+inline constexpr char kPluginFolder[] = "plugins64";
+
+// Rolls every interrupted staging transaction forward or back.
+bool recoverPluginTransactions();
+// A pending list has a line or cannot be read, or a transaction is open.
+bool hasPendingPluginChanges();
+// Queues the plug-in file of path for removal at the next start; true only
+// when its name is on the removal list afterwards.
+bool queuePluginRemoval(const char* path);
+// Asks the user (a message box owned by the main window) and cancels every
+// queued plug-in change; true when nothing is pending any more.
+bool cancelPendingPluginChanges();
+// Installs the message boxes through which cancelling asks; at start-up.
+void installPluginChangeQuestions();
