@@ -31,6 +31,7 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "dialogs/config/ConfigDialog.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
 #include "hotkeys/HotkeyList.h"
 #include "installrequest/InstallRequest.h"
@@ -176,6 +177,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setFacetEngine(&g_hostFacetEngine);
     setRendererSettingsOwner(&g_rendererRegistrySettings);
     installHotkeyInputServices();
+    installConfigDialog();
     applyPendingPluginChanges(restart);
 
     g_componentLoader = new (std::nothrow) KocLoader(kPluginFolder, "*.koc", acceptPluginModule);
