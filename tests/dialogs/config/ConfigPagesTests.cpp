@@ -1,0 +1,334 @@
+#include "ConfigDialogTestSupport.h"
+
+#include "api/service/KocLoader.h"
+#include "cliphost/render/LiveRendererRegistry.h"
+#include "clipui/ConfigDialogSeam.h"
+#include "clipui/MainSettings.h"
+#include "clipui/ProgramObjects.h"
+#include "clipui/notices/NoticeActions.h"
+#include "clipui/notices/NoticeKinds.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/updates/AppUpdateState.h"
+#include "dialogs/config/BuiltInPages.h"
+#include "dialogs/config/ConfigDialog.h"
+#include "dialogs/config/ConfigDialogIds.h"
+#include "dialogs/config/UpdatesPage.h"
+#include "fixtures/TestPluginFolder.h"
+#include "fixtures/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string pluginsLog()
+{
+    char buffer[4096] = {};
+    GetEnvironmentVariableA("QUIBO_CONFIG_PAGES_LOG", buffer, sizeof(buffer));
+    return buffer;
+}
+
+TEST_F(ConfigDialogTest, TheIconChooserFollowsTheTrayBoxAndWraps)
+{
+    g_settings.systray = 0;
+    g_settings.warned = 1;
+    g_settings.icon = 29;
+    bool offDisabled = false;
+    bool onEnabled = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        HWND page = shownPage(dialog);
+        offDisabled = !isItemEnabled(page, kNextIconButton) && !isItemEnabled(page, kPreviousIconButton);
+        pressButton(page, kSystrayCheck);
+        onEnabled = isItemEnabled(page, kNextIconButton) && isItemEnabled(page, kPreviousIconButton);
+        pressButton(page, kNextIconButton);
+        postCommand(dialog, IDOK);
+    }));
+    EXPECT_TRUE(offDisabled);
+    EXPECT_TRUE(onEnabled);
+    EXPECT_EQ(g_settings.systray, 1);
+    EXPECT_EQ(g_settings.icon, 0);
+
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        pressButton(shownPage(dialog), kPreviousIconButton);
+        postCommand(dialog, IDOK);
+    }));
+    EXPECT_EQ(g_settings.icon, 29);
+}
+
+TEST_F(ConfigDialogTest, TheTrayNoticeSetsWarnedAtOnce)
+{
+    g_settings.warned = 0;
+    int warnedWhileOpen = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        // Posted, since the click opens a modal notice.
+        CheckDlgButton(shownPage(dialog), kSystrayCheck, BST_UNCHECKED);
+        postCommand(shownPage(dialog), kSystrayCheck);
+        HWND notice = waitForDialog(L"Quibo - Notice : System Tray OFF");
+        if (notice == nullptr)
+            return;
+        pressButton(notice, kTrayOffDontShowCheck);
+        warnedWhileOpen = g_settings.warned;
+        postCommand(notice, IDOK);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(warnedWhileOpen, 1);
+    // Cancel drops the working copy, not the answer to the notice.
+    EXPECT_EQ(g_settings.warned, 1);
+    EXPECT_EQ(g_settings.systray, 1);
+}
+
+TEST_F(ConfigDialogTest, AnEmptyPluginListSaysSoAndOffersNothing)
+{
+    std::vector<std::wstring> rows;
+    bool uninstall = true;
+    bool about = true;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kPluginsPageRow);
+        HWND page = shownPage(dialog);
+        rows = listRows(page, kPluginList);
+        uninstall = isItemEnabled(page, kUninstallPluginButton);
+        about = isItemEnabled(page, kAboutPluginButton);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(uninstall);
+    EXPECT_FALSE(about);
+}
+
+TEST_F(ConfigDialogTest, TheUpdateStatusSaysWhatTheLastCheckFound)
+{
+    struct Case
+    {
+        AppUpdateState state;
+        bool autoChecks;
+        const char* text;
+    };
+    AppUpdateState running;
+    running.checkRunning = true;
+    AppUpdateState available;
+    available.updateAvailable = true;
+    available.availableVersion = "2.1.0.0";
+    available.lastCheck = AppUpdateCheckOutcome::Answered;
+    AppUpdateState answered;
+    answered.lastCheck = AppUpdateCheckOutcome::Answered;
+    AppUpdateState failed;
+    failed.lastCheck = AppUpdateCheckOutcome::Failed;
+    const std::vector<Case> cases = {
+        {running, true, "Checking for updates..."},
+        {available, true, "Version 2.1.0.0 is available."},
+        {answered, true, "Quibo is up to date."},
+        {failed, true, "The last update check failed."},
+        {AppUpdateState(), true, "Quibo has not checked for updates yet."},
+        {answered, false, "Automatic update checks are off."},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(updateStatusText(c.state, c.autoChecks).getValueSafe(), c.text) << c.text;
+
+    // The open page follows the state each second.
+    std::wstring before;
+    std::wstring after;
+    bool installBefore = true;
+    bool installAfter = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kUpdatesPageRow);
+        HWND page = shownPage(dialog);
+        before = itemText(page, kUpdateStatusText);
+        installBefore = isItemEnabled(page, kInstallNowButton);
+        SendMessageW(page, WM_NULL, 0, 0);
+        publishAppUpdateState(available);
+        waitUntil([&] { return itemText(page, kUpdateStatusText) != before; }, 5000);
+        after = itemText(page, kUpdateStatusText);
+        installAfter = isItemEnabled(page, kInstallNowButton);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(before, L"Quibo has not checked for updates yet.");
+    EXPECT_FALSE(installBefore);
+    EXPECT_EQ(after, L"Version 2.1.0.0 is available.");
+    EXPECT_TRUE(installAfter);
+}
+
+TEST_F(ConfigDialogTest, PluginPagesAreSortedAndHearOfOpeningLeavingAndOk)
+{
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_LOG", "");
+    TestPluginFolder plugins({"config_pages.koc"});
+    ASSERT_EQ(plugins.loadedCount(), 1);
+    std::vector<std::wstring> rows;
+    std::vector<std::wstring> pluginRows;
+    std::string logAtOpening;
+    std::string logAfterLeaving;
+    std::wstring caption;
+    bool pageShown = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        rows = listRows(dialog, kConfigPageList);
+        logAtOpening = pluginsLog();
+        choosePage(dialog, kFirstPluginPageRow);
+        caption = itemText(dialog, kConfigPageGroup);
+        pageShown = FindWindowExW(dialog, nullptr, L"STATIC", L"plugin page") != nullptr;
+        choosePage(dialog, kPluginsPageRow);
+        logAfterLeaving = pluginsLog();
+        pluginRows = listRows(shownPage(dialog), kPluginList);
+        postCommand(dialog, IDOK);
+    }));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"General", L"Hotkeys", L"Popup", L"Theme", L"Notifications",
+                                                L"Security/Privacy", L"Facets", L"Plugins", L"Updates", L"---",
+                                                L"Alpha", L"beta", L"---", L"More Plugins..."}));
+    EXPECT_EQ(logAtOpening, "30:Alpha;30:beta;");
+    EXPECT_EQ(caption, L"Alpha");
+    EXPECT_TRUE(pageShown);
+    // The window was gone before the page heard of it.
+    EXPECT_EQ(logAfterLeaving, "30:Alpha;30:beta;70:Alpha;");
+    EXPECT_EQ(pluginRows, (std::vector<std::wstring>{L"Config Pages 1.2 (beta)"}));
+    EXPECT_EQ(pluginsLog(), "30:Alpha;30:beta;70:Alpha;40:Alpha;40:beta;");
+
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_LOG", "");
+    ASSERT_TRUE(runWith([&](HWND dialog) { postCommand(dialog, IDCANCEL); }));
+    // Cancel is not told.
+    EXPECT_EQ(pluginsLog(), "30:Alpha;30:beta;");
+}
+
+}
+
+namespace {
+
+std::vector<std::string> boxTexts(const ScriptedMessageBoxes& boxes)
+{
+    std::vector<std::string> texts;
+    for (const ScriptedMessageBoxes::Box& box : boxes.shown())
+        texts.push_back(box.text);
+    return texts;
+}
+
+TEST_F(ConfigDialogTest, UninstallAsksAndRestartsOnlyWhenTheRemovalWasQueued)
+{
+    TestPluginFolder plugins({"config_pages.koc"});
+    ASSERT_EQ(plugins.loadedCount(), 1);
+    KocLoader* previous = g_componentLoader;
+    g_componentLoader = plugins.loader();
+    const std::string question = "Remove the plugin \"Config Pages\"?\n\nThis permanently deletes it from Quibo. Quibo "
+                                 "will restart now to finish removing it.";
+    struct Case
+    {
+        int answer;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {IDNO, {question}},
+        // This version cannot queue a removal: nothing changes, nothing
+        // restarts.
+        {IDYES, {question, "Quibo could not queue the plugin for removal. Nothing was changed."}},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes answers({c.answer});
+        bool stillOpen = false;
+        ASSERT_TRUE(runWith([&](HWND dialog) {
+            choosePage(dialog, kPluginsPageRow);
+            pressButton(shownPage(dialog), kUninstallPluginButton);
+            stillOpen = IsWindowVisible(dialog) != FALSE;
+            postCommand(dialog, IDCANCEL);
+        }));
+        EXPECT_EQ(boxTexts(answers), c.shown);
+        EXPECT_TRUE(stillOpen);
+    }
+    g_componentLoader = previous;
+}
+
+TEST_F(ConfigDialogTest, TheNoticesConfigureActionsOpenTheirPages)
+{
+    NotificationAction actions[kMaxNotificationActions];
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const wchar_t* page;
+    };
+    const std::vector<Case> cases = {
+        {"update notice, Configure",
+         [&] {
+             ASSERT_EQ(noticeActions(kNoticeAppUpdate, actions), 2);
+             actions[1].callback(actions[1].context, nullptr, 1);
+         },
+         L"Updates"},
+        {"plug-in updates notice, Configure",
+         [&] {
+             ASSERT_EQ(noticeActions(kNoticePluginUpdates, actions), 2);
+             actions[1].callback(actions[1].context, nullptr, 1);
+         },
+         L"Updates"},
+        {"filtering disabled notice", [] { onNoticeClicked(kNoticeFilteringDisabled); }, L"Security/Privacy"},
+        {"incompatible plug-ins notice", [] { onNoticeClicked(kNoticeIncompatiblePlugins); }, L"Plugins"},
+    };
+    for (const Case& c : cases) {
+        openConfigDialogAtPage(nullptr, kGeneralPageRow);
+        c.act();
+        std::wstring page;
+        ASSERT_TRUE(runWith([&](HWND dialog) {
+            page = itemText(dialog, kConfigPageGroup);
+            postCommand(dialog, IDCANCEL);
+        })) << c.name;
+        EXPECT_EQ(page, c.page) << c.name;
+    }
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, TheFacetsOrderIsKeptAcrossPagesAndAdoptedAtApply)
+{
+    rendererRegistry() = RendererRegistry();
+    rebuildRendererRegistry();
+    std::vector<std::wstring> opened;
+    std::vector<std::wstring> moved;
+    std::vector<std::wstring> back;
+    std::wstring enabledCaption;
+    bool enabledBox = true;
+    bool ticked = false;
+    bool upAtFirst = true;
+    bool resetBefore = true;
+    bool resetAfter = false;
+    bool applyAfterMove = false;
+    bool liveBeforeApply = true;
+    bool liveAfterApply = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kFacetsPageRow);
+        HWND page = shownPage(dialog);
+        opened = listRows(page, kFacetList);
+        enabledCaption = itemText(page, kFacetEnabledCheck);
+        enabledBox = isItemEnabled(page, kFacetEnabledCheck);
+        ticked = isChecked(page, kFacetEnabledCheck);
+        upAtFirst = isItemEnabled(page, kFacetMoveUpButton);
+        resetBefore = isItemEnabled(page, kFacetResetButton);
+        selectListRow(page, kFacetList, 1);
+        pressButton(page, kFacetMoveUpButton);
+        moved = listRows(page, kFacetList);
+        resetAfter = isItemEnabled(page, kFacetResetButton);
+        applyAfterMove = isItemEnabled(dialog, kApplyButton);
+        choosePage(dialog, kGeneralPageRow);
+        choosePage(dialog, kFacetsPageRow);
+        back = listRows(shownPage(dialog), kFacetList);
+        liveBeforeApply = rendererRegistry().hasCustomRendererOrder();
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+        liveAfterApply = rendererRegistry().hasCustomRendererOrder();
+        postCommand(dialog, IDCANCEL);
+    }));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(enabledCaption, L"Enabled (fixed)");
+    EXPECT_FALSE(enabledBox);
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(upAtFirst);
+    EXPECT_FALSE(resetBefore);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].substr(3), opened[1].substr(3));
+    EXPECT_EQ(moved[1].substr(3), opened[0].substr(3));
+    EXPECT_TRUE(resetAfter);
+    EXPECT_TRUE(applyAfterMove);
+    EXPECT_EQ(back, moved);
+    EXPECT_FALSE(liveBeforeApply);
+    EXPECT_TRUE(liveAfterApply);
+    rendererRegistry() = RendererRegistry();
+}
+
+}
