@@ -66,7 +66,8 @@ void applyStorageModeChange(int mode, MainSettings& s)
     if (mode == s.storagemode)
         return;
     // A running export or import reads the folders of the mode it started
-    // in; the user is told and the rest of the settings still apply.
+    // in; the user is told and the rest of the settings still apply. Kind 1
+    // is the plain information notice that folds away when it expires.
     if (g_clipboardMonitor != nullptr && g_clipboardMonitor->jobBusy()) {
         postNotice(kNoticeRecovered, "Quibo", kStorageModeBusyText);
         return;

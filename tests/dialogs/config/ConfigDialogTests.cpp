@@ -1,6 +1,9 @@
 #include "ConfigDialogTestSupport.h"
 
+#include "cliphost/PendingStorageMode.h"
+#include "clipmon/ClipboardMonitor.h"
 #include "clipui/ConfigDialogSeam.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/notices/Notices.h"
@@ -272,6 +275,53 @@ TEST_F(ConfigDialogTest, TheStartPageSurvivesAndOpenAtPageSwitchesAnOpenDialog)
     }));
     EXPECT_EQ(switched, L"Plugins");
     EXPECT_EQ(selected, kPluginsPageRow);
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, AStorageModeChangeWaitsForTheBundleJobAndTheRestApplies)
+{
+    ClipboardMonitor monitor;
+    monitor.setJobBusy(true);
+    g_clipboardMonitor = &monitor;
+    clearNoticeQueue();
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.storagemode = 2;
+        configWorkingCopy().settings.historysize = 50;
+        postCommand(dialog, IDOK);
+    }));
+    g_clipboardMonitor = nullptr;
+    monitor.setJobBusy(false);
+    EXPECT_EQ(g_settings.storagemode, 0);
+    EXPECT_EQ(g_settings.historysize, 50);
+    ASSERT_EQ(queuedNoticeCount(), 1);
+    String title;
+    String text;
+    EXPECT_EQ(queuedNoticeAt(0, &title, &text), 1u);
+    EXPECT_STREQ(title.getValueSafe(), "Quibo");
+    EXPECT_STREQ(text.getValueSafe(), kStorageModeBusyText);
+    clearNoticeQueue();
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, PluginsSeeTheStorageModeChosenWhileTheDialogIsOpen)
+{
+    g_settings.storagemode = 0;
+    int whileOpen = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.storagemode = 2;
+        whileOpen = pendingStorageMode();
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(whileOpen, 2);
+    EXPECT_EQ(pendingStorageMode(), 0);
 }
 
 }

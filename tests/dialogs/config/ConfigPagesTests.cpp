@@ -1,6 +1,7 @@
 #include "ConfigDialogTestSupport.h"
 
 #include "api/service/KocLoader.h"
+#include "autostart/AutostartEntries.h"
 #include "cliphost/render/LiveRendererRegistry.h"
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
@@ -12,8 +13,10 @@
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigDialog.h"
 #include "dialogs/config/ConfigDialogIds.h"
+#include "dialogs/config/ConfigWorkingCopy.h"
 #include "dialogs/config/UpdatesPage.h"
 #include "fixtures/TestPluginFolder.h"
+#include "fixtures/UserRegistryValue.h"
 #include "fixtures/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +332,59 @@ TEST_F(ConfigDialogTest, TheFacetsOrderIsKeptAcrossPagesAndAdoptedAtApply)
     EXPECT_FALSE(liveBeforeApply);
     EXPECT_TRUE(liveAfterApply);
     rendererRegistry() = RendererRegistry();
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, TheGeneralPageShowsTheAutostartModeInForceAfterApply)
+{
+    ScopedRegistryValue run(HKEY_CURRENT_USER, kAutostartRunKey, kAutostartValueName);
+    ScopedRegistryValue approval(HKEY_CURRENT_USER, kAutostartApprovalKey, kAutostartValueName);
+    run.remove();
+    approval.remove();
+    ASSERT_EQ(queryAutostartMode(), AutostartMode::Off);
+    // The machine's entry is not written (the test program lives in a
+    // folder anyone may change, which is refused; a question would be
+    // cancelled): "Off" stays in force and is shown.
+    ScriptedMessageBoxes answers({IDCANCEL});
+    int afterEveryone = -1;
+    int afterMe = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        HWND page = shownPage(dialog);
+        selectComboRow(page, kAutostartCombo, static_cast<int>(AutostartMode::ForEveryone));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+        afterEveryone = static_cast<int>(SendDlgItemMessageW(page, kAutostartCombo, CB_GETCURSEL, 0, 0));
+        selectComboRow(page, kAutostartCombo, static_cast<int>(AutostartMode::ForMe));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+        afterMe = static_cast<int>(SendDlgItemMessageW(page, kAutostartCombo, CB_GETCURSEL, 0, 0));
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(afterEveryone, static_cast<int>(AutostartMode::Off));
+    EXPECT_EQ(afterMe, static_cast<int>(AutostartMode::ForMe));
+    EXPECT_EQ(queryAutostartMode(), AutostartMode::ForMe);
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, PluginPagesHearOfOkBeforeTheProgramAppliesItsSettings)
+{
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_LOG", "");
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_INI", scratch.file("quibo.ini").c_str());
+    TestPluginFolder plugins({"config_pages.koc"});
+    ASSERT_EQ(plugins.loadedCount(), 1);
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().appupdate_getbetas = 1;
+        postCommand(dialog, IDOK);
+    }));
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_INI", nullptr);
+    EXPECT_EQ(pluginsLog(), "30:Alpha;30:beta;40:Alpha=none;40:beta=none;");
+    EXPECT_EQ(setting("appupdate_getbetas"), "1");
 }
 
 }

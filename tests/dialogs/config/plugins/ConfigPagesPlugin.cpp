@@ -1,7 +1,9 @@
 // A plug-in with two configuration pages, "beta" and "Alpha" (registered in
 // that order), whose pages are child windows, and a component service with
 // the version "1.2" and the beta flag. The dialog's codes 30, 40 and 70 are
-// logged to QUIBO_CONFIG_PAGES_LOG as "<code>:<page>;".
+// logged to QUIBO_CONFIG_PAGES_LOG as "<code>:<page>;". While
+// QUIBO_CONFIG_PAGES_INI names a settings file, code 40 also logs what its
+// "appupdate_getbetas" holds then, as "40:<page>=<value>;".
 
 #include "fixtures/PluginServiceFactory.h"
 
@@ -19,6 +21,16 @@ constexpr GUID kComponentType = {0x71623033, 0xE2A5, 0x7845, {0x9D, 0x03, 0x35, 
 void log(int code, const char* page)
 {
     appendToTestLog("QUIBO_CONFIG_PAGES_LOG", std::to_string(code) + ":" + page + ";");
+}
+
+std::string settingSeen()
+{
+    char file[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("QUIBO_CONFIG_PAGES_INI", file, MAX_PATH) == 0)
+        return "";
+    char value[64] = {};
+    GetPrivateProfileStringA("quibo", "appupdate_getbetas", "none", value, sizeof(value), file);
+    return std::string("=") + value;
 }
 
 class ConfigPage : public Dispatchable
@@ -41,8 +53,10 @@ public:
             return 1;
         }
         case 30:
-        case 40:
             log(code, m_name);
+            return 1;
+        case 40:
+            log(code, (std::string(m_name) + settingSeen()).c_str());
             return 1;
         case 70:
             log(code, IsWindow(dispatchParam<HWND>(params, 0)) ? "alive" : m_name);
