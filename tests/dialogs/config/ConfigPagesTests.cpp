@@ -14,10 +14,13 @@
 #include "dialogs/config/ConfigDialog.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
+#include "dialogs/config/SoundFileDialog.h"
 #include "dialogs/config/UpdatesPage.h"
 #include "fixtures/TestPluginFolder.h"
 #include "fixtures/UserRegistryValue.h"
 #include "fixtures/WaitUntil.h"
+#include "fixtures/WideStrings.h"
+#include "fixtures/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,16 @@
 #include <vector>
 
 namespace {
+
+int countPixels(const WindowCapture& capture, COLORREF colour)
+{
+    int count = 0;
+    for (int y = 0; y < capture.height(); ++y) {
+        for (int x = 0; x < capture.width(); ++x)
+            count += colorsClose(capture.at(x, y), colour, 8) ? 1 : 0;
+    }
+    return count;
+}
 
 std::string pluginsLog()
 {
@@ -86,17 +99,23 @@ TEST_F(ConfigDialogTest, TheTrayNoticeSetsWarnedAtOnce)
 TEST_F(ConfigDialogTest, AnEmptyPluginListSaysSoAndOffersNothing)
 {
     std::vector<std::wstring> rows;
+    int greyPixels = 0;
     bool uninstall = true;
     bool about = true;
     ASSERT_TRUE(runWith([&](HWND dialog) {
         choosePage(dialog, kPluginsPageRow);
         HWND page = shownPage(dialog);
         rows = listRows(page, kPluginList);
+        HWND list = GetDlgItem(page, kPluginList);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        greyPixels = countPixels(WindowCapture(list), GetSysColor(COLOR_GRAYTEXT));
         uninstall = isItemEnabled(page, kUninstallPluginButton);
         about = isItemEnabled(page, kAboutPluginButton);
         postCommand(dialog, IDCANCEL);
     }));
     EXPECT_TRUE(rows.empty());
+    // "No plugins installed" is drawn in grey text.
+    EXPECT_GT(greyPixels, 0);
     EXPECT_FALSE(uninstall);
     EXPECT_FALSE(about);
 }
@@ -385,6 +404,42 @@ TEST_F(ConfigDialogTest, PluginPagesHearOfOkBeforeTheProgramAppliesItsSettings)
     SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_INI", nullptr);
     EXPECT_EQ(pluginsLog(), "30:Alpha;30:beta;40:Alpha=none;40:beta=none;");
     EXPECT_EQ(setting("appupdate_getbetas"), "1");
+}
+
+}
+
+namespace {
+
+std::string g_soundDialogStart;
+std::string g_soundDialogAnswer;
+
+bool recordSoundDialog(HWND, const char* startPath, String& chosen)
+{
+    g_soundDialogStart = startPath != nullptr ? startPath : "";
+    chosen = g_soundDialogAnswer.c_str();
+    return true;
+}
+
+TEST_F(ConfigDialogTest, TheSoundFileDialogStartsInTheProgramFolderAndItsChoiceIsKept)
+{
+    const std::string wave = scratch.file("chime.wav");
+    HANDLE file = CreateFileW(toWide(wave).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    g_soundDialogAnswer = wave;
+    setSoundFileDialog(recordSoundDialog);
+    g_settings.play_wav_copy = 1;
+    bool changed = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        pressButton(shownPage(dialog), kSoundFileButton);
+        changed = isItemEnabled(dialog, kApplyButton);
+        postCommand(dialog, IDOK);
+    }));
+    setSoundFileDialog(nullptr);
+    // The default "click.wav" names a file of the program folder.
+    EXPECT_EQ(g_soundDialogStart, scratch.file("click.wav"));
+    EXPECT_TRUE(changed);
+    EXPECT_STREQ(g_settings.wav_copy.getValueSafe(), wave.c_str());
 }
 
 }
