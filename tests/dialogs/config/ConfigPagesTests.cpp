@@ -3,6 +3,7 @@
 #include "api/service/KocLoader.h"
 #include "autostart/AutostartEntries.h"
 #include "cliphost/render/LiveRendererRegistry.h"
+#include "cliphost/render/RendererLab.h"
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
@@ -440,6 +441,79 @@ TEST_F(ConfigDialogTest, TheSoundFileDialogStartsInTheProgramFolderAndItsChoiceI
     EXPECT_EQ(g_soundDialogStart, scratch.file("click.wav"));
     EXPECT_TRUE(changed);
     EXPECT_STREQ(g_settings.wav_copy.getValueSafe(), wave.c_str());
+}
+
+}
+
+namespace {
+
+int rowContaining(const std::vector<std::wstring>& rows, const std::wstring& part)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find(part) != std::wstring::npos)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(ConfigDialogTest, APluginRendererIsSwitchedOffAndTheOrderResetOnTheFacetsPage)
+{
+    RendererLab lab;
+    ASSERT_TRUE(lab.loaded());
+    lab.setRenderer(1, labRenderer(1));
+    lab.offer(0, {1});
+    rendererRegistry() = RendererRegistry();
+    rebuildRendererRegistry();
+    std::vector<std::wstring> rows;
+    std::wstring caption;
+    bool boxEnabled = false;
+    std::wstring provider;
+    std::wstring role;
+    std::vector<std::wstring> switched;
+    std::vector<std::wstring> reset;
+    bool resetAfterMove = false;
+    bool resetAfterReset = true;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kFacetsPageRow);
+        HWND page = shownPage(dialog);
+        rows = listRows(page, kFacetList);
+        const int lab = rowContaining(rows, L"R1");
+        if (lab < 0) {
+            postCommand(dialog, IDCANCEL);
+            return;
+        }
+        selectListRow(page, kFacetList, lab);
+        caption = itemText(page, kFacetEnabledCheck);
+        boxEnabled = isItemEnabled(page, kFacetEnabledCheck);
+        provider = itemText(page, kFacetProviderText);
+        role = itemText(page, kFacetRoleText);
+        pressButton(page, kFacetEnabledCheck);
+        switched = listRows(page, kFacetList);
+        selectListRow(page, kFacetList, 1);
+        pressButton(page, kFacetMoveUpButton);
+        resetAfterMove = isItemEnabled(page, kFacetResetButton);
+        pressButton(page, kFacetResetButton);
+        reset = listRows(page, kFacetList);
+        resetAfterReset = isItemEnabled(page, kFacetResetButton);
+        postCommand(dialog, IDOK);
+    }));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], L"1. R1");
+    EXPECT_EQ(caption, L"&Enabled");
+    EXPECT_TRUE(boxEnabled);
+    EXPECT_EQ(provider, L"Lab 0");
+    EXPECT_EQ(role, L"Primary");
+    ASSERT_EQ(switched.size(), 3u);
+    EXPECT_EQ(switched[0], L"1. R1 (disabled)");
+    EXPECT_TRUE(resetAfterMove);
+    EXPECT_FALSE(resetAfterReset);
+    EXPECT_EQ(reset, switched);
+    int index = -1;
+    bool enabled = true;
+    ASSERT_TRUE(rendererRegistry().findRenderer(labGuid(1), &index, &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(rendererRegistry().hasCustomRendererOrder());
+    rendererRegistry() = RendererRegistry();
 }
 
 }
