@@ -15,6 +15,7 @@
 #include "clipui/PublishCaptureSettings.h"
 #include "clipui/SettingsRouting.h"
 #include "clipui/SettingsSession.h"
+#include "clipui/ConfigDialogSeam.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/hotkeyinput/HotkeyConflictDialog.h"
 #include "clipui/migrations/HistoryOptimisation.h"

@@ -11,6 +11,7 @@
 #include "clipui/ReminderIntervals.h"
 #include "clipui/RendererSettingsOwner.h"
 #include "clipui/SettingsNeighbours.h"
+#include "clipui/updates/UpdateSettings.h"
 #include "clipui/migrations/LegacyActionsMigration.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/SettingsFilePaths.h"

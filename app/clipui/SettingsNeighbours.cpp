@@ -10,11 +10,6 @@ void loadManageDialogSettings(const char*, const char*) {}
 void saveManageDialogSettings(const char*, const char*) {}
 void readPluginBrowserPlacement(const char*, const char*) {}
 void writePluginBrowserPlacement(const char*, const char*) {}
-void readAppUpdateSettings(const char*, const char*) {}
-void writeAppUpdateSettings(const char*, const char*) {}
-void readPluginUpdateSettings(const char*, const char*) {}
-void writePluginUpdateSettings(const char*, const char*) {}
 void readMigrationState(const char*, const char*) {}
 void writeMigrationState(const char*, const char*) {}
-void applyInstallIniUpdatePolicy() {}
 void initHostMajorVersion() {}

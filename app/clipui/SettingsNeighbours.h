@@ -5,7 +5,8 @@
 // Owners of settings that ride along in the main section's load and save, and
 // of state the load hands on, whose subsystems are not part of the program
 // yet: the loaded plug-ins' former names, the Search & Manage window, and the
-// plug-in and update management. Each does the least
+// plug-in management (the update settings have their owner in
+// updates/UpdateSettings.h). Each does the least
 // that keeps the user's settings intact: where nothing holds a value,
 // nothing is read or written, and what is in the settings file stays there.
 
@@ -17,13 +18,7 @@ void loadManageDialogSettings(const char* settingsFile, const char* section);
 void saveManageDialogSettings(const char* settingsFile, const char* section);
 void readPluginBrowserPlacement(const char* settingsFile, const char* section);
 void writePluginBrowserPlacement(const char* settingsFile, const char* section);
-void readAppUpdateSettings(const char* settingsFile, const char* section);
-void writeAppUpdateSettings(const char* settingsFile, const char* section);
-void readPluginUpdateSettings(const char* settingsFile, const char* section);
-void writePluginUpdateSettings(const char* settingsFile, const char* section);
 void readMigrationState(const char* settingsFile, const char* section);
 void writeMigrationState(const char* settingsFile, const char* section);
-// First run: the installer's update policy and the major version the
-// welcome logic compares with.
-void applyInstallIniUpdatePolicy();
+// First run: the major version the welcome logic compares with.
 void initHostMajorVersion();

@@ -10,6 +10,7 @@
 #include "clipui/SettingsHistory.h"
 #include "clipui/SettingsLoadSave.h"
 #include "clipui/SettingsNeighbours.h"
+#include "clipui/updates/UpdateSettings.h"
 #include "clipui/SettingsSession.h"
 #include "configsection/ConfigIniKeys.h"
 #include "datafolder/LegacySettingsMigration.h"

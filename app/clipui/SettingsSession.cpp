@@ -6,6 +6,7 @@
 #include "clipui/SettingsHistory.h"
 #include "clipui/SettingsLoadSave.h"
 #include "clipui/SettingsNeighbours.h"
+#include "clipui/updates/UpdateSettings.h"
 #include "configsection/ConfigStore.h"
 #include "configsection/LegacyPluginSettings.h"
 
@@ -54,4 +55,9 @@ bool markOptimisationDone()
 void saveAppUpdateSettings()
 {
     writeAppUpdateSettings(routedSettingsFile(), "quibo");
+}
+
+void savePluginUpdateSettings()
+{
+    writePluginUpdateSettings(routedSettingsFile(), "quibo");
 }

@@ -15,3 +15,5 @@ bool markOptimisationDone();
 
 // Writes only the app-update keys into the main section of the routed file.
 void saveAppUpdateSettings();
+// The same for the plug-in update keys.
+void savePluginUpdateSettings();

@@ -13,16 +13,6 @@
 #include "clipui/notices/Notices.h"
 #include "configsection/ConfigStore.h"
 
-void runConfigurationDialog()
-{
-    writeDebugOutput("Quibo: the configuration dialog is not part of this build");
-}
-
-HWND configDialogWindow()
-{
-    return nullptr;
-}
-
 void runManageDialog(HWND parent)
 {
     manageWindowHost().run(parent);
@@ -80,11 +70,6 @@ void postStartupNotices(ClipboardUI*)
 bool isWelcomeDialogPending()
 {
     return false;
-}
-
-bool isNotifyFeaturesEnabled()
-{
-    return readConfigInt("quibo", "appupdate_notifyfeatures", 1) != 0;
 }
 
 void stopAppUpdateTimer()

@@ -17,10 +17,8 @@ class ClipboardUI;
 
 // One recall of a history entry, for the donation prompt.
 
-// Configuration and manage dialogs: the modal configuration dialog and the
-// Search & Manage window, and their windows while they are open.
-void runConfigurationDialog();
-HWND configDialogWindow();
+// The Search & Manage window, and its window while it is open (the
+// configuration dialog goes through ConfigDialogSeam.h).
 void runManageDialog(HWND parent);
 HWND manageDialogWindow();
 
@@ -42,10 +40,8 @@ void stopAppUpdateTimer();
 void stopPluginUpdateTimer();
 
 // Plug-in and update management for the notices: the welcome dialog after
-// a major upgrade holds the start-up notices back (there is none yet), and
-// "appupdate_notifyfeatures" (default on) asks for the "updated" notice.
+// a major upgrade holds the start-up notices back (there is none yet).
 bool isWelcomeDialogPending();
-bool isNotifyFeaturesEnabled();
 
 // Plug-in and update management in the main window.
 void onAppUpdateCheckDone(WPARAM wParam, LPARAM lParam);

@@ -32,6 +32,7 @@
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
+#include "dialogs/config/ConfigDialog.h"
 #include "entries/diagnostics/PayloadDiagnostics.h"
 #include "hotkeys/HotkeyList.h"
 #include "installrequest/InstallRequest.h"
@@ -177,6 +178,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setRendererSettingsOwner(&g_rendererRegistrySettings);
     installHotkeyInputServices();
     installPluginChangeQuestions();
+    installConfigDialog();
     applyPendingPluginChanges(restart);
 
     g_componentLoader = new (std::nothrow) KocLoader(kPluginFolder, "*.koc", acceptPluginModule);

@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "clipui/MainSettings.h"
+#include "clipui/updates/UpdateSettings.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -88,6 +89,7 @@ void AboutTest::TearDown()
     g_portable = 0;
     g_baseFolder = nullptr;
     g_settings = MainSettings();
+    resetUpdateSettings();
 }
 
 void AboutTest::writeSetting(const char* key, const char* value) const

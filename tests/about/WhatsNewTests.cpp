@@ -3,6 +3,7 @@
 #include "update/ProductSite.h"
 #include "clipui/WhatsNewState.h"
 #include "clipui/about/WhatsNewNotice.h"
+#include "clipui/updates/UpdateSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ TEST_F(WhatsNew, UpdatedNoticeFollowsNotifyFeatures)
         writeSetting("entries", "3");
         writeSetting("lastwhatsnew", "1.9");
         writeSetting("appupdate_notifyfeatures", notify ? "1" : "0");
+        readAppUpdateSettings(settingsFile().c_str(), "quibo");
         readWhatsNewState();
         ASSERT_EQ(g_whatsNewPending, 1);
         EXPECT_EQ(g_whatsNewPage, kWhatsNewPage);

@@ -55,6 +55,9 @@ const SavedDefault kSavedDefaults[] = {
     {"notif_monitor", ""}, {"play_wav_copy", "0"}, {"clearlastonreset", "0"}, {"showpreviews", "1"},
     {"showpreviewstextformat", "1"}, {"facet_renderer_order", ""}, {"facet_renderer_disabled", ""},
     {"facet_renderer_order_version", "1"}, {"lastwhatsnew", "2.0.0.1"},
+    // The update checks' settings, which ride along in the main section.
+    {"appupdate_enabled", "1"}, {"appupdate_getbetas", "0"}, {"appupdate_notifyfeatures", "1"},
+    {"appupdate_lastcheck", "0"}, {"pluginupdate_enabled", "1"}, {"pluginupdate_lastcheck", "0"},
 };
 
 struct ClampCase

@@ -1,6 +1,6 @@
 #include "NoticeTestSupport.h"
 
-#include "base/DebugOutput.h"
+#include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/notices/NoticeKinds.h"
@@ -24,20 +24,6 @@ protected:
     }
 };
 
-class DebugLines : public DebugOutputSink
-{
-public:
-    void write(const char* text) override { lines.push_back(text); }
-    bool saw(const char* part) const
-    {
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 } // namespace
 
@@ -56,12 +42,14 @@ TEST_F(StartupWarnings, DisabledFilteringIsWarnedOnceAndItsClickOpensTheSecurity
     postStartupWarnings();
     EXPECT_FALSE(g_notificationManager->exists(kNoticeFilteringDisabled));
 
-    DebugLines debug;
-    DebugOutputSink* previous = setDebugOutputSink(&debug);
+    static std::vector<int> opened;
+    opened.clear();
+    ConfigDialogCalls calls;
+    calls.openAtPage = [](ClipboardUI*, int row) { opened.push_back(row); };
+    setConfigDialogCalls(&calls);
     EXPECT_FALSE(onNoticeClicked(kNoticeFilteringDisabled));
-    setDebugOutputSink(previous);
-    EXPECT_TRUE(debug.saw("configuration dialog would open at page 5"));
-    EXPECT_TRUE(debug.saw("configuration dialog is not part of this build"));
+    setConfigDialogCalls(nullptr);
+    EXPECT_EQ(opened, std::vector<int>{5});
 }
 
 TEST_F(StartupWarnings, StaleNoticesCloseWhenTheirCauseIsGone)

@@ -184,6 +184,24 @@ TEST_F(RunningProgramTest, SecondStartHandsOverToTheRunningInstanceAndEndsWithZe
     ASSERT_TRUE(second.waitForExit(kEndMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(first.running());
+    // The running instance shows its configuration dialog; the settings are
+    // committed once it closes.
+    DWORD firstProcess = 0;
+    GetWindowThreadProcessId(window, &firstProcess);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            dialog = nullptr;
+            while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Quibo - Configuration")) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(dialog, &owner);
+                if (owner == firstProcess && IsWindowVisible(dialog))
+                    return true;
+            }
+            return false;
+        },
+        kStartMs));
+    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0));
     // Only a commit writes the settings themselves; a history save writes
     // the index alone.
     EXPECT_TRUE(waitUntil([&] { return iniString(perUserFile(), "quibo", "historysize") == "20"; }, kStartMs));

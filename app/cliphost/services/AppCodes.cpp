@@ -1,6 +1,7 @@
 #include "cliphost/services/AppCodes.h"
 
 #include "api/application/api_application.h"
+#include "clipui/BoundClipboardUI.h"
 #include "clipui/ClipboardUI.h"
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/DialogLook.h"
@@ -70,7 +71,7 @@ void excludeFromCaptureForPlugin(HWND window)
 void openConfigPageForPlugin(int page)
 {
     if (page == kPluginsPageRequest)
-        openConfigDialogAtPage(kPluginsConfigPageRow);
+        openConfigDialogAtPage(boundClipboardUI(), kPluginsConfigPageRow);
 }
 
 void attachHotkeyEditForPlugin(HWND edit)

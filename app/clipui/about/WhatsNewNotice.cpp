@@ -4,6 +4,7 @@
 #include "clipui/MainWindowHandle.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/ShellNeighbours.h"
+#include "clipui/updates/UpdateSettings.h"
 #include "clipui/ShellOpenUrl.h"
 #include "clipui/WhatsNewState.h"
 #include "clipui/about/ShellNotices.h"

@@ -2,6 +2,7 @@
 
 #include "clipui/ClipboardUI.h"
 #include "clipui/BoundClipboardUI.h"
+#include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/about/DonationPrompt.h"
 #include "clipui/about/WhatsNewNotice.h"
@@ -14,6 +15,7 @@
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/NoticeNeighbours.h"
 #include "clipui/notices/NoticeTimers.h"
+#include "clipui/updates/AppUpdateState.h"
 #include "clipui/notices/WindowsClipboardHistory.h"
 #include "clipui/MainWindowMessages.h"
 #include "hotkeys/HotkeyList.h"
@@ -26,9 +28,13 @@ constexpr int kUpdatesPage = 8;
 
 void openConfigurationAt(int page)
 {
-    selectConfigurationPage(page);
-    if (ClipboardUI* ui = boundClipboardUI())
-        ui->showConfigurationDialog();
+    openConfigDialogAtPage(boundClipboardUI(), page);
+}
+
+// The "Configure" action of the update notices.
+void openUpdateSettings()
+{
+    openConfigurationAt(kUpdatesPage);
 }
 
 // The configuration dialog, or a dialog it opened, already on screen.

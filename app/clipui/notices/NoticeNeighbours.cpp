@@ -1,20 +1,8 @@
 #include "clipui/notices/NoticeNeighbours.h"
 
-#include "base/DebugOutput.h"
-
-void selectConfigurationPage(int page)
-{
-    DebugString("Quibo: the configuration dialog would open at page %d", page);
-}
-
 int rejectedPluginCount()
 {
     return 0;
-}
-
-bool isAppUpdateAvailable()
-{
-    return false;
 }
 
 int unnotifiedPluginUpdateCount()
@@ -33,7 +21,6 @@ int outdatedPluginCount()
 }
 
 void startAppUpdateFromNotice() {}
-void openUpdateSettings() {}
 void startPluginUpdateDownloads() {}
 void acknowledgeAppUpdate() {}
 void acknowledgePluginUpdates() {}

@@ -2,6 +2,7 @@
 
 #include "api/service/ServiceLookup.h"
 #include "clipui/MainSettings.h"
+#include "clipui/ConfigDialogSeam.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/SettingsRouting.h"

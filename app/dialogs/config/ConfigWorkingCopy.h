@@ -22,7 +22,13 @@ struct ConfigWorkingCopy
     int appupdate_getbetas = 0;
     int appupdate_notifyfeatures = 1;
     int pluginupdate_enabled = 1;
+    // "multiuser" (the data folder's own setting, not a MainSettings key).
+    int multiuser = 0;
 };
 
 // The open dialog's working copy; meaningful only while the dialog is open.
 ConfigWorkingCopy& configWorkingCopy();
+
+// Takes a fresh copy of the settings, the update settings and the autostart
+// mode in force, as the dialog opens.
+void takeConfigWorkingCopy();

@@ -302,7 +302,7 @@ void recordMarkChanged()
     g_dialogAsks.push_back("changed");
 }
 
-void recordOpenAtPage(int row)
+void recordOpenAtPage(ClipboardUI*, int row)
 {
     g_dialogAsks.push_back("page " + std::to_string(row));
 }
@@ -344,7 +344,7 @@ TEST_F(HostServiceCodeTest, DialogRequestsGoToTheDialogOnceItIsThere)
     probe().host(H::HOTKEY_ATTACH_EDIT_CONTROL, 0, reinterpret_cast<HWND>(0x1234));
     setConfigDialogCalls(nullptr);
     DestroyWindow(edit);
-    EXPECT_EQ(g_dialogAsks, (std::vector<std::string>{"changed", "page 5", "hotkey edit"}));
+    EXPECT_EQ(g_dialogAsks, (std::vector<std::string>{"changed", "page 7", "hotkey edit"}));
 }
 
 std::wstring keyNameOfScanCode(UINT virtualKey)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+// What the configuration dialog asks of the plug-in and update management:
+// the plug-in catalog and the update checks. This version of the program has
+// none of them; each says so and changes nothing.
+// UI thread only.
+
+// The answers of the plug-in catalog.
+enum PluginBrowserResult : int
+{
+    kPluginBrowserNothing = 0,
+    kPluginBrowserRestart = 1,
+    kPluginBrowserAppUpdate = 2,
+};
+
+// Shows the plug-in catalog owned by the dialog; one of PluginBrowserResult.
+int showPluginBrowser(HWND owner);
+// Starts a check of the program's version.
+void startAppUpdateCheck(bool interactive, bool betas);
+// Downloads and runs the update the last check found.
+void downloadAndRunAppUpdate();
+// Starts a check of the plug-ins (mode 1: from the configuration dialog);
+// -1 busy or failed, 0 nothing to ask, 1 started.
+int startPluginUpdateCheck(int mode);

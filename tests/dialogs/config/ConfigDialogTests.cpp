@@ -1,0 +1,327 @@
+#include "ConfigDialogTestSupport.h"
+
+#include "cliphost/PendingStorageMode.h"
+#include "clipmon/ClipboardMonitor.h"
+#include "clipui/ConfigDialogSeam.h"
+#include "clipui/ProgramObjects.h"
+#include "clipui/MainSettings.h"
+#include "clipui/ProgramHotkeys.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/updates/UpdateSettings.h"
+#include "dialogs/config/BuiltInPages.h"
+#include "dialogs/config/ConfigDialog.h"
+#include "dialogs/config/ConfigDialogApply.h"
+#include "dialogs/config/ConfigDialogIds.h"
+#include "dialogs/config/ConfigWorkingCopy.h"
+#include "fixtures/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::wstring> kRowsWithoutPlugins = {
+    L"General", L"Hotkeys", L"Popup", L"Theme", L"Notifications", L"Security/Privacy",
+    L"Facets",  L"Plugins", L"Updates", L"---", L"Get Plugins..."};
+
+void clickListRow(HWND dialog, int row)
+{
+    HWND list = GetDlgItem(dialog, kConfigPageList);
+    RECT item = {};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
+{
+    std::vector<std::wstring> rows;
+    int afterClick = -1;
+    int afterKeyboard = -1;
+    int afterCatalog = -1;
+    std::wstring caption;
+    bool facetsShown = false;
+    bool emptyArea = false;
+    std::wstring emptyCaption;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        rows = listRows(dialog, kConfigPageList);
+        choosePage(dialog, kFacetsPageRow);
+        facetsShown = shownPage(dialog) != nullptr;
+        clickListRow(dialog, kFirstSeparatorRow);
+        afterClick = selectedListRow(dialog, kConfigPageList);
+        // The keyboard reaches the separator; the selection goes back.
+        selectListRow(dialog, kConfigPageList, kFirstSeparatorRow);
+        afterKeyboard = selectedListRow(dialog, kConfigPageList);
+        caption = itemText(dialog, kConfigPageGroup);
+        // The last row opens the catalog and goes back to the page.
+        selectListRow(dialog, kConfigPageList, kFirstPluginPageRow);
+        afterCatalog = selectedListRow(dialog, kConfigPageList);
+        choosePage(dialog, kHotkeysPageRow);
+        emptyArea = shownPage(dialog) == nullptr;
+        emptyCaption = itemText(dialog, kConfigPageGroup);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(rows, kRowsWithoutPlugins);
+    EXPECT_TRUE(facetsShown);
+    EXPECT_EQ(afterClick, kFacetsPageRow);
+    EXPECT_EQ(afterKeyboard, kFacetsPageRow);
+    EXPECT_EQ(caption, L"Facets");
+    EXPECT_EQ(afterCatalog, kFacetsPageRow);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "This version of Quibo has no plugin catalog.");
+    // A page without a window of its own leaves the area empty.
+    EXPECT_TRUE(emptyArea);
+    EXPECT_EQ(emptyCaption, L"Hotkeys");
+    EXPECT_EQ(configDialogWindow(), nullptr);
+}
+
+TEST_F(ConfigDialogTest, OkHoldsTheNumbersToTheirLimits)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MainSettings&)> enter;
+        int MainSettings::*member;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"historysize 2", [](MainSettings& s) { s.historysize = 2; }, &MainSettings::historysize, 4},
+        {"historysize 5000", [](MainSettings& s) { s.historysize = 5000; }, &MainSettings::historysize, 1024},
+        {"memoryhistorymb 0", [](MainSettings& s) { s.memoryhistorymb = 0; }, &MainSettings::memoryhistorymb, 1},
+        {"memoryhistorymb 9000", [](MainSettings& s) { s.memoryhistorymb = 9000; }, &MainSettings::memoryhistorymb, 8192},
+        {"menuwidth 1", [](MainSettings& s) { s.menuwidth = 1; }, &MainSettings::menuwidth, 5},
+        {"menuwidth 300", [](MainSettings& s) { s.menuwidth = 300; }, &MainSettings::menuwidth, 200},
+        {"menuwidthgfx 10", [](MainSettings& s) { s.menuwidthgfx = 10; }, &MainSettings::menuwidthgfx, 32},
+        {"menuheightgfx 500", [](MainSettings& s) { s.menuheightgfx = 500; }, &MainSettings::menuheightgfx, 128},
+        {"ageclearminutes 0", [](MainSettings& s) { s.ageclearminutes = 0; }, &MainSettings::ageclearminutes, 1440},
+    };
+    // One OK applies the cases of different keys together: a key's low
+    // case goes in the first round, its high case in the second.
+    for (const int round : {0, 1}) {
+        std::vector<const Case*> taken;
+        for (const Case& c : cases) {
+            bool keyTaken = false;
+            for (const Case* t : taken)
+                keyTaken = keyTaken || t->member == c.member;
+            const bool second = &c != &cases.front() && (&c)[-1].member == c.member;
+            if (!keyTaken && second == (round == 1))
+                taken.push_back(&c);
+        }
+        g_settings = MainSettings();
+        ASSERT_TRUE(runWith([&](HWND dialog) {
+            SendMessageW(dialog, WM_NULL, 0, 0);
+            for (const Case* c : taken)
+                c->enter(configWorkingCopy().settings);
+            postCommand(dialog, IDOK);
+        }));
+        for (const Case* c : taken)
+            EXPECT_EQ(g_settings.*(c->member), c->expected) << c->name;
+    }
+}
+
+TEST_F(ConfigDialogTest, TheHistorySizeTypedOnTheGeneralPageIsClampedAtOk)
+{
+    for (const auto& [typed, expected] : std::vector<std::pair<std::wstring, int>>{{L"2", 4}, {L"5000", 1024}}) {
+        ASSERT_TRUE(runWith([&](HWND dialog) {
+            setItemText(shownPage(dialog), kHistorySizeEdit, typed);
+            postCommand(dialog, IDOK);
+        }));
+        EXPECT_EQ(g_settings.historysize, expected);
+    }
+}
+
+TEST_F(ConfigDialogTest, CancelDropsTheChangeAndApplyAppliesIt)
+{
+    bool enabledByChange = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        pressButton(shownPage(dialog), kIgnoreTextCheck);
+        enabledByChange = isItemEnabled(dialog, kApplyButton);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_TRUE(enabledByChange);
+    EXPECT_EQ(g_settings.notextentries, 0);
+
+    bool enabledAtOpening = true;
+    bool enabledAfterApply = true;
+    bool enabledAfterSwitch = true;
+    int appliedWhileOpen = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        enabledAtOpening = isItemEnabled(dialog, kApplyButton);
+        pressButton(shownPage(dialog), kIgnoreTextCheck);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+        appliedWhileOpen = g_settings.notextentries;
+        enabledAfterApply = isItemEnabled(dialog, kApplyButton);
+        choosePage(dialog, kUpdatesPageRow);
+        choosePage(dialog, kGeneralPageRow);
+        enabledAfterSwitch = isItemEnabled(dialog, kApplyButton);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_FALSE(enabledAtOpening);
+    EXPECT_EQ(appliedWhileOpen, 1);
+    EXPECT_FALSE(enabledAfterApply);
+    EXPECT_FALSE(enabledAfterSwitch);
+    EXPECT_EQ(g_settings.notextentries, 1);
+}
+
+TEST_F(ConfigDialogTest, OnlyTheChangedHotkeyLosesItsFlagsAndIsProbed)
+{
+    constexpr int kSlot = 7;
+    g_settings.hotkey_key[kSlot] = VK_F7;
+    g_settings.hotkey_mod[kSlot] = MOD_CONTROL | MOD_ALT;
+    g_settings.hotkey_lowlevel[kSlot] = 1;
+    g_settings.hotkey_conflict_acked[kSlot] = 1;
+    g_settings.hotkey_lowlevel[1] = 1;
+    g_settings.hotkey_conflict_acked[1] = 1;
+    // Another program holds both hotkey 1's combination and hotkey 7's new
+    // one: only the changed hotkey is probed.
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(RegisterHotKey(other, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F8));
+    ASSERT_TRUE(
+        RegisterHotKey(other, 2, static_cast<UINT>(g_settings.hotkey_mod[1]), static_cast<UINT>(g_settings.hotkey_key[1])));
+    g_conflictText = String();
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.hotkey_key[kSlot] = VK_F8;
+        configWorkingCopy().settings.hotkey_mod[kSlot] = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+        postCommand(dialog, IDOK);
+    }));
+    UnregisterHotKey(other, 1);
+    UnregisterHotKey(other, 2);
+    DestroyWindow(other);
+    EXPECT_EQ(g_settings.hotkey_key[kSlot], VK_F8);
+    EXPECT_EQ(g_settings.hotkey_lowlevel[kSlot], 0);
+    EXPECT_EQ(g_settings.hotkey_conflict_acked[kSlot], 0);
+    EXPECT_EQ(g_settings.hotkey_lowlevel[1], 1);
+    EXPECT_EQ(g_settings.hotkey_conflict_acked[1], 1);
+    const std::string conflict = g_conflictText.getValueSafe();
+    EXPECT_NE(conflict.find(hotkeyName(kSlot - 1)), std::string::npos) << conflict;
+    EXPECT_EQ(conflict.find(hotkeyName(0)), std::string::npos) << conflict;
+}
+
+TEST_F(ConfigDialogTest, TheSoundPathGetsTheSeparatorAfterItsDrive)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"C:x.wav", "C:\\x.wav"},
+        {"C:\\x.wav", "C:\\x.wav"},
+        {"click.wav", "click.wav"},
+        {"d:sounds\\a.wav", "d:\\sounds\\a.wav"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_STREQ(normaliseSoundPath(path).getValueSafe(), expected) << path;
+
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.wav_copy = "C:x.wav";
+        postCommand(dialog, IDOK);
+    }));
+    EXPECT_STREQ(g_settings.wav_copy.getValueSafe(), "C:\\x.wav");
+}
+
+TEST_F(ConfigDialogTest, ExitQuitsWithoutApplying)
+{
+    INT_PTR result = 0;
+    {
+        DialogScript driver(kConfigCaption, [&](HWND dialog) {
+            pressButton(shownPage(dialog), kIgnoreTextCheck);
+            postCommand(dialog, kExitQuiboButton);
+        });
+        result = runConfigDialog();
+        ASSERT_TRUE(driver.found());
+    }
+    EXPECT_EQ(result, kConfigExitResult);
+    EXPECT_EQ(g_settings.notextentries, 0);
+}
+
+TEST_F(ConfigDialogTest, TheStartPageSurvivesAndOpenAtPageSwitchesAnOpenDialog)
+{
+    std::wstring first;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kUpdatesPageRow);
+        postCommand(dialog, IDCANCEL);
+    }));
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        first = itemText(dialog, kConfigPageGroup);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(first, L"Updates");
+
+    // Closed: the row becomes the start page.
+    openConfigDialogAtPage(nullptr, kSecurityPageRow);
+    std::wstring started;
+    std::wstring switched;
+    int selected = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        started = itemText(dialog, kConfigPageGroup);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(started, L"Security/Privacy");
+
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        // The host's code 1420 and the notices call from the UI thread; a
+        // timer brings the call there.
+        SetTimer(dialog, 77, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(configDialogWindow(), id);
+            openConfigDialogAtPage(nullptr, kPluginsConfigPageRow);
+        });
+        waitUntil([&] { return selectedListRow(dialog, kConfigPageList) == kPluginsPageRow; }, 5000);
+        switched = itemText(dialog, kConfigPageGroup);
+        selected = selectedListRow(dialog, kConfigPageList);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(switched, L"Plugins");
+    EXPECT_EQ(selected, kPluginsPageRow);
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, AStorageModeChangeWaitsForTheBundleJobAndTheRestApplies)
+{
+    ClipboardMonitor monitor;
+    monitor.setJobBusy(true);
+    g_clipboardMonitor = &monitor;
+    clearNoticeQueue();
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.storagemode = 2;
+        configWorkingCopy().settings.historysize = 50;
+        postCommand(dialog, IDOK);
+    }));
+    g_clipboardMonitor = nullptr;
+    monitor.setJobBusy(false);
+    EXPECT_EQ(g_settings.storagemode, 0);
+    EXPECT_EQ(g_settings.historysize, 50);
+    ASSERT_EQ(queuedNoticeCount(), 1);
+    String title;
+    String text;
+    EXPECT_EQ(queuedNoticeAt(0, &title, &text), 1u);
+    EXPECT_STREQ(title.getValueSafe(), "Quibo");
+    EXPECT_STREQ(text.getValueSafe(), kStorageModeBusyText);
+    clearNoticeQueue();
+}
+
+}
+
+namespace {
+
+TEST_F(ConfigDialogTest, PluginsSeeTheStorageModeChosenWhileTheDialogIsOpen)
+{
+    g_settings.storagemode = 0;
+    int whileOpen = -1;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.storagemode = 2;
+        whileOpen = pendingStorageMode();
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(whileOpen, 2);
+    EXPECT_EQ(pendingStorageMode(), 0);
+}
+
+}
