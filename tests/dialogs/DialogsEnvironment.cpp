@@ -1,0 +1,9 @@
+#include "fixtures/FrameworkEnvironment.h"
+
+namespace {
+
+// Texts of the dialogs and the settings convert through the string-converter
+// service, and the capture's plug-in monitors are services of its registry.
+const bool g_framework = runFrameworkForSuite("dialogs_tests");
+
+} // namespace
