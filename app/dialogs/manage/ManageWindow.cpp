@@ -321,7 +321,10 @@ void initManageDialog(ManageWindowState& s)
 {
     setWindowIcons(s.window);
     applyHideFromCapture(s.window);
-    SetForegroundWindow(s.window);
+    // Without a loop of its own the window belongs to its caller, who
+    // decides whether it takes the foreground.
+    if (s.modal)
+        SetForegroundWindow(s.window);
     s.list = GetDlgItem(s.window, IDC_MANAGE_LIST);
     s.search = GetDlgItem(s.window, IDC_MANAGE_SEARCH);
     restoreManagePlacement(s);
@@ -492,6 +495,7 @@ INT_PTR CALLBACK manageDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_SIZE:
         layoutManageDialog(*s);
         return TRUE;
+
     case WM_EXITSIZEMOVE:
         rememberManagePlacement(*s);
         return TRUE;
@@ -598,7 +602,7 @@ HWND createManageWindow(HWND parent, ManageMode mode)
         g_state.reset();
         return nullptr;
     }
-    ShowWindow(window, SW_SHOW);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     return window;
 }
 

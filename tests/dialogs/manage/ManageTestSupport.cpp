@@ -5,7 +5,6 @@
 #include "dialogs/manage/ManageDialogIds.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/TimerTestSupport.h"
-#include "fixtures/WaitUntil.h"
 
 void ManageWindowTest::SetUp()
 {
@@ -38,6 +37,8 @@ HWND ManageWindowTest::open(ManageMode mode)
 
 void ManageWindowTest::close()
 {
+    // Under Wine without a window manager, hiding a shown window waits two
+    // seconds for the manager that is not there.
     if (m_window != nullptr && IsWindow(m_window))
         DestroyWindow(m_window);
     m_window = nullptr;
@@ -47,7 +48,7 @@ void ManageWindowTest::close()
 
 bool ManageWindowTest::waitIdle(DWORD timeoutMs)
 {
-    return waitUntil([] { return manageSearchIdle(); }, timeoutMs);
+    return pumpUntil([] { return manageSearchIdle(); }, timeoutMs);
 }
 
 HWND ManageWindowTest::list() const
