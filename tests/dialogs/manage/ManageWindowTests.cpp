@@ -3,6 +3,7 @@
 #include "dialogs/manage/ManageDialogIds.h"
 #include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageTestSupport.h"
+#include "fixtures/dialogs/DialogScript.h"
 #include "fixtures/Wine.h"
 #include "search/TextMatch.h"
 
@@ -13,13 +14,6 @@
 namespace {
 
 using ManageFrameTest = ManageWindowTest;
-
-std::wstring windowText(HWND window)
-{
-    wchar_t text[64] = {};
-    GetWindowTextW(window, text, 64);
-    return text;
-}
 
 // The window sized so that its client area is width pixels wide.
 void setClientWidth(HWND window, int width)
