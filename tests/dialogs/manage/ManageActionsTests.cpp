@@ -19,13 +19,6 @@ namespace {
 class ManageActionsTest : public ManageWindowTest
 {
 protected:
-    // Ten texts "t0" (newest) to "t9".
-    void addTen()
-    {
-        for (int i = 9; i >= 0; --i)
-            addTexts({"t" + std::to_string(i)});
-    }
-
     std::string clipboardNow()
     {
         std::string text;
@@ -102,10 +95,7 @@ TEST_F(ManageActionsTest, DeletingSelectsTheRowThatTookTheFirstDeletedRowsPlace)
     addTen();
     open();
     for (const Case& c : cases) {
-        m_monitor->removeAllEntries();
-        addTen();
-        SendMessageW(m_window, kManageHistoryChanged, 0, 0);
-        ASSERT_TRUE(waitIdle());
+        replaceHistory(tenTexts({9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
         selectRows(c.deleted);
         SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 0);
         ASSERT_TRUE(waitIdle());
@@ -122,8 +112,7 @@ TEST_F(ManageActionsTest, MoveToTopPutsTheSelectedRowsFirstInTheirOrder)
     selectRows({3, 5});
     command(kManageCmdMoveToTop);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(historyTexts(),
-              (std::vector<std::string>{"t3", "t5", "t0", "t1", "t2", "t4", "t6", "t7", "t8", "t9"}));
+    EXPECT_EQ(historyTexts(), tenTexts({3, 5, 0, 1, 2, 4, 6, 7, 8, 9}));
     EXPECT_EQ(selectedRowList(), (std::vector<int>{0, 1}));
 }
 
@@ -144,10 +133,7 @@ TEST_F(ManageActionsTest, CombineJoinsTheSelectedTextsWithTheChosenSeparator)
     addTexts({"other"});
     open();
     for (const Case& c : cases) {
-        m_monitor->removeAllEntries();
-        addTexts({"other", "a", "b", "c"});
-        SendMessageW(m_window, kManageHistoryChanged, 0, 0);
-        ASSERT_TRUE(waitIdle());
+        replaceHistory({"other", "a", "b", "c"});
         selectRows({0, 1, 2});
         {
             const std::unique_ptr<DialogScript> script = combineScript(c.choice);

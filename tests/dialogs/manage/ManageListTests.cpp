@@ -13,21 +13,6 @@ namespace {
 class ManageListTest : public ManageWindowTest
 {
 protected:
-    // Ten texts "t0" (newest) to "t9".
-    void addTen()
-    {
-        for (int i = 9; i >= 0; --i)
-            addTexts({"t" + std::to_string(i)});
-    }
-
-    std::vector<std::string> order(const std::vector<int>& serials) const
-    {
-        std::vector<std::string> texts;
-        for (int serial : serials)
-            texts.push_back("t" + std::to_string(serial));
-        return texts;
-    }
-
     // Presses on a selected row and drags it to the top edge of the target
     // row (below the last row for the row count), with real mouse messages.
     void drag(int fromRow, int toRow)
@@ -81,14 +66,11 @@ TEST_F(ManageListTest, DraggingSelectedRowsMovesThemAsOneBlock)
     open();
     for (const Case& c : cases) {
         // Back to the original order, through the window's own list.
-        m_monitor->removeAllEntries();
-        addTen();
-        SendMessageW(m_window, kManageHistoryChanged, 0, 0);
-        ASSERT_TRUE(waitIdle());
+        replaceHistory(tenTexts({9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
         selectRows({2, 3, 7});
         drag(3, c.target);
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(historyTexts(), order(c.expected)) << c.target;
+        EXPECT_EQ(historyTexts(), tenTexts(c.expected)) << c.target;
         // The moved rows stay selected where they went.
         std::vector<int> moved;
         for (int row = 0; row < 10; ++row) {
@@ -109,14 +91,14 @@ TEST_F(ManageListTest, NothingIsDraggedWhileAFilterIsActive)
     ASSERT_TRUE(waitIdle());
     selectRows({2, 3});
     drag(2, 6);
-    EXPECT_EQ(historyTexts(), order({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(historyTexts(), tenTexts({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(selectedRowList(), (std::vector<int>{2})) << "a plain click on the pressed row";
 
     SendMessageW(item(IDC_MANAGE_SHOW_IMAGES), BM_CLICK, 0, 0);
     search(L"t");
     selectRows({2, 3});
     drag(2, 6);
-    EXPECT_EQ(historyTexts(), order({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(historyTexts(), tenTexts({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(ManageListTest, OnePaintRepairsOneStaleRowPerView)

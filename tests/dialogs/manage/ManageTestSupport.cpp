@@ -26,6 +26,30 @@ void ManageWindowTest::addTexts(const std::vector<std::string>& texts)
         m_monitor->insertEntryOwned(new ClipboardEntry(text.c_str()), 0, true);
 }
 
+void ManageWindowTest::addTen()
+{
+    std::vector<std::string> texts;
+    for (int i = 9; i >= 0; --i)
+        texts.push_back("t" + std::to_string(i));
+    addTexts(texts);
+}
+
+std::vector<std::string> ManageWindowTest::tenTexts(const std::vector<int>& serials)
+{
+    std::vector<std::string> texts;
+    for (int serial : serials)
+        texts.push_back("t" + std::to_string(serial));
+    return texts;
+}
+
+void ManageWindowTest::replaceHistory(const std::vector<std::string>& texts)
+{
+    m_monitor->removeAllEntries();
+    addTexts(texts);
+    SendMessageW(m_window, kManageHistoryChanged, 0, 0);
+    EXPECT_TRUE(waitIdle());
+}
+
 HWND ManageWindowTest::open(ManageMode mode)
 {
     m_window = createManageWindow(nullptr, mode);

@@ -20,6 +20,12 @@ protected:
 
     // Inserts the texts oldest first, so the last one is index 0.
     void addTexts(const std::vector<std::string>& texts);
+    // Ten texts "t0" (newest) to "t9", and those texts in an order.
+    void addTen();
+    static std::vector<std::string> tenTexts(const std::vector<int>& serials);
+    // Replaces the history by the texts and waits for the open window's
+    // list to follow.
+    void replaceHistory(const std::vector<std::string>& texts);
 
     // Opens the window and waits for its list.
     HWND open(ManageMode mode = ManageMode::Manage);
