@@ -443,23 +443,18 @@ String historyRowLabel(ClipboardEntry* entry, bool large)
     return label;
 }
 
-bool typeFilterChecked(ManageWindowState& s, ClipboardEntry* entry)
+bool typeFilterChecked(const ManageWindowState& s, ClipboardEntry* entry)
 {
-    int box = IDC_MANAGE_SHOW_OTHER;
     switch (entry->typeCode()) {
     case TextEntryType:
-        box = IDC_MANAGE_SHOW_TEXT;
-        break;
+        return s.typeShown[0];
     case BitmapEntryType:
-        box = IDC_MANAGE_SHOW_IMAGES;
-        break;
+        return s.typeShown[1];
     case FileListEntryType:
-        box = IDC_MANAGE_SHOW_FILES;
-        break;
+        return s.typeShown[2];
     default:
-        break;
+        return s.typeShown[3];
     }
-    return IsDlgButtonChecked(s.window, box) == BST_CHECKED;
 }
 
 bool filterIsActive(ManageWindowState& s)
@@ -578,6 +573,8 @@ void fillHistoryList(ManageWindowState& s)
     SendMessageW(s.list, LB_RESETCONTENT, 0, 0);
     readSearchText(s, s.fillText);
     s.fillFlags = g_manageDialogSettings.searchFlags;
+    for (int box = 0; box < 4; ++box)
+        s.typeShown[box] = IsDlgButtonChecked(s.window, IDC_MANAGE_SHOW_TEXT + box) == BST_CHECKED;
     s.snapshot.entries.clear();
     for (int i = 0; i < n; ++i)
         s.snapshot.entries.push_back(monitor->findEntryRef(monitor->entryAt(i)));

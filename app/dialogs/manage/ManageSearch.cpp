@@ -51,8 +51,25 @@ void endBackgroundSearch(ManageWindowState& s)
     KillTimer(s.window, MANAGESEARCH_TIMERID);
     s.backgroundRunning = false;
     s.backgroundJob = 0;
+    s.backgroundQueue.clear();
     if (applyPendingSelection(s, true))
         onManageSelectionChanged(s);
+}
+
+// The full texts resolved so far go to the worker as one job.
+void submitBackgroundTexts(ManageWindowState& s)
+{
+    if (s.backgroundQueue.empty())
+        return;
+    auto job = std::make_unique<SearchJob>();
+    job->generation = ++s.generation;
+    job->pattern = s.fillText;
+    job->flags = s.fillFlags;
+    job->fullTexts = std::move(s.backgroundQueue);
+    s.backgroundQueue.clear();
+    s.backgroundJob = job->generation;
+    if (!submitJob(s, std::move(job)))
+        s.backgroundJob = 0;
 }
 
 }
@@ -84,6 +101,7 @@ void stopManageSearch(ManageWindowState& s)
     KillTimer(s.window, MANAGESEARCH_TIMERID);
     s.backgroundRunning = false;
     s.backgroundJob = 0;
+    s.backgroundQueue.clear();
     // Reports of the jobs before are recognised by their generation.
     ++s.generation;
 }
@@ -140,6 +158,9 @@ void onSearchReport(ManageWindowState& s, std::unique_ptr<SearchReport> report)
         s.backgroundJob = 0;
         if (applyPendingSelection(s, false))
             onManageSelectionChanged(s);
+        submitBackgroundTexts(s);
+        if (s.backgroundJob == 0 && s.backgroundNext >= static_cast<int>(s.snapshot.entries.size()))
+            endBackgroundSearch(s);
     }
 }
 
@@ -149,6 +170,7 @@ void startBackgroundSearch(ManageWindowState& s)
     s.backgroundNext = 0;
     s.backgroundRetry = -1;
     s.backgroundJob = 0;
+    s.backgroundQueue.clear();
     s.backgroundRunning = !s.fillText.isEmpty();
     if (s.backgroundRunning)
         SetTimer(s.window, MANAGESEARCH_TIMERID, kManageSearchTickMs, nullptr);
@@ -164,10 +186,9 @@ void backgroundSearchStep(ManageWindowState& s)
         }
         return;
     }
-    // One entry at a time: the next waits for the worker's answer.
-    if (s.backgroundJob != 0)
-        return;
-    const bool textShown = IsDlgButtonChecked(s.window, IDC_MANAGE_SHOW_TEXT) == BST_CHECKED;
+    // One entry per tick is read; while the worker matches the ones before,
+    // the texts read meanwhile wait for its answer and go as one job.
+    const bool textShown = s.typeShown[0];
     const int n = static_cast<int>(s.snapshot.entries.size());
     while (s.backgroundNext < n) {
         const int index = s.backgroundNext++;
@@ -177,21 +198,16 @@ void backgroundSearchStep(ManageWindowState& s)
             continue;
         ContentResult content;
         entry->getContent(content, makeContentRequest(ContentPurpose::Search, ContentSurface::ManageWindow));
-        const std::shared_ptr<ContentGeneration>& generation = content.ref.generation();
-        auto* text = dynamic_cast<TextContentGeneration*>(generation.get());
+        auto* text = dynamic_cast<TextContentGeneration*>(content.ref.generation().get());
         if (content.status != ContentOk || text == nullptr || !text->text()) {
             s.backgroundRetry = -1;
             continue;
         }
-        auto job = std::make_unique<SearchJob>();
-        job->generation = ++s.generation;
-        job->pattern = s.fillText;
-        job->flags = s.fillFlags;
-        job->fullTexts.push_back({static_cast<uint64_t>(index), text->text()});
-        s.backgroundJob = job->generation;
-        if (!submitJob(s, std::move(job)))
-            s.backgroundJob = 0;
+        s.backgroundQueue.push_back({static_cast<uint64_t>(index), text->text()});
+        if (s.backgroundJob == 0)
+            submitBackgroundTexts(s);
         return;
     }
-    endBackgroundSearch(s);
+    if (s.backgroundJob == 0 && s.backgroundQueue.empty())
+        endBackgroundSearch(s);
 }

@@ -49,6 +49,9 @@ struct ManageWindowState
     std::vector<unsigned char> matched;
     String fillText;
     int fillFlags = 0;
+    // The type filters as the fill read them: text, bitmap, file list,
+    // other. Read once per fill, since each read is a message to a box.
+    bool typeShown[4] = {true, true, true, true};
     // rerunManageSearch's comparison, made when the quick pass is complete.
     bool compareAfterFill = false;
     ClipboardEntry* entryBefore = nullptr;
@@ -68,6 +71,8 @@ struct ManageWindowState
     int backgroundNext = 0;
     // The background job on the worker: its generation, 0 when none.
     uint64_t backgroundJob = 0;
+    // Full texts resolved while that job ran, for the next job.
+    std::vector<SearchText> backgroundQueue;
     int backgroundRetry = -1;
 
     // The press and the drag (ManageHistoryList.cpp).
@@ -121,7 +126,8 @@ void installListSubclass(ManageWindowState& s);
 // line, with the view's status.
 String historyRowLabel(ClipboardEntry* entry, bool large);
 bool isLargeEntry(ClipboardEntry* entry);
-bool typeFilterChecked(ManageWindowState& s, ClipboardEntry* entry);
+// The entry's type filter as the current fill read it.
+bool typeFilterChecked(const ManageWindowState& s, ClipboardEntry* entry);
 void quickPassComplete(ManageWindowState& s);
 
 // Search (ManageSearch.cpp).
