@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/OsVersion.h"
 #include "clipui/MainSettings.h"
+#include "clipui/ManageDialogSettings.h"
 #include "clipui/SettingsLoadSave.h"
 #include "clipui/SettingsNeighbours.h"
 #include "configsection/ConfigStore.h"
@@ -55,6 +56,10 @@ const SavedDefault kSavedDefaults[] = {
     {"notif_monitor", ""}, {"play_wav_copy", "0"}, {"clearlastonreset", "0"}, {"showpreviews", "1"},
     {"showpreviewstextformat", "1"}, {"facet_renderer_order", ""}, {"facet_renderer_disabled", ""},
     {"facet_renderer_order_version", "1"}, {"lastwhatsnew", "2.0.0.1"},
+    // The Search & Manage window's, its position written empty while none
+    // is known.
+    {"manage_split_pct", "75"}, {"manage_preview_full", "0"}, {"manage_search_case", "0"},
+    {"manage_search_word", "0"}, {"manage_width", "0"}, {"manage_height", "0"}, {"manage_x", ""}, {"manage_y", ""},
 };
 
 struct ClampCase
@@ -138,6 +143,7 @@ std::vector<std::string> unboundHotkeyKeys()
 
 TEST_F(SettingsKeys, SaveOfTheDefaultsWritesEveryKey)
 {
+    g_manageDialogSettings = ManageDialogSettings();
     saveSettings("quibo", file().c_str());
     for (const SavedDefault& key : kSavedDefaults)
         EXPECT_EQ(saved(key.key), key.value) << key.key;
