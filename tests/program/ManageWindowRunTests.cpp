@@ -17,28 +17,9 @@ constexpr UINT kManageRequest = WM_USER + 3;
 constexpr UINT kSearchRequest = WM_USER + 4;
 constexpr int kCloseOrPasteButton = IDOK;
 
-// The running program's visible Search & Manage windows.
 int manageWindowsOf(DWORD processId, HWND* last)
 {
-    struct Search { DWORD processId; HWND last; int count; } search{processId, nullptr, 0};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* found = reinterpret_cast<Search*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t title[64] = {};
-            GetWindowTextW(window, title, 64);
-            if (owner == found->processId && std::wstring(title) == L"Quibo - Search & Manage" &&
-                IsWindowVisible(window)) {
-                found->last = window;
-                ++found->count;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (last != nullptr)
-        *last = search.last;
-    return search.count;
+    return visibleDialogsOf(processId, L"Quibo - Search & Manage", last);
 }
 
 std::wstring buttonText(HWND window)
