@@ -18,6 +18,7 @@
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
+#include "clipui/ManageWindowHost.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
 #include "clipui/PopupMenuParams.h"
@@ -29,6 +30,7 @@
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/hotkeyinput/SetHotkeyDialog.h"
 #include "configsection/ConfigStore.h"
+#include "dialogs/manage/ManageWindow.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -194,6 +196,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setMenuThemeSource(resolveCurrentTheme, popupVariantAt);
     setEntryPreviewWindows(&clipPreviewWindows());
     setPluginMenuHooks(&shellPluginMenus());
+    installManageWindow();
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -220,6 +223,7 @@ void Quibo::shutDown()
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
     setPluginMenuHooks(nullptr);
+    setManageWindowHost(nullptr);
     broadcastAppExit();
     if (m_ui != nullptr) {
         m_ui->stopPlaintextRestore();
