@@ -1,5 +1,6 @@
 #include "installhelper/PluginChangeError.h"
 
+#include "base/Utf8Sequence.h"
 #include "base/string/EncodedStr.h"
 
 namespace {
@@ -27,8 +28,11 @@ String systemErrorText(DWORD error)
 
 String failureParagraph(const PluginChangeError& error)
 {
-    const char* path = error.path.isEmpty() ? "(unavailable)" : error.path.getValue();
-    const char* entry = error.entry.getValueSafe();
+    // A line that is not UTF-8 (nor the path made from it) must not spoil
+    // the whole message's conversion: it shows as empty.
+    const bool pathShown = !error.path.isEmpty() && isValidUtf8(error.path.getValue());
+    const char* path = pathShown ? error.path.getValue() : "(unavailable)";
+    const char* entry = isValidUtf8(error.entry.getValue()) ? error.entry.getValueSafe() : "";
     switch (error.kind) {
     case PluginChangeKind::Removal:
         return StringPrintf("Could not remove plugin \"%s\" at \"%s\".", entry, path);

@@ -177,6 +177,19 @@ TEST_F(QueuedPluginChanges, TwoFailuresShowTheFirstAndTheListsKeepOnlyTheFailedL
     EXPECT_EQ(run.boxes[0].rfind("Could not remove plugin \"Held.koc\"", 0), 0u) << run.boxes[0];
 }
 
+TEST_F(QueuedPluginChanges, ALineThatIsNotUtf8StaysQueuedAndShowsEmptyInTheBox)
+{
+    ASSERT_TRUE(stage(kRemovalList, "\xFF\xFE.koc\r\n"));
+
+    const HelperProcessRun run = apply();
+
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(fileBytes(staged(kRemovalList)), "\xFF\xFE.koc\n");
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].rfind("Could not remove plugin \"\" at \"(unavailable)\".\r\n\r\nWindows error ", 0), 0u)
+        << run.boxes[0];
+}
+
 TEST_F(QueuedPluginChanges, APluginFolderThatIsAFileIsABadRequest)
 {
     ASSERT_TRUE(RemoveDirectoryW(toWide(helper.plugins()).c_str()));
