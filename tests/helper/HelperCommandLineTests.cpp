@@ -11,6 +11,7 @@ namespace {
 // the download fail at once, without a request.
 TEST(HelperCommandLine, EachSwitchTakesItsCountExactlyAndShowsNoWindow)
 {
+    SKIP_UNLESS_ELEVATED();
     HelperFolder helper;
     ASSERT_TRUE(helper.ready());
     ASSERT_TRUE(writeTestFile(helper.folder() + "\\vc_redist.exe", "already here"));

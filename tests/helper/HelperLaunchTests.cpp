@@ -17,6 +17,7 @@ class HelperLaunch : public testing::Test
 protected:
     void SetUp() override
     {
+        SKIP_UNLESS_ELEVATED();
         ASSERT_TRUE(helper.ready());
         setAutostartProgramFile(helper.programFile().c_str());
     }
@@ -28,8 +29,6 @@ protected:
 
 TEST_F(HelperLaunch, QuotedArgumentsReachTheHelperIntact)
 {
-    if (!runsElevated())
-        GTEST_SKIP() << "the machine's Run key needs an elevated test run on Windows";
     ScopedRegistryValue run(HKEY_LOCAL_MACHINE, kMachineRunKey, L"Quibo");
     ScopedRegistryValue approval(HKEY_LOCAL_MACHINE, kMachineApprovalKey, L"Quibo");
     // A path is never like this; the text only has to come back as it was.

@@ -103,6 +103,14 @@ ValueRead readMachineValue(const wchar_t* key);
 // The bytes of a REG_SZ value holding text, its terminating zero included.
 std::vector<BYTE> wideBytes(const std::wstring& text);
 
-// Whether this process may write HKEY_LOCAL_MACHINE as the elevated helper
-// does: under Wine every process may; on Windows an elevated one.
+// Whether this process has the rights the helper asks for in its manifest,
+// so that it can start the helper without an elevation prompt and write
+// HKEY_LOCAL_MACHINE as the helper does: under Wine every process has them;
+// on Windows an elevated one.
 bool runsElevated();
+
+#define SKIP_UNLESS_ELEVATED()                                                                              \
+    do {                                                                                                    \
+        if (!runsElevated())                                                                                \
+            GTEST_SKIP() << "the helper asks for administrator rights: on Windows this needs an elevated run"; \
+    } while (0)

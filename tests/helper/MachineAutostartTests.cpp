@@ -15,8 +15,7 @@ class MachineAutostart : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!runsElevated())
-            GTEST_SKIP() << "the machine's Run key needs an elevated test run on Windows";
+        SKIP_UNLESS_ELEVATED();
         ASSERT_TRUE(helper.ready());
         ASSERT_TRUE(run.remove());
         ASSERT_TRUE(approval.remove());

@@ -37,7 +37,11 @@ std::string withoutSig2(const std::string& sidecar)
 class QueuedPluginChanges : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(helper.ready()); }
+    void SetUp() override
+    {
+        SKIP_UNLESS_ELEVATED();
+        ASSERT_TRUE(helper.ready());
+    }
 
     std::string staged(const std::string& name) const { return staging.file(name); }
     bool stage(const std::string& name, const std::string& bytes) const { return writeTestFile(staged(name), bytes); }

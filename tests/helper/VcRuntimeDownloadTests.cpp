@@ -94,8 +94,7 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_LOOPBACK_SERVER(server);
-        if (!runsElevated())
-            GTEST_SKIP() << "trusting the test certificate for the machine needs an elevated test run on Windows";
+        SKIP_UNLESS_ELEVATED();
         ASSERT_TRUE(trusted.ready());
     }
 
