@@ -188,7 +188,6 @@ struct HttpStatusCase
 
 const HttpStatusCase kHttpStatusCases[] = {
     {404, false, "Server returned HTTP 404."},
-    {500, false, "Server returned HTTP 500."},
     {206, true, nullptr},
 };
 

@@ -1,11 +1,15 @@
 #include "clipui/ShellTestSupport.h"
 
 #include "api/application/api_application.h"
+#include "api/service/FrameworkStart.h"
 #include "base/ScopedHandles.h"
 #include "base/SystemFolders.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
+#include "clipui/MainSettings.h"
 #include "clipui/SettingsLoadSave.h"
+#include "clipui/SettingsRouting.h"
+#include "clipui/SettingsSession.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/updates/AppUpdateCheck.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -425,6 +430,60 @@ TEST_F(AppUpdateCheckTest, CheckDoneFromAnotherProcessChangesNothing)
     EXPECT_FALSE(isAppUpdateCheckRunning());
     EXPECT_TRUE(updateNotices().empty());
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+}
+
+namespace {
+
+// The shell's settings on a fresh data folder, outside a test.
+class FreshSettings : public ShellSettingsTest
+{
+public:
+    FreshSettings() { SetUp(); }
+    ~FreshSettings() override { TearDown(); }
+    void TestBody() override {}
+};
+
+// Two starts of a program whose installer left "install.ini" beside it:
+// the first takes its policy, the second keeps what the user chose since.
+TEST_CHILD_ROUTINE(TwoStartsBesideInstallIni)
+{
+    // Child routines run before GoogleTest would start the framework.
+    constexpr GUID kChildAppGuid = {0x5F11E5AB, 0x2B6C, 0x4D0E, {0x9A, 0x31, 0x7C, 0x40, 0x12, 0xE8, 0x55, 0x02}};
+    if (startFrameworkApis(GetModuleHandleW(nullptr), kChildAppGuid, "clipui_tests") != 1)
+        return 2;
+    bool first = false;
+    bool second = false;
+    {
+        FreshSettings settings;
+        resetUpdateSettings();
+        loadSettingsRouted();
+        first = isAppUpdateCheckEnabled();
+
+        // The user turns the checks on; the next start reads them back.
+        setAppUpdateCheckEnabled(1);
+        saveAppUpdateSettings();
+        g_settings = MainSettings();
+        setAppUpdateCheckEnabled(0);
+        loadSettingsRouted();
+        second = isAppUpdateCheckEnabled();
+    }
+    stopFrameworkApis();
+    std::printf("first %d second %d", first ? 1 : 0, second ? 1 : 0);
+    return 0;
+}
+
+TEST(InstallIniPolicy, AppliesOnTheFirstRunOnly)
+{
+    ScratchFolder folder;
+    const std::string program = folder.file("clipui_tests.exe");
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\clipui_tests.exe").c_str(), toWide(program).c_str(), TRUE));
+    ASSERT_TRUE(writeTestFile(folder.file("install.ini"), "[quibo]\r\nappupdate_enabled=0\r\n"));
+    const ChildRun run = runChildRoutineAs(program, "TwoStartsBesideInstallIni");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output, "first 0 second 1");
 }
 
 }
