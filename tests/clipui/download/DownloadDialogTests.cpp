@@ -8,6 +8,7 @@
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/TestProgramFolder.h"
+#include "fixtures/TimerTestSupport.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/dialogs/DialogScript.h"
 #include "fixtures/dialogs/ScriptedMessageBoxes.h"
@@ -87,15 +88,11 @@ protected:
     // Pumps until the dialog shows a status of progress.
     HWND pumpUntilProgress()
     {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < kDownloadWaitMs) {
-            KORRIN_API_APP->pumpMessage();
+        const auto progressing = [] {
             HWND dialog = downloadDialog();
-            if (dialog != nullptr && statusText(dialog).find(L" of ") != std::wstring::npos)
-                return dialog;
-            Sleep(1);
-        }
-        return nullptr;
+            return dialog != nullptr && statusText(dialog).find(L" of ") != std::wstring::npos;
+        };
+        return pumpUntil(progressing, kDownloadWaitMs) ? downloadDialog() : nullptr;
     }
 
     LoopbackServer server;

@@ -23,6 +23,7 @@
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/TestProgramFolder.h"
+#include "fixtures/TimerTestSupport.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/dialogs/ScriptedMessageBoxes.h"
 
@@ -149,12 +150,7 @@ protected:
 
     bool pumpUntilCheckEnds()
     {
-        const DWORD start = GetTickCount();
-        while (isAppUpdateCheckRunning() && GetTickCount() - start < kCheckWaitMs) {
-            KORRIN_API_APP->pumpMessage();
-            Sleep(2);
-        }
-        return !isAppUpdateCheckRunning();
+        return pumpUntil([] { return !isAppUpdateCheckRunning(); }, kCheckWaitMs);
     }
 
     void check(bool interactive, bool betas = false)
@@ -374,11 +370,7 @@ TEST_F(AppUpdateCheckTest, OfferedSetupIsVerifiedAndRunSilently)
     SetEnvironmentVariableW(kSetupRecordVariable, toWide(record).c_str());
     downloadAndRunAppUpdate();
     EXPECT_NE(FindWindowW(L"#32770", L"Quibo - Downloading..."), nullptr);
-    const DWORD start = GetTickCount();
-    while (!testFileExists(record) && GetTickCount() - start < kCheckWaitMs) {
-        KORRIN_API_APP->pumpMessage();
-        Sleep(2);
-    }
+    pumpUntil([&] { return testFileExists(record); }, kCheckWaitMs);
     SetEnvironmentVariableW(kSetupRecordVariable, nullptr);
     std::string arguments;
     ASSERT_TRUE(readTestFile(record, &arguments));
