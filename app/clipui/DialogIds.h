@@ -21,3 +21,10 @@
 #define IDC_CONFLICT_SKIP 1108
 #define IDC_CONFLICT_DONT_ASK 1109
 #define IDC_CONFLICT_LOW_LEVEL 1119
+
+// The download dialog: the file, where it comes from, the bar and the state.
+#define IDD_DOWNLOAD 206
+#define IDC_DOWNLOAD_FILE 1093
+#define IDC_DOWNLOAD_URL 1094
+#define IDC_DOWNLOAD_PROGRESS 1095
+#define IDC_DOWNLOAD_STATUS 1096

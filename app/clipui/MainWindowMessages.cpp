@@ -9,6 +9,7 @@
 #include "clipui/ProgramObjects.h"
 #include "clipui/ShellNeighbours.h"
 #include "clipui/about/AboutBox.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/tray/TrayState.h"
 #include "wnd/menu/MenuMetrics.h"

@@ -11,6 +11,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/notices/Notices.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "configsection/ConfigStore.h"
 
 void runManageDialog(HWND parent)
@@ -65,6 +66,7 @@ void postStartupNotices(ClipboardUI*)
 {
     postStartupWarnings();
     postUpdatedNotice();
+    scheduleAppUpdateCheck();
 }
 
 bool isWelcomeDialogPending()
@@ -84,9 +86,7 @@ void stopPluginUpdateTimer()
         KillTimer(g_hwnd, kPluginUpdateTimer);
 }
 
-void onAppUpdateCheckDone(WPARAM, LPARAM) {}
 void onPluginUpdateCheckDone(WPARAM, LPARAM) {}
-void onAppUpdateTimer() {}
 void onPluginUpdateTimer() {}
 void onWelcomeCheckTimer() {}
 

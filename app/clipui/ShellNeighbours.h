@@ -10,8 +10,8 @@ class ClipboardUI;
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
 // program yet. Each does the least a user can live with: queued plug-in
-// changes are not applied, there are no update checks, and the dialogs are
-// not there to open.
+// changes are not applied, plug-ins are not checked for updates, and the
+// dialogs are not there to open.
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
 
@@ -34,7 +34,8 @@ void disableReplacedPlugins();
 void noteRetiredUpdatePlugin(const char* folder);
 void ingestInstallIni();
 int startWelcomeUpdateCheck(ClipboardUI* ui);
-// Posts the start-up notices; today only the "updated" notice.
+// Posts the start-up notices (today the warnings and the "updated" notice)
+// and schedules the program's update check.
 void postStartupNotices(ClipboardUI* ui);
 void stopAppUpdateTimer();
 void stopPluginUpdateTimer();
@@ -44,9 +45,7 @@ void stopPluginUpdateTimer();
 bool isWelcomeDialogPending();
 
 // Plug-in and update management in the main window.
-void onAppUpdateCheckDone(WPARAM wParam, LPARAM lParam);
 void onPluginUpdateCheckDone(WPARAM wParam, LPARAM lParam);
-void onAppUpdateTimer();
 void onPluginUpdateTimer();
 void onWelcomeCheckTimer();
 // An install request that reached this instance: the user is told that

@@ -15,6 +15,7 @@
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/NoticeNeighbours.h"
 #include "clipui/notices/NoticeTimers.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "clipui/updates/AppUpdateState.h"
 #include "clipui/notices/WindowsClipboardHistory.h"
 #include "clipui/MainWindowMessages.h"
@@ -71,7 +72,7 @@ void openWindowsHistoryNotice()
 int appUpdateAction(void*, NotificationRecord*, int index)
 {
     if (index == 0)
-        startAppUpdateFromNotice();
+        downloadAndRunAppUpdate();
     else
         openUpdateSettings();
     return 1;

@@ -20,12 +20,9 @@ int outdatedPluginCount()
     return 0;
 }
 
-void startAppUpdateFromNotice() {}
 void startPluginUpdateDownloads() {}
-void acknowledgeAppUpdate() {}
 void acknowledgePluginUpdates() {}
 void retryPluginChanges() {}
 void discardPluginChanges() {}
 void removeOutdatedPlugins() {}
-void reshowAppUpdateNotice() {}
 void reshowPluginUpdateNotice() {}

@@ -8,6 +8,7 @@
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/NoticeNeighbours.h"
 #include "clipui/notices/NoticeTimers.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "clipui/notices/QuietTime.h"
 
 #include <memory>

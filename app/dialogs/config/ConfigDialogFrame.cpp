@@ -9,6 +9,7 @@
 #include "clipui/MainSettings.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/RestartApplication.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "clipui/updates/UpdateSettings.h"
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigDialogApply.h"

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-// What the configuration dialog asks of the plug-in and update management:
-// the plug-in catalog and the update checks. This version of the program has
-// none of them; each says so and changes nothing.
+// What the configuration dialog asks of the plug-in management: the plug-in
+// catalog and the plug-ins' update check. This version of the program has
+// neither; each says so or changes nothing. (The program's own update check
+// is clipui/updates/AppUpdateCheck.h.)
 // UI thread only.
 
 // The answers of the plug-in catalog.
@@ -17,10 +18,6 @@ enum PluginBrowserResult : int
 
 // Shows the plug-in catalog owned by the dialog; one of PluginBrowserResult.
 int showPluginBrowser(HWND owner);
-// Starts a check of the program's version.
-void startAppUpdateCheck(bool interactive, bool betas);
-// Downloads and runs the update the last check found.
-void downloadAndRunAppUpdate();
 // Starts a check of the plug-ins (mode 1: from the configuration dialog);
 // -1 busy or failed, 0 nothing to ask, 1 started.
 int startPluginUpdateCheck(int mode);

@@ -3,6 +3,7 @@
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/about/WhatsNewNotice.h"
+#include "clipui/updates/AppUpdateCheck.h"
 #include "clipui/updates/AppUpdateState.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"

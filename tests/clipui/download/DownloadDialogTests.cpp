@@ -1,0 +1,354 @@
+#include "clipui/DialogIds.h"
+#include "clipui/ShellLauncher.h"
+#include "clipui/download/DownloadDialog.h"
+#include "update/SignatureSidecar.h"
+#include "update/SignedPayload.h"
+
+#include "api/application/api_application.h"
+#include "fixtures/LoopbackServer.h"
+#include "fixtures/ScratchFolder.h"
+#include "fixtures/TestProgramFolder.h"
+#include "fixtures/TimerTestSupport.h"
+#include "fixtures/WideStrings.h"
+#include "fixtures/dialogs/DialogScript.h"
+#include "fixtures/dialogs/ScriptedMessageBoxes.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Far beyond what a download from the machine itself needs.
+constexpr DWORD kDownloadWaitMs = 30000;
+
+struct Completion
+{
+    int calls = 0;
+    bool success = false;
+};
+
+void recordCompletion(void* user, bool success)
+{
+    auto* completion = static_cast<Completion*>(user);
+    ++completion->calls;
+    completion->success = success;
+}
+
+HWND downloadDialog()
+{
+    return findDialog(L"Quibo - Downloading...");
+}
+
+std::wstring statusText(HWND dialog)
+{
+    return itemText(dialog, IDC_DOWNLOAD_STATUS);
+}
+
+class DownloadDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_LOOPBACK_SERVER(server);
+        target = scratch.file("payload.bin");
+    }
+
+    void TearDown() override
+    {
+        if (HWND dialog = downloadDialog())
+            DestroyWindow(dialog);
+    }
+
+    void start(const std::string& path, DownloadVerifyFn verify = nullptr, bool runAfter = false,
+               const char* parameters = nullptr)
+    {
+        showDownloadDialog(nullptr, server.url(path).c_str(), target.c_str(), verify, recordCompletion, &completion,
+                           runAfter, parameters);
+    }
+
+    // Runs the program's pump step, one message at a time, until the
+    // completion ran, showing the dialog to watch after every message.
+    bool pumpUntilComplete(const std::function<void(HWND)>& watch = {})
+    {
+        const DWORD start = GetTickCount();
+        while (completion.calls == 0 && GetTickCount() - start < kDownloadWaitMs) {
+            KORRIN_API_APP->pumpMessage();
+            if (HWND dialog = downloadDialog(); dialog != nullptr && watch)
+                watch(dialog);
+            Sleep(1);
+        }
+        return completion.calls != 0;
+    }
+
+    // Pumps until the dialog shows a status of progress.
+    HWND pumpUntilProgress()
+    {
+        const auto progressing = [] {
+            HWND dialog = downloadDialog();
+            return dialog != nullptr && statusText(dialog).find(L" of ") != std::wstring::npos;
+        };
+        return pumpUntil(progressing, kDownloadWaitMs) ? downloadDialog() : nullptr;
+    }
+
+    LoopbackServer server;
+    ScratchFolder scratch;
+    std::string target;
+    Completion completion;
+    ScriptedMessageBoxes boxes;
+};
+
+TEST_F(DownloadDialogTest, UnknownLengthRunsMarqueeWithReceivedCount)
+{
+    bool seen = false;
+    bool marquee = true;
+    start("/body?size=3000&length=none&chunk=1000&pause=100");
+    ASSERT_TRUE(pumpUntilComplete([&](HWND dialog) {
+        const std::wstring status = statusText(dialog);
+        if (status.size() > 9 && status.compare(status.size() - 9, 9, L" received") == 0) {
+            seen = true;
+            const LONG_PTR style = GetWindowLongPtrW(GetDlgItem(dialog, IDC_DOWNLOAD_PROGRESS), GWL_STYLE);
+            marquee = marquee && (style & PBS_MARQUEE) != 0;
+        }
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(marquee);
+    EXPECT_TRUE(completion.success);
+    std::string bytes;
+    ASSERT_TRUE(readTestFile(target, &bytes));
+    EXPECT_EQ(bytes.size(), 3000u);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The bar counts in permille; the text's percentage is its tenth, rounded
+// down.
+TEST_F(DownloadDialogTest, KnownLengthFillsBarInPermille)
+{
+    int checked = 0;
+    start("/body?size=3000&chunk=1000&pause=100");
+    ASSERT_TRUE(pumpUntilComplete([&](HWND dialog) {
+        const std::wstring status = statusText(dialog);
+        const size_t open = status.find(L"  (");
+        if (open == std::wstring::npos)
+            return;
+        HWND bar = GetDlgItem(dialog, IDC_DOWNLOAD_PROGRESS);
+        const int position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+        EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 1000);
+        EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+        EXPECT_EQ(status.substr(open + 3), std::to_wstring(position / 10) + L"%)");
+        EXPECT_NE(status.find(L" of 2.9 KB"), std::wstring::npos) << toUtf8(status);
+        ++checked;
+    }));
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(completion.success);
+}
+
+struct StatusCase
+{
+    int64_t received;
+    int64_t total;
+    const char* text;
+    int permille;
+};
+
+const StatusCase kStatusCases[] = {
+    {0, 0, "0 B received", -1},
+    {1023, -1, "1023 B received", -1},
+    {1536, 0, "1.5 KB received", -1},
+    {3 * 1048576, 0, "3.0 MB received", -1},
+    {1999, 3000, "2.0 KB of 2.9 KB  (66%)", 666},
+    {3000, 3000, "2.9 KB of 2.9 KB  (100%)", 1000},
+    // More than announced: the bar is full, not beyond.
+    {5000, 3000, "4.9 KB of 2.9 KB  (100%)", 1000},
+    {1, 7, "1 B of 7 B  (14%)", 142},
+};
+
+TEST(DownloadStatus, TextAndPermilleOfProgress)
+{
+    for (const StatusCase& c : kStatusCases) {
+        int permille = -2;
+        EXPECT_STREQ(downloadStatusText(c.received, c.total, &permille).getValueSafe(), c.text) << c.text;
+        EXPECT_EQ(permille, c.permille) << c.text;
+    }
+}
+
+struct HttpStatusCase
+{
+    int code;
+    bool success;
+    const char* box;  // null: none
+};
+
+const HttpStatusCase kHttpStatusCases[] = {
+    {404, false, "Server returned HTTP 404."},
+    {206, true, nullptr},
+};
+
+TEST_F(DownloadDialogTest, StatusOutsideTwoHundredsFailsWithBoxAndNoFile)
+{
+    for (const HttpStatusCase& c : kHttpStatusCases) {
+        completion = Completion();
+        const size_t boxesBefore = boxes.shown().size();
+        start("/status?code=" + std::to_string(c.code));
+        ASSERT_TRUE(pumpUntilComplete()) << c.code;
+        EXPECT_EQ(completion.calls, 1) << c.code;
+        EXPECT_EQ(completion.success, c.success) << c.code;
+        EXPECT_EQ(downloadDialog(), nullptr) << c.code;
+        const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
+        if (c.box == nullptr) {
+            EXPECT_EQ(shown.size(), boxesBefore) << c.code;
+            std::string bytes;
+            EXPECT_TRUE(readTestFile(target, &bytes)) << c.code;
+            EXPECT_EQ(bytes, "status body");
+            continue;
+        }
+        ASSERT_EQ(shown.size(), boxesBefore + 1) << c.code;
+        EXPECT_EQ(shown.back().text, c.box);
+        EXPECT_EQ(shown.back().caption, "Quibo - Download failed");
+        EXPECT_EQ(shown.back().owner, nullptr);
+        EXPECT_EQ(shown.back().style & (MB_ICONERROR | MB_SETFOREGROUND), MB_ICONERROR | MB_SETFOREGROUND);
+        EXPECT_FALSE(testFileExists(target)) << c.code;
+    }
+}
+
+TEST_F(DownloadDialogTest, CancelShowsCancelingAndFailsWithoutBox)
+{
+    start("/body?size=200000&chunk=1000&pause=100");
+    HWND dialog = pumpUntilProgress();
+    ASSERT_NE(dialog, nullptr);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(statusText(dialog), L"Canceling...");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
+    EXPECT_EQ(completion.calls, 0);
+    ASSERT_TRUE(pumpUntilComplete());
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_FALSE(completion.success);
+    EXPECT_EQ(downloadDialog(), nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(testFileExists(target));
+}
+
+TEST_F(DownloadDialogTest, OverlongUrlCompletesAtOnceWithoutDialog)
+{
+    const std::string url = server.url("/body?size=10&pad=");
+    const std::string overlong = url + std::string(2048 - url.size(), 'a');
+    ASSERT_EQ(overlong.size(), 2048u);
+    showDownloadDialog(nullptr, overlong.c_str(), target.c_str(), nullptr, recordCompletion, &completion, false,
+                       nullptr);
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_FALSE(completion.success);
+    EXPECT_EQ(downloadDialog(), nullptr);
+
+    // One character less is a URL like any other.
+    completion = Completion();
+    showDownloadDialog(nullptr, overlong.substr(0, 2047).c_str(), target.c_str(), nullptr, recordCompletion,
+                       &completion, false, nullptr);
+    EXPECT_EQ(completion.calls, 0);
+    ASSERT_TRUE(pumpUntilComplete());
+    EXPECT_TRUE(completion.success);
+}
+
+TEST_F(DownloadDialogTest, DestroyedFromOutsideCompletesExactlyOnce)
+{
+    start("/body?size=200000&chunk=1000&pause=100");
+    HWND dialog = pumpUntilProgress();
+    ASSERT_NE(dialog, nullptr);
+    DestroyWindow(dialog);
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_FALSE(completion.success);
+    // Whatever the worker posted before it ended finds no dialog.
+    for (int i = 0; i < 50; ++i) {
+        KORRIN_API_APP->pumpMessage();
+        Sleep(2);
+    }
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(testFileExists(target));
+}
+
+// Any program may post to the dialog: a "finished" before the worker ended
+// is not an outcome.
+TEST_F(DownloadDialogTest, FinishedMessageBeforeTheWorkerEndedIsIgnored)
+{
+    start("/body?size=20000&chunk=1000&pause=50");
+    HWND dialog = pumpUntilProgress();
+    ASSERT_NE(dialog, nullptr);
+    SendMessageW(dialog, kDownloadFinishedMessage, kDownloadDone, 0);
+    EXPECT_EQ(completion.calls, 0);
+    EXPECT_EQ(downloadDialog(), dialog);
+    ASSERT_TRUE(pumpUntilComplete());
+    EXPECT_TRUE(completion.success);
+    std::string bytes;
+    ASSERT_TRUE(readTestFile(target, &bytes));
+    EXPECT_EQ(bytes.size(), 20000u);
+}
+
+// The signatures of the signed test setup, checked against another file.
+SignatureFields g_setupSignatures;
+
+bool verifyAsSetup(void*, const char* path)
+{
+    return verifyFileSignatures(path, signatureRefsOf(g_setupSignatures));
+}
+
+TEST_F(DownloadDialogTest, PayloadFailingVerificationIsDeletedWithBox)
+{
+    std::string sidecar;
+    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\quibo-test-setup.exe.sig", &sidecar));
+    ASSERT_TRUE(parseSignatureFile(sidecar.c_str(), g_setupSignatures));
+    start("/body?size=5000", verifyAsSetup, true, "/S");
+    ASSERT_TRUE(pumpUntilComplete());
+    EXPECT_FALSE(completion.success);
+    EXPECT_FALSE(testFileExists(target));
+    const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The download could not be verified (signature check failed) and was not run.");
+    EXPECT_EQ(shown[0].caption, "Quibo - Plugin install");
+    EXPECT_EQ(shown[0].owner, nullptr);
+}
+
+// A launcher that fails as the shell does for a file it cannot start.
+class FailingLauncher : public ShellLauncher
+{
+public:
+    FailingLauncher() : m_previous(setShellLauncher(this)) {}
+    ~FailingLauncher() override { setShellLauncher(m_previous); }
+
+    INT_PTR launch(HWND, const ShellLaunch& launch) override
+    {
+        launches.push_back(launch);
+        return SE_ERR_ACCESSDENIED;
+    }
+    bool readBrowserCommand(WideText&) override { return false; }
+    int runBrowser(const ShellExec&) override { return 0; }
+
+    std::vector<ShellLaunch> launches;
+
+private:
+    ShellLauncher* m_previous;
+};
+
+TEST_F(DownloadDialogTest, LaunchFailureKeepsFileAndShowsBox)
+{
+    FailingLauncher launcher;
+    start("/body?size=10", nullptr, true, "/S");
+    ASSERT_TRUE(pumpUntilComplete());
+    EXPECT_FALSE(completion.success);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_STREQ(launcher.launches[0].verb.getValueSafe(), "open");
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), target);
+    EXPECT_STREQ(launcher.launches[0].arguments.getValueSafe(), "/S");
+    EXPECT_EQ(launcher.launches[0].show, SW_SHOWNORMAL);
+    const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Downloaded to:\r\n" + target +
+                                 "\r\n\r\nBut launching it failed (error 5). Try running it manually.");
+    EXPECT_EQ(shown[0].caption, "Quibo - Plugin install failed");
+    EXPECT_TRUE(testFileExists(target));
+}
+
+}
