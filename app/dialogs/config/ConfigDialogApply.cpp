@@ -85,6 +85,9 @@ void applySensitiveFilter(const MainSettings& copy, MainSettings& s)
     const bool wasOn = s.ignoresensitive != 0;
     s.ignoresensitive = copy.ignoresensitive;
     s.sensitiveremindinterval = copy.sensitiveremindinterval;
+    // The recheck asks the capture's own copy of the settings whether the
+    // filter is on.
+    publishCaptureSettings();
     if (s.ignoresensitive != 0) {
         rearmSensitiveReminderTimer();
         if (!wasOn && g_clipboardMonitor != nullptr)
@@ -164,6 +167,9 @@ void applyConfigWorkingCopy(HWND dialog)
     s.menuwidth = std::clamp(copy.menuwidth, kMinMenuWidth, kMaxMenuWidth);
 
     applyStorageModeChange(copy.storagemode, s);
+    // The history reads its memory budget from its own copy of the settings,
+    // which must hold the one just applied.
+    publishCaptureSettings();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->trimToMemoryBudget();
 
@@ -175,8 +181,7 @@ void applyConfigWorkingCopy(HWND dialog)
         if (HWND manage = manageDialogWindow())
             applyHideFromCapture(manage);
     }
-    // The history reads the age limit from its own copy of the settings,
-    // which must hold the one just applied.
+    // Likewise for the age limit.
     publishCaptureSettings();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->expireOldEntries();

@@ -2,10 +2,12 @@
 #include "PageTestSupport.h"
 
 #include "cliphost/PendingStorageMode.h"
+#include "clipmon/CaptureSettings.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
+#include "clipui/PublishCaptureSettings.h"
 #include "clipui/SettingsRouting.h"
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigDialog.h"
@@ -13,7 +15,10 @@
 #include "dialogs/config/ConfigPageIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
 #include "entries/classes/ClipboardEntry.h"
+#include "entries/storage/StorageClass.h"
+#include "fixtures/StorageSetting.h"
 #include "fixtures/WaitUntil.h"
+#include "fixtures/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,12 @@ void answerDisableFiltering(int button, bool dontAsk)
     }
     clickButton(confirmation, button);
     waitUntil([&] { return !IsWindow(confirmation); }, 10000);
+}
+
+// Sent: Apply has run when it returns.
+void pressApply(HWND dialog)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
 }
 
 TEST_F(ConfigDialogTest, NumbersTypedOnThePopupAndSecurityPagesAreClampedAtOk)
@@ -116,6 +127,7 @@ protected:
     void TearDown() override
     {
         g_clipboardMonitor = nullptr;
+        captureSettings() = CaptureSettings();
         ConfigDialogTest::TearDown();
     }
 
@@ -138,7 +150,7 @@ TEST_F(ConfigDialogWithHistoryTest, TheSecurityPageFollowsApplyAndCancelDropsWha
         pressButton(page, IDC_AGE_CLEAR);
         beforeApply = itemText(page, IDC_AGE_PREVIEW);
         // Apply clears the entry that was too old; the line says so.
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+        pressApply(dialog);
         afterApply = itemText(page, IDC_AGE_PREVIEW);
 
         pressButton(page, IDC_STORAGE_SESSION);
@@ -159,6 +171,49 @@ TEST_F(ConfigDialogWithHistoryTest, TheSecurityPageFollowsApplyAndCancelDropsWha
     EXPECT_EQ(dontAskWhileOpen, 1);
     EXPECT_EQ(g_settings.ignoresensitive, 1);
     EXPECT_EQ(g_settings.sensitive_disable_confirm_dontask, 0);
+}
+
+TEST_F(ConfigDialogWithHistoryTest, ApplyTrimsTheMemoryHistoryToTheLimitJustEntered)
+{
+    StorageSetting memory(StorageMode::Memory, scratch.path());
+    g_settings.storagemode = StorageMode::Memory;
+    g_settings.memoryhistorymb = 8;
+    publishCaptureSettings();
+    // Three entries of 400 KiB over the three small ones.
+    const std::string big(400 * 1024, '-');
+    for (const char* head : {"x", "y", "z"})
+        monitor.insertEntryOwned(new ClipboardEntry((head + big).c_str()), 0, true);
+    openConfigDialogAtPage(nullptr, kSecurityPageRow);
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        setItemText(shownPage(dialog), IDC_MEMORY_LIMIT, L"1");
+        pressApply(dialog);
+        postCommand(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(g_settings.memoryhistorymb, 1);
+    ASSERT_EQ(monitor.entryCount(), 2);
+    EXPECT_EQ(monitor.entryAt(0)->textValue().getValueSafe()[0], 'z');
+    EXPECT_EQ(monitor.entryAt(1)->textValue().getValueSafe()[0], 'y');
+}
+
+TEST_F(ConfigDialogWithHistoryTest, TheSensitiveFilterSwitchedOnAtApplyJudgesWhatTheClipboardHolds)
+{
+    g_settings.ignoresensitive = 0;
+    publishCaptureSettings();
+    ClipboardWriter writer;
+    const uint32_t sequence = writer.writeText("password=hunter2");
+    ASSERT_NE(sequence, 0u);
+    openConfigDialogAtPage(nullptr, kSecurityPageRow);
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        pressButton(shownPage(dialog), IDC_IGNORE_SENSITIVE);
+        pressApply(dialog);
+        postCommand(dialog, IDCANCEL);
+    }));
+    const SensitiveMark mark = monitor.sensitiveClipboardMark();
+    // The tests after this one start from an empty clipboard.
+    writer.empty();
+    EXPECT_EQ(g_settings.ignoresensitive, 1);
+    EXPECT_TRUE(mark.valid);
+    EXPECT_EQ(mark.sequence, sequence);
 }
 
 }
