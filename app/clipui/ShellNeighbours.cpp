@@ -42,18 +42,6 @@ bool isPluginFolderWritable(const char* folder)
     return true;
 }
 
-void applyPendingPluginRemovals(const char*) {}
-void applyPendingPluginInstalls(const char*) {}
-
-void finishPluginChangesElevated() {}
-
-bool acceptPluginModule(const char*, HMODULE)
-{
-    return true;
-}
-
-void disableReplacedPlugins() {}
-void noteRetiredUpdatePlugin(const char*) {}
 void ingestInstallIni() {}
 
 int startWelcomeUpdateCheck(ClipboardUI*)
@@ -61,10 +49,16 @@ int startWelcomeUpdateCheck(ClipboardUI*)
     return 0;
 }
 
-void postStartupNotices(ClipboardUI*)
+void scheduleAppUpdateCheck()
 {
-    postStartupWarnings();
-    postUpdatedNotice();
+    if (g_hwnd != nullptr)
+        SetTimer(g_hwnd, kAppUpdateTimer, kUpdateCheckTimerMs, nullptr);
+}
+
+void schedulePluginUpdateCheck()
+{
+    if (g_hwnd != nullptr)
+        SetTimer(g_hwnd, kPluginUpdateTimer, kUpdateCheckTimerMs, nullptr);
 }
 
 bool isWelcomeDialogPending()

@@ -26,16 +26,12 @@ HWND manageDialogWindow();
 void setWebView2Enabled(int enabled);
 void ensurePluginFolder(const char* folder);
 bool isPluginFolderWritable(const char* folder);
-void applyPendingPluginRemovals(const char* folder);
-void applyPendingPluginInstalls(const char* folder);
-void finishPluginChangesElevated();
-bool acceptPluginModule(const char* path, HMODULE module);
-void disableReplacedPlugins();
-void noteRetiredUpdatePlugin(const char* folder);
 void ingestInstallIni();
 int startWelcomeUpdateCheck(ClipboardUI* ui);
-// Posts the start-up notices; today only the "updated" notice.
-void postStartupNotices(ClipboardUI* ui);
+// The periodic program and plug-in update checks, scheduled by the start-up
+// notices: today only their timers are set.
+void scheduleAppUpdateCheck();
+void schedulePluginUpdateCheck();
 void stopAppUpdateTimer();
 void stopPluginUpdateTimer();
 

@@ -5,6 +5,7 @@
 #include "api/service/ServiceLookup.h"
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
+#include "cliphost/PluginDataFolder.h"
 #include "cliphost/QuiboHostI.h"
 #include "cliphost/menus/PluginMenus.h"
 #include "cliphost/menus/ShellPluginMenus.h"
@@ -20,6 +21,7 @@
 #include "clipui/MainWindow.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
+#include "clipui/PluginChangesAtStart.h"
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
@@ -28,6 +30,8 @@
 #include "clipui/about/Utf8SelfTest.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/hotkeyinput/SetHotkeyDialog.h"
+#include "clipui/plugins/PluginLoadFilter.h"
+#include "clipui/plugins/StartupPluginChecks.h"
 #include "configsection/ConfigStore.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
@@ -41,6 +45,7 @@
 #include "startup/InstanceHandOver.h"
 #include "startup/MainLoop.h"
 #include "startup/MonitorSettingsHistory.h"
+#include "startup/PluginChangeFinish.h"
 #include "startup/ShellNotificationLook.h"
 #include "startup/StorageCallbacks.h"
 #include "theme/CurrentTheme.h"
@@ -172,6 +177,9 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
 
     g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
+    // A renamed plug-in's data folder moves under the host's data root.
+    if (g_hostApi != nullptr)
+        setPluginDataRootSource(pluginDataRoot);
     // Entries are shown through the renderer plug-ins from the first one
     // loaded, and the settings read below order and switch the renderers.
     setFacetEngine(&g_hostFacetEngine);
@@ -243,6 +251,7 @@ void Quibo::shutDown()
     shutdownHotkeys(hotkeyList());
     delete g_componentLoader;
     g_componentLoader = nullptr;
+    setPluginDataRootSource(nullptr);
     delete g_hostApi;
     g_hostApi = nullptr;
 
