@@ -15,8 +15,6 @@ namespace {
 
 constexpr unsigned kPollMs = 50;
 
-RestartHandler g_restartHandler = nullptr;
-
 bool previousInstanceRunning()
 {
     EncodedStr title(getMainWindowTitle());
@@ -25,17 +23,8 @@ bool previousInstanceRunning()
 
 }
 
-RestartHandler setRestartHandler(RestartHandler handler)
-{
-    const RestartHandler previous = g_restartHandler;
-    g_restartHandler = handler;
-    return previous;
-}
-
 bool restartApplication()
 {
-    if (g_restartHandler != nullptr)
-        return g_restartHandler();
     String programFile;
     if (!getModulePath(nullptr, programFile) || programFile.isEmpty()) {
         consoleLog("Quibo restart failed because its module path was unavailable", CONSOLE_ERROR, "quibo");

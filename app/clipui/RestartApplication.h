@@ -6,11 +6,6 @@
 // console log line, when the new instance could not be started; this
 // instance then keeps running.
 bool restartApplication();
-// What restartApplication does instead, in tests of its callers, which
-// must not start a program or quit; null puts the real restart back.
-// Returns the handler installed before.
-using RestartHandler = bool (*)();
-RestartHandler setRestartHandler(RestartHandler handler);
 // The same for callers that need an int: always 0.
 int restartApplicationNoResult();
 

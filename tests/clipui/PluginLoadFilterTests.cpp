@@ -49,7 +49,7 @@ protected:
         forgetStartupPluginChecks();
         takeTestPluginEvents();
         m_previousBoxes = setMessageBoxSink(&boxes);
-        m_previousRestart = setRestartHandler(countRestart);
+        m_previousRestart = setRestartApplicationSeam(countRestart);
         g_restarts = 0;
     }
 
@@ -57,7 +57,7 @@ protected:
     {
         g_componentLoader = nullptr;
         setPluginDataRootSource(nullptr);
-        setRestartHandler(m_previousRestart);
+        setRestartApplicationSeam(m_previousRestart);
         setMessageBoxSink(m_previousBoxes);
         forgetLoadedModules();
         forgetStartupPluginChecks();
@@ -68,7 +68,7 @@ protected:
 
 private:
     MessageBoxSink* m_previousBoxes = nullptr;
-    RestartHandler m_previousRestart = nullptr;
+    RestartApplicationFn m_previousRestart = nullptr;
 };
 
 std::string g_dataRoot;
