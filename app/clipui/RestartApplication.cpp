@@ -15,6 +15,8 @@ namespace {
 
 constexpr unsigned kPollMs = 50;
 
+RestartApplicationFn g_restartSeam = nullptr;
+
 bool previousInstanceRunning()
 {
     EncodedStr title(getMainWindowTitle());
@@ -23,8 +25,17 @@ bool previousInstanceRunning()
 
 }
 
+RestartApplicationFn setRestartApplicationSeam(RestartApplicationFn restart)
+{
+    const RestartApplicationFn previous = g_restartSeam;
+    g_restartSeam = restart;
+    return previous;
+}
+
 bool restartApplication()
 {
+    if (g_restartSeam != nullptr)
+        return g_restartSeam();
     String programFile;
     if (!getModulePath(nullptr, programFile) || programFile.isEmpty()) {
         consoleLog("Quibo restart failed because its module path was unavailable", CONSOLE_ERROR, "quibo");

@@ -6,6 +6,11 @@
 // console log line, when the new instance could not be started; this
 // instance then keeps running.
 bool restartApplication();
+// Puts a restart of the tests' own in place of the real one (null brings
+// the real one back); returns the one in place before. In-process tests must
+// not start a second copy of themselves.
+using RestartApplicationFn = bool (*)();
+RestartApplicationFn setRestartApplicationSeam(RestartApplicationFn restart);
 // The same for callers that need an int: always 0.
 int restartApplicationNoResult();
 

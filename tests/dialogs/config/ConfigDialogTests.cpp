@@ -45,8 +45,8 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
     int afterCatalog = -1;
     std::wstring caption;
     bool facetsShown = false;
-    bool emptyArea = false;
-    std::wstring emptyCaption;
+    bool hotkeysShown = false;
+    std::wstring hotkeysCaption;
     ASSERT_TRUE(runWith([&](HWND dialog) {
         rows = listRows(dialog, kConfigPageList);
         choosePage(dialog, kFacetsPageRow);
@@ -61,8 +61,8 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
         selectListRow(dialog, kConfigPageList, kFirstPluginPageRow);
         afterCatalog = selectedListRow(dialog, kConfigPageList);
         choosePage(dialog, kHotkeysPageRow);
-        emptyArea = shownPage(dialog) == nullptr;
-        emptyCaption = itemText(dialog, kConfigPageGroup);
+        hotkeysShown = shownPage(dialog) != nullptr;
+        hotkeysCaption = itemText(dialog, kConfigPageGroup);
         postCommand(dialog, IDCANCEL);
     }));
     EXPECT_EQ(rows, kRowsWithoutPlugins);
@@ -73,9 +73,8 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
     EXPECT_EQ(afterCatalog, kFacetsPageRow);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "This version of Quibo has no plugin catalog.");
-    // A page without a window of its own leaves the area empty.
-    EXPECT_TRUE(emptyArea);
-    EXPECT_EQ(emptyCaption, L"Hotkeys");
+    EXPECT_TRUE(hotkeysShown);
+    EXPECT_EQ(hotkeysCaption, L"Hotkeys");
     EXPECT_EQ(configDialogWindow(), nullptr);
 }
 

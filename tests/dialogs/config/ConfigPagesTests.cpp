@@ -7,6 +7,7 @@
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
+#include "clipui/RestartApplication.h"
 #include "clipui/notices/NoticeActions.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
@@ -22,10 +23,13 @@
 #include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/WindowCapture.h"
+#include "update/PendingLists.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,26 +228,75 @@ std::vector<std::string> boxTexts(const ScriptedMessageBoxes& boxes)
     return texts;
 }
 
+int g_restarts = 0;
+
+bool recordRestart()
+{
+    ++g_restarts;
+    return true;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(toWide(path).c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ConfigDialogTest, APluginPageWithoutAWindowLeavesTheAreaEmpty)
+{
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_NO_WINDOW", "beta");
+    TestPluginFolder plugins({"config_pages.koc"});
+    ASSERT_EQ(plugins.loadedCount(), 1);
+    bool emptyArea = false;
+    std::wstring caption;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        choosePage(dialog, kFirstPluginPageRow + 1);
+        emptyArea = shownPage(dialog) == nullptr &&
+                    FindWindowExW(dialog, nullptr, L"STATIC", L"plugin page") == nullptr;
+        caption = itemText(dialog, kConfigPageGroup);
+        postCommand(dialog, IDCANCEL);
+    }));
+    SetEnvironmentVariableA("QUIBO_CONFIG_PAGES_NO_WINDOW", nullptr);
+    EXPECT_TRUE(emptyArea);
+    EXPECT_EQ(caption, L"beta");
+}
+
 TEST_F(ConfigDialogTest, UninstallAsksAndRestartsOnlyWhenTheRemovalWasQueued)
 {
     TestPluginFolder plugins({"config_pages.koc"});
     ASSERT_EQ(plugins.loadedCount(), 1);
     KocLoader* previous = g_componentLoader;
     g_componentLoader = plugins.loader();
+    const RestartApplicationFn realRestart = setRestartApplicationSeam(recordRestart);
+    // The data folder is the scratch folder (portable): the removal list
+    // lands there.
+    const std::string removalList = scratch.file(kPendingRemovalListName);
     const std::string question = "Remove the plugin \"Config Pages\"?\n\nThis permanently deletes it from Quibo. Quibo "
                                  "will restart now to finish removing it.";
     struct Case
     {
+        const char* name;
         int answer;
+        bool listHeld;
         std::vector<std::string> shown;
+        int restarts;
+        bool listed;
     };
     const std::vector<Case> cases = {
-        {IDNO, {question}},
-        // This version cannot queue a removal: nothing changes, nothing
-        // restarts.
-        {IDYES, {question, "Quibo could not queue the plugin for removal. Nothing was changed."}},
+        {"declined", IDNO, false, {question}, 0, false},
+        // A list another program holds cannot be rewritten: nothing is
+        // queued, so nothing restarts.
+        {"list held", IDYES, true, {question, "Quibo could not queue the plugin for removal. Nothing was changed."}, 0, false},
+        {"queued", IDYES, false, {question}, 1, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(toWide(removalList).c_str());
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.listHeld)
+            held = CreateFileW(toWide(removalList).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        g_restarts = 0;
         ScriptedMessageBoxes answers({c.answer});
         bool stillOpen = false;
         ASSERT_TRUE(runWith([&](HWND dialog) {
@@ -252,9 +305,16 @@ TEST_F(ConfigDialogTest, UninstallAsksAndRestartsOnlyWhenTheRemovalWasQueued)
             stillOpen = IsWindowVisible(dialog) != FALSE;
             postCommand(dialog, IDCANCEL);
         }));
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
         EXPECT_EQ(boxTexts(answers), c.shown);
         EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(g_restarts, c.restarts);
+        const std::string listed = fileText(removalList);
+        EXPECT_EQ(listed.find("config_pages.koc") != std::string::npos, c.listed) << listed;
     }
+    DeleteFileW(toWide(removalList).c_str());
+    setRestartApplicationSeam(realRestart);
     g_componentLoader = previous;
 }
 

@@ -3,7 +3,8 @@
 // the version "1.2" and the beta flag. The dialog's codes 30, 40 and 70 are
 // logged to QUIBO_CONFIG_PAGES_LOG as "<code>:<page>;". While
 // QUIBO_CONFIG_PAGES_INI names a settings file, code 40 also logs what its
-// "appupdate_getbetas" holds then, as "40:<page>=<value>;".
+// "appupdate_getbetas" holds then, as "40:<page>=<value>;". The page that
+// QUIBO_CONFIG_PAGES_NO_WINDOW names makes no window.
 
 #include "fixtures/PluginServiceFactory.h"
 
@@ -46,6 +47,10 @@ public:
             dispatchResult(result, m_name);
             return 1;
         case 20: {
+            if (makesNoWindow()) {
+                dispatchResult(result, static_cast<HWND>(nullptr));
+                return 1;
+            }
             HWND parent = dispatchParam<HWND>(params, 0);
             HWND page = CreateWindowExW(0, L"STATIC", L"plugin page", WS_CHILD, 0, 0, 100, 40, parent, nullptr,
                                         nullptr, nullptr);
@@ -67,6 +72,13 @@ public:
     }
 
 private:
+    bool makesNoWindow() const
+    {
+        char name[64] = {};
+        return GetEnvironmentVariableA("QUIBO_CONFIG_PAGES_NO_WINDOW", name, sizeof(name)) != 0 &&
+               std::string(name) == m_name;
+    }
+
     const char* m_name;
 };
 
