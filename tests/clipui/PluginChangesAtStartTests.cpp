@@ -53,7 +53,7 @@ TEST_F(PluginChangesAtStart, AVerifiedPayloadIsInstalledAndLeavesNoTrace)
     ASSERT_TRUE(writeTestFile(staged("Foo.koc.incoming.sig"), signedFixture("payload.sig")));
     ASSERT_TRUE(writeTestFile(installList(), "Foo.koc\r\n"));
     applyInstalls();
-    EXPECT_EQ(read(plugin("Foo.koc")), signedFixture("payload.bin"));
+    EXPECT_TRUE(read(plugin("Foo.koc")) == signedFixture("payload.bin"));
     for (const char* name : {"Foo.koc.incoming", "Foo.koc.incoming.sig", kPendingInstallListName})
         EXPECT_FALSE(testFileExists(staged(name))) << name;
 }
@@ -89,7 +89,7 @@ TEST_F(PluginChangesAtStart, UnverifiedPayloadsKeepTheirLines)
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin install deferred (rename failed): " + plugin("Baz.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: ..\\evil.koc"));
     // The older version's payload was verified and installed.
-    EXPECT_EQ(read(plugin("Old.koc")), signedFixture("payload.bin"));
+    EXPECT_TRUE(read(plugin("Old.koc")) == signedFixture("payload.bin"));
     EXPECT_FALSE(testFileExists(plugin("Old.koc.incoming")));
     EXPECT_FALSE(testFileExists(staged("Old.koc.incoming.sig")));
 }

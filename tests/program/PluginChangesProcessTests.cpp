@@ -1,3 +1,4 @@
+#include "program/PluginChangesRun.h"
 #include "program/QuiboProcess.h"
 
 #include "fixtures/InstanceWireValues.h"
@@ -13,39 +14,6 @@ namespace {
 
 constexpr DWORD kPluginRunStartMs = 30000;
 constexpr DWORD kPluginRunEndMs = 30000;
-
-// The text of the first notice popup whose text begins with prefix; in
-// screen-reader mode a popup's window text is its title and its text.
-std::string noticeStartingWith(const std::string& prefix)
-{
-    struct Search
-    {
-        std::wstring prefix;
-        std::string found;
-    } search{toWide(prefix), ""};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (std::wstring(className) != L"QUIBO_NOTIFY_CLASS")
-                return TRUE;
-            wchar_t text[2048] = {};
-            GetWindowTextW(window, text, 2048);
-            if (std::wstring(text).rfind(s->prefix, 0) != 0)
-                return TRUE;
-            s->found = toUtf8(text);
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::string bytes;
-    return readTestFile(path, &bytes) ? bytes : "<missing>";
-}
 
 // A portable run whose notices are shown in screen-reader mode, so that a
 // popup's window text tells what it says.
@@ -117,7 +85,7 @@ TEST_F(PluginChangesRunTest, QueuedChangesAreSettledBeforeThePluginsLoad)
 
     // The verified plug-in was installed and loaded in the same start: it
     // heard the program exit.
-    EXPECT_EQ(fileText(plugin("Keeper.koc")), keeper);
+    EXPECT_TRUE(fileText(plugin("Keeper.koc")) == keeper);
     EXPECT_NE(fileText(plugin("snapshot_keeper.txt")).find("app exit;"), std::string::npos);
     EXPECT_FALSE(testFileExists(data("Keeper.koc.incoming")));
     EXPECT_FALSE(testFileExists(data("Keeper.koc.incoming.sig")));
@@ -146,5 +114,35 @@ TEST_F(PluginChangesRunTest, AnUnwritableFolderLeavesTheChangesPending)
               "Cancel to discard.. Actions: Resume, Cancel");
     quit(process, window);
     EXPECT_TRUE(testFileExists(plugin("Old.koc")));
+    EXPECT_EQ(fileText(data("pending_plugin_removal.txt")), "Old.koc\r\n");
+}
+
+TEST_F(PluginChangesRunTest, ARestartAsksFirstAndShowsWhatTheHelperAnswered)
+{
+    // The autostart tests' stand-in helper, which exits with the code of
+    // "helper-exit-code.txt": 3, a plug-in file in use.
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\autostart_fake_helper.exe").c_str(),
+                          toWide(m_scratch.file("quibo-install-helper.exe")).c_str(), FALSE));
+    ASSERT_TRUE(writeTestFile(m_scratch.file("helper-exit-code.txt"), "3"));
+    ASSERT_TRUE(CreateDirectoryW(toWide(plugin(".quibo_write_probe.tmp")).c_str(), nullptr));
+    ASSERT_TRUE(writeTestFile(plugin("Old.koc"), "old"));
+    ASSERT_TRUE(writeTestFile(data("pending_plugin_removal.txt"), "Old.koc\r\n"));
+
+    QuiboProcess process(programFile());
+    HWND window = start(process, " -restart");
+    HWND question = waitForFinishQuestion(kPluginRunStartMs);
+    ASSERT_NE(question, nullptr);
+    wchar_t text[512] = {};
+    GetDlgItemTextW(question, 0xFFFF, text, 512);
+    EXPECT_EQ(toUtf8(text), "Quibo needs administrator rights to finish applying your plugin changes to this "
+                            "system-wide install.\r\n\r\nIf you continue, Windows will prompt you to approve a small "
+                            "helper.\r\n\r\nContinue?");
+    PostMessageW(question, WM_COMMAND, IDOK, 0);
+
+    EXPECT_EQ(waitForNotice("Plugin change couldn't be completed"),
+              "Plugin change couldn't be completed. A plugin file is still being used by another process. Close it, "
+              "then click Retry. The changes are still queued.. Actions: Retry, Discard");
+    quit(process, window);
+    EXPECT_EQ(fileText(m_scratch.file("helper-runs.txt")), "--apply-plugins\t" + m_scratch.path() + "\\\n");
     EXPECT_EQ(fileText(data("pending_plugin_removal.txt")), "Old.koc\r\n");
 }
