@@ -9,9 +9,9 @@ class ClipboardUI;
 // What start-up, the main window and shutdown call of the popup
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
-// program yet. Each does the least a user can live with: queued plug-in
-// changes are not applied, there are no update checks, and the dialogs are
-// not there to open.
+// program yet. Each does the least a user can live with: there are no
+// update checks, and the dialogs are not there to open (the queued plug-in
+// changes are settled by PluginChangesAtStart.h).
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
 

@@ -3,10 +3,11 @@
 // The rejected and outdated plug-ins and their "Remove".
 #include "clipui/plugins/StartupPluginChecks.h"
 
-// What the notices call of the plug-in and update management, whose parts
-// are not in the program yet. Each does the least a user can live with:
-// nothing is pending or due (whether a program update is available is the
-// update state's, updates/AppUpdateState.h).
+// What the notices call of the plug-in and update management. The queued
+// plug-in changes are retried through a restart and discarded through
+// their cancelling; of the update checks, which are not in the program yet,
+// nothing is due (whether a program update is available is the update
+// state's, updates/AppUpdateState.h).
 
 int unnotifiedPluginUpdateCount();
 bool lastPluginChangeFailed();
