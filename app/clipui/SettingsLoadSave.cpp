@@ -6,6 +6,7 @@
 #include "clipmon/HistorySize.h"
 #include "clipui/ConfigPageCalls.h"
 #include "clipui/MainSettings.h"
+#include "clipui/ManageDialogSettings.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/PublishCaptureSettings.h"
 #include "clipui/ReminderIntervals.h"

@@ -7,8 +7,6 @@ const char* loadedPluginPath(const char* formerName)
     return moduleClaimingFormerName(formerName);
 }
 
-void loadManageDialogSettings(const char*, const char*) {}
-void saveManageDialogSettings(const char*, const char*) {}
 void readPluginBrowserPlacement(const char*, const char*) {}
 void writePluginBrowserPlacement(const char*, const char*) {}
 void readMigrationState(const char*, const char*) {}

@@ -19,6 +19,7 @@
 #include "clipui/InstallRequestQueue.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindow.h"
+#include "clipui/ManageWindowHost.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
 #include "clipui/PluginChangesAtStart.h"
@@ -33,6 +34,7 @@
 #include "clipui/plugins/PluginLoadFilter.h"
 #include "clipui/plugins/StartupPluginChecks.h"
 #include "configsection/ConfigStore.h"
+#include "dialogs/manage/ManageWindow.h"
 #include "datafolder/LegacySettingsMigration.h"
 #include "datafolder/ProgramFolder.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -202,6 +204,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     setMenuThemeSource(resolveCurrentTheme, popupVariantAt);
     setEntryPreviewWindows(&clipPreviewWindows());
     setPluginMenuHooks(&shellPluginMenus());
+    installManageWindow();
     m_ui = new (std::nothrow) ClipboardUI();
     if (g_hostApi != nullptr)
         g_hostApi->startHostedEntries();
@@ -228,6 +231,7 @@ void Quibo::shutDown()
         g_clipboardMonitor->clearEntriesOfTypes(static_cast<uint32_t>(g_settings.purgetypesmask));
     closePluginMenus();
     setPluginMenuHooks(nullptr);
+    setManageWindowHost(nullptr);
     broadcastAppExit();
     if (m_ui != nullptr) {
         m_ui->stopPlaintextRestore();

@@ -1,6 +1,10 @@
+#include "installhelper/InstallHelper.h"
+
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    return 1;
+    // The switches are read with the program's name in front, as the
+    // system's parser counts them.
+    return runInstallHelper(instance, GetCommandLineW());
 }

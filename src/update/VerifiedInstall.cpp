@@ -74,6 +74,13 @@ bool writeAllAndRename(HANDLE file, const void* bytes, uint32_t count, const cha
 
 }
 
+bool isReparsePointHandle(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    return !GetFileInformationByHandle(file, &information) ||
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 RandomBytesSource setRandomBytesSource(RandomBytesSource source)
 {
     const RandomBytesSource previous = g_randomBytes;
@@ -81,15 +88,17 @@ RandomBytesSource setRandomBytesSource(RandomBytesSource source)
     return previous;
 }
 
-bool readWholeFile(const char* path, MemBlock& out, DWORD& error)
+bool readWholeFile(const char* path, MemBlock& out, DWORD& error, LinkPolicy links)
 {
     out = MemBlock();
     error = ERROR_SUCCESS;
-    ScopedHandle file(fileCreate(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
+    const DWORD flags = links == LinkPolicy::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+    ScopedHandle file(fileCreate(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
     if (file) {
         LARGE_INTEGER size = {};
-        if (!GetFileSizeEx(file.get(), &size)) {
+        if (links == LinkPolicy::Refuse && isReparsePointHandle(file.get())) {
+            error = kErrorStoppedOnSymlink;
+        } else if (!GetFileSizeEx(file.get(), &size)) {
             error = GetLastError();
         } else if (size.QuadPart >= static_cast<LONGLONG>(kMaxWholeFileBytes)) {
             error = ERROR_FILE_TOO_LARGE;
@@ -113,11 +122,11 @@ bool readWholeFile(const char* path, MemBlock& out, DWORD& error)
     return error == ERROR_SUCCESS;
 }
 
-bool readWholeFileAsText(const char* path, String& out, DWORD& error)
+bool readWholeFileAsText(const char* path, String& out, DWORD& error, LinkPolicy links)
 {
     out = nullptr;
     MemBlock bytes;
-    if (!readWholeFile(path, bytes, error))
+    if (!readWholeFile(path, bytes, error, links))
         return false;
     if (bytes.getSize() > 0)
         out.setN(static_cast<const char*>(bytes.getMemory()), static_cast<size_t>(bytes.getSize()));
@@ -160,7 +169,7 @@ bool writeFileAtomically(const char* targetPath, const void* bytes, uint32_t cou
 }
 
 InstallResult installVerifiedFile(const char* payloadPath, const char* sidecarPath, const char* targetPath,
-                                  DWORD* error, String* errorPath)
+                                  DWORD* error, String* errorPath, LinkPolicy links)
 {
     setError(error, ERROR_SUCCESS);
     if (errorPath != nullptr)
@@ -168,12 +177,12 @@ InstallResult installVerifiedFile(const char* payloadPath, const char* sidecarPa
 
     MemBlock payload;
     DWORD readError = ERROR_SUCCESS;
-    if (!readWholeFile(payloadPath, payload, readError))
+    if (!readWholeFile(payloadPath, payload, readError, links))
         return failed(InstallResult::NotVerified, readError, payloadPath, error, errorPath);
     if (payload.getSize() == 0)
         return failed(InstallResult::NotVerified, ERROR_INVALID_DATA, payloadPath, error, errorPath);
     String sidecar;
-    if (!readWholeFileAsText(sidecarPath, sidecar, readError))
+    if (!readWholeFileAsText(sidecarPath, sidecar, readError, links))
         return failed(InstallResult::NotVerified, readError, sidecarPath, error, errorPath);
     SignatureFields fields;
     if (!parseSignatureFile(sidecar.getValue(), fields))

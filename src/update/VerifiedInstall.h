@@ -15,6 +15,18 @@
 // the install helper when it applies them with administrator rights; both
 // report its result codes. Paths are UTF-8; one thread.
 
+// How the files an install reads are opened. An elevated caller working in a
+// folder the user can write refuses links and other reparse points there
+// (error 681, ERROR_STOPPED_ON_SYMLINK), so that nobody can point it at a
+// file of their choice; the program follows them as any file open does.
+inline constexpr DWORD kErrorStoppedOnSymlink = 681;  // ERROR_STOPPED_ON_SYMLINK, which MinGW lacks
+
+enum class LinkPolicy : int
+{
+    Follow = 0,
+    Refuse = 1,
+};
+
 enum class InstallResult : int
 {
     Installed = 0,
@@ -28,15 +40,19 @@ enum class InstallResult : int
 // that is empty or not verified, or a sidecar that does not parse) and the
 // path it concerns.
 InstallResult installVerifiedFile(const char* payloadPath, const char* sidecarPath, const char* targetPath,
-                                  DWORD* error, String* errorPath);
+                                  DWORD* error, String* errorPath, LinkPolicy links = LinkPolicy::Follow);
+
+// The file open as handle is itself a reparse point (a link, a junction);
+// a handle whose information cannot be read counts as one.
+bool isReparsePointHandle(HANDLE file);
 
 // The whole file (opened with read sharing only) into out, emptied first;
 // an empty file is an empty block. On failure the error (also the thread's
 // last error) is the reason: 223 for a file of 2 GiB or more, 38 for a
-// short read.
-bool readWholeFile(const char* path, MemBlock& out, DWORD& error);
+// short read, 681 for a reparse point refused by links.
+bool readWholeFile(const char* path, MemBlock& out, DWORD& error, LinkPolicy links = LinkPolicy::Follow);
 // The same as a text, ending at the file's first NUL byte.
-bool readWholeFileAsText(const char* path, String& out, DWORD& error);
+bool readWholeFileAsText(const char* path, String& out, DWORD& error, LinkPolicy links = LinkPolicy::Follow);
 
 // Writes bytes to a new temporary file beside target (target + ".new-" and
 // 32 random lower-case hex digits), flushes it and renames that open handle

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/OsVersion.h"
 #include "clipui/MainSettings.h"
+#include "clipui/ManageDialogSettings.h"
 #include "clipui/SettingsLoadSave.h"
 #include "clipui/SettingsNeighbours.h"
 #include "configsection/ConfigStore.h"
@@ -58,6 +59,10 @@ const SavedDefault kSavedDefaults[] = {
     // The update checks' settings, which ride along in the main section.
     {"appupdate_enabled", "1"}, {"appupdate_getbetas", "0"}, {"appupdate_notifyfeatures", "1"},
     {"appupdate_lastcheck", "0"}, {"pluginupdate_enabled", "1"}, {"pluginupdate_lastcheck", "0"},
+    // The Search & Manage window's, its position written empty while none
+    // is known.
+    {"manage_split_pct", "75"}, {"manage_preview_full", "0"}, {"manage_search_case", "0"},
+    {"manage_search_word", "0"}, {"manage_width", "0"}, {"manage_height", "0"}, {"manage_x", ""}, {"manage_y", ""},
 };
 
 struct ClampCase
@@ -141,6 +146,7 @@ std::vector<std::string> unboundHotkeyKeys()
 
 TEST_F(SettingsKeys, SaveOfTheDefaultsWritesEveryKey)
 {
+    g_manageDialogSettings = ManageDialogSettings();
     saveSettings("quibo", file().c_str());
     for (const SavedDefault& key : kSavedDefaults)
         EXPECT_EQ(saved(key.key), key.value) << key.key;

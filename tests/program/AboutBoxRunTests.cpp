@@ -14,27 +14,7 @@ using AboutBoxRun = ProgramTest;
 // The running program's top-level about boxes.
 int aboutBoxesOf(DWORD processId, HWND* last)
 {
-    struct Search { DWORD processId; HWND last; int count; } search{processId, nullptr, 0};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* found = reinterpret_cast<Search*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t title[64] = {};
-            wchar_t className[16] = {};
-            GetWindowTextW(window, title, 64);
-            GetClassNameW(window, className, 16);
-            if (owner == found->processId && std::wstring(title) == L"Quibo - About" &&
-                std::wstring(className) == L"#32770" && IsWindowVisible(window)) {
-                found->last = window;
-                ++found->count;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (last != nullptr)
-        *last = search.last;
-    return search.count;
+    return visibleDialogsOf(processId, L"Quibo - About", last);
 }
 
 TEST_F(AboutBoxRun, MainWindowOpensOneAboutBox)

@@ -1,6 +1,3 @@
-// Left out of the build until the install helper applies queued plug-in
-// changes (today's helper answers every request with 1); see
-// tests/program/CMakeLists.txt.
 #include "program/PluginChangesRun.h"
 #include "program/QuiboProcess.h"
 
@@ -43,7 +40,7 @@ TEST_F(ProgramTest, ARestartFinishesThePluginChangesThroughTheHelper)
     ASSERT_TRUE(process.start("-p -restart"));
     HWND window = process.waitForMainWindow(portableTitle(), kHelperRunStartMs);
     ASSERT_NE(window, nullptr);
-    HWND question = waitForFinishQuestion(kHelperRunStartMs);
+    HWND question = waitForFinishQuestion(window, kHelperRunStartMs);
     ASSERT_NE(question, nullptr);
     PostMessageW(question, WM_COMMAND, IDOK, 0);
 

@@ -130,7 +130,7 @@ TEST_F(PluginChangesRunTest, ARestartAsksFirstAndShowsWhatTheHelperAnswered)
 
     QuiboProcess process(programFile());
     HWND window = start(process, " -restart");
-    HWND question = waitForFinishQuestion(kPluginRunStartMs);
+    HWND question = waitForFinishQuestion(window, kPluginRunStartMs);
     ASSERT_NE(question, nullptr);
     wchar_t text[512] = {};
     GetDlgItemTextW(question, 0xFFFF, text, 512);

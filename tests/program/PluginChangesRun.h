@@ -3,6 +3,7 @@
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
+#include "program/QuiboProcess.h"
 
 #include <windows.h>
 
@@ -44,15 +45,14 @@ inline std::string fileText(const std::string& path)
 }
 
 // The question a "-restart" start asks before it runs the install helper
-// (a message box without owner); null when none came in time.
-inline HWND waitForFinishQuestion(DWORD timeoutMs)
+// (a message box without owner) in the process of mainWindow; null when
+// none came in time.
+inline HWND waitForFinishQuestion(HWND mainWindow, DWORD timeoutMs)
 {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(mainWindow, &processId);
     HWND question = nullptr;
-    waitUntil(
-        [&] {
-            question = FindWindowW(L"#32770", L"Quibo - Finish plugin changes");
-            return question != nullptr;
-        },
-        timeoutMs);
+    waitUntil([&] { return visibleDialogsOf(processId, L"Quibo - Finish plugin changes", &question) == 1; },
+              timeoutMs);
     return question;
 }

@@ -59,3 +59,34 @@ std::vector<std::string> filesBelow(const std::string& folder)
     FindClose(find);
     return files;
 }
+
+int visibleDialogsOf(DWORD processId, const wchar_t* title, HWND* last)
+{
+    struct Search
+    {
+        DWORD processId;
+        const wchar_t* title;
+        HWND last;
+        int count;
+    } search{processId, title, nullptr, 0};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* found = reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t text[64] = {};
+            wchar_t className[16] = {};
+            GetWindowTextW(window, text, 64);
+            GetClassNameW(window, className, 16);
+            if (owner == found->processId && std::wstring(text) == found->title &&
+                std::wstring(className) == L"#32770" && IsWindowVisible(window)) {
+                found->last = window;
+                ++found->count;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (last != nullptr)
+        *last = search.last;
+    return search.count;
+}

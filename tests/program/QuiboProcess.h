@@ -30,5 +30,8 @@ std::string iniString(const std::string& file, const std::string& section, const
                       const std::string& def = "<absent>");
 bool writeIniString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value);
+// The process's visible dialogs (class "#32770") titled title; the last one
+// found in last (optional).
+int visibleDialogsOf(DWORD processId, const wchar_t* title, HWND* last);
 // Every plain file below folder, recursively, as paths relative to it.
 std::vector<std::string> filesBelow(const std::string& folder);

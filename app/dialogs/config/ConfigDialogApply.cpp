@@ -175,6 +175,9 @@ void applyConfigWorkingCopy(HWND dialog)
         if (HWND manage = manageDialogWindow())
             applyHideFromCapture(manage);
     }
+    // The history reads the age limit from its own copy of the settings,
+    // which must hold the one just applied.
+    publishCaptureSettings();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->expireOldEntries();
     if (currentConfigPageRow() == kSecurityPageRow)

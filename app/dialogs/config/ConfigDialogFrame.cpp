@@ -15,6 +15,7 @@
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
 #include "dialogs/config/FacetsWorkingCopy.h"
+#include "dialogs/config/PageControls.h"
 #include "dialogs/config/PluginConfigPages.h"
 #include "dialogs/config/PluginManagementCalls.h"
 #include "dialogs/config/svc_QuiboConfigPage.h"
@@ -58,12 +59,6 @@ void addRow(HWND list, const wchar_t* text)
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
-void setGroupCaption(const char* utf8)
-{
-    const EncodedStr wide(utf8);
-    SetDlgItemTextW(g_dialog, kConfigPageGroup, wide.wideOrDefault(L""));
-}
-
 // Destroys the shown page; a plug-in's page hears of it afterwards, so that
 // it never finds its window half gone.
 void destroyPageWindow()
@@ -91,7 +86,7 @@ HWND createPageWindow(int row)
                                   builtIn->proc, 0);
     }
     if (PluginPage* page = pluginPageOfRow(row)) {
-        setGroupCaption(page->name());
+        setItemText(g_dialog, kConfigPageGroup, page->name());
         page->window = page->service()->createPage(g_dialog);
         return page->window;
     }

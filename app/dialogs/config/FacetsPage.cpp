@@ -5,6 +5,7 @@
 #include "clipui/ConfigDialogSeam.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/FacetsWorkingCopy.h"
+#include "dialogs/config/PageControls.h"
 
 #include <utility>
 #include <vector>
@@ -68,26 +69,24 @@ void refreshDetails(HWND page)
     const int selected = selectedRow(page);
     HWND enabled = GetDlgItem(page, kFacetEnabledCheck);
     if (selected < 0) {
-        CheckDlgButton(page, kFacetEnabledCheck, BST_UNCHECKED);
+        tick(page, kFacetEnabledCheck, false);
         SetWindowTextW(enabled, L"&Enabled");
         EnableWindow(enabled, FALSE);
         SetDlgItemTextW(page, kFacetProviderText, L"");
         SetDlgItemTextW(page, kFacetRoleText, L"");
-        for (const int id : {kFacetMoveUpButton, kFacetMoveDownButton, kFacetResetButton})
-            EnableWindow(GetDlgItem(page, id), FALSE);
+        enableItems(page, {kFacetMoveUpButton, kFacetMoveDownButton, kFacetResetButton}, false);
         return;
     }
     const RendererRegistryRow& row = rows()[static_cast<size_t>(selected)];
-    CheckDlgButton(page, kFacetEnabledCheck, row.enabled ? BST_CHECKED : BST_UNCHECKED);
+    tick(page, kFacetEnabledCheck, row.enabled);
     SetWindowTextW(enabled, row.builtIn ? L"Enabled (fixed)" : L"&Enabled");
     EnableWindow(enabled, row.builtIn ? FALSE : TRUE);
-    const EncodedStr provider(row.providerName.getValueSafe());
-    SetDlgItemTextW(page, kFacetProviderText, provider.wideOrDefault(L""));
+    setItemText(page, kFacetProviderText, row.providerName.getValueSafe());
     SetDlgItemTextW(page, kFacetRoleText, roleLabel(row.role));
     const int count = static_cast<int>(rows().size());
-    EnableWindow(GetDlgItem(page, kFacetMoveUpButton), selected >= 1);
-    EnableWindow(GetDlgItem(page, kFacetMoveDownButton), selected <= count - 2);
-    EnableWindow(GetDlgItem(page, kFacetResetButton), workingRegistry().hasCustomRendererOrder());
+    enableItems(page, {kFacetMoveUpButton}, selected >= 1);
+    enableItems(page, {kFacetMoveDownButton}, selected <= count - 2);
+    enableItems(page, {kFacetResetButton}, workingRegistry().hasCustomRendererOrder());
 }
 
 // Fills the list and selects the row of the preferred GUID, else the one
@@ -105,8 +104,8 @@ void fillList(HWND page, const GUID* preferred)
     int select = 0;
     int position = 0;
     for (const RendererRegistryRow& row : rows()) {
-        String text = StringPrintf("%d. %s%s", position + 1, row.displayName.getValueSafe(),
-                                   row.enabled ? "" : " (disabled)");
+        String text =
+            StringPrintf("%d. %s%s", position + 1, row.displayName.getValueSafe(), row.enabled ? "" : " (disabled)");
         const EncodedStr wide(text.getValueSafe());
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.wideOrDefault(L"")));
         if (row.guid == keep)
@@ -156,7 +155,7 @@ void toggleEnabled(HWND page)
     if (selected < 0 || rows()[static_cast<size_t>(selected)].builtIn)
         return;
     const GUID guid = rows()[static_cast<size_t>(selected)].guid;
-    const bool ticked = IsDlgButtonChecked(page, kFacetEnabledCheck) == BST_CHECKED;
+    const bool ticked = isTicked(page, kFacetEnabledCheck);
     if (workingRegistry().setRendererDisabled(guid, ticked))
         noteChange(page, guid);
     else

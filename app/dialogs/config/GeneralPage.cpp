@@ -4,12 +4,12 @@
 #include "base/Utf8Conversions.h"
 #include "base/string/EncodedStr.h"
 #include "base/string/String.h"
-#include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
 #include "clipui/tray/TrayState.h"
 #include "datafolder/ProgramFolder.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
+#include "dialogs/config/PageControls.h"
 #include "dialogs/config/SoundFileDialog.h"
 
 #include <cwchar>
@@ -39,37 +39,16 @@ constexpr GeneralCheckbox kGeneralCheckboxes[] = {
     {kSystrayCheck, &MainSettings::systray},
 };
 
-// While the page fills its controls, their notifications are not changes.
-bool g_filling = false;
-
-MainSettings& working()
-{
-    return configWorkingCopy().settings;
-}
-
-void changed()
-{
-    if (!g_filling)
-        markConfigChanged();
-}
-
-bool isChecked(HWND page, int id)
-{
-    return IsDlgButtonChecked(page, id) == BST_CHECKED;
-}
-
 void showIcon(HWND page)
 {
-    SendDlgItemMessageW(page, kIconPicture, STM_SETICON, reinterpret_cast<WPARAM>(trayIconImage(working().icon)), 0);
+    SendDlgItemMessageW(page, kIconPicture, STM_SETICON,
+                        reinterpret_cast<WPARAM>(trayIconImage(workingSettings().icon)), 0);
 }
 
 void enableDependentControls(HWND page)
 {
-    const BOOL tray = working().systray != 0;
-    EnableWindow(GetDlgItem(page, kPreviousIconButton), tray);
-    EnableWindow(GetDlgItem(page, kNextIconButton), tray);
-    EnableWindow(GetDlgItem(page, kIconPicture), tray);
-    EnableWindow(GetDlgItem(page, kSoundFileButton), working().play_wav_copy != 0);
+    enableItems(page, {kPreviousIconButton, kNextIconButton, kIconPicture}, workingSettings().systray != 0);
+    enableItems(page, {kSoundFileButton}, workingSettings().play_wav_copy != 0);
 }
 
 void centreIconPicture(HWND page)
@@ -85,11 +64,10 @@ void centreIconPicture(HWND page)
 
 void fillGeneralPage(HWND page)
 {
-    g_filling = true;
-    const MainSettings& s = working();
+    const MainSettings& s = workingSettings();
     SetDlgItemInt(page, kHistorySizeEdit, static_cast<UINT>(s.historysize), FALSE);
     for (const GeneralCheckbox& box : kGeneralCheckboxes)
-        CheckDlgButton(page, box.id, s.*box.member != 0 ? BST_CHECKED : BST_UNCHECKED);
+        tick(page, box.id, s.*box.member != 0);
     CheckRadioButton(page, kPasteCtrlVRadio, kPasteShiftInsRadio,
                      s.alternatepastekey != 0 ? kPasteShiftInsRadio : kPasteCtrlVRadio);
     HWND combo = GetDlgItem(page, kAutostartCombo);
@@ -99,7 +77,6 @@ void fillGeneralPage(HWND page)
     centreIconPicture(page);
     showIcon(page);
     enableDependentControls(page);
-    g_filling = false;
 }
 
 INT_PTR CALLBACK trayOffNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -111,7 +88,7 @@ INT_PTR CALLBACK trayOffNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPA
         if (LOWORD(wParam) == kTrayOffDontShowCheck) {
             // Not part of the working copy: the answer holds even when the
             // dialog is cancelled.
-            g_settings.warned = IsDlgButtonChecked(dialog, kTrayOffDontShowCheck) == BST_CHECKED ? 1 : 0;
+            g_settings.warned = isTicked(dialog, kTrayOffDontShowCheck) ? 1 : 0;
             return TRUE;
         }
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -126,23 +103,23 @@ INT_PTR CALLBACK trayOffNoticeProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 void onTrayBox(HWND page)
 {
-    working().systray = isChecked(page, kSystrayCheck) ? 1 : 0;
+    workingSettings().systray = isTicked(page, kSystrayCheck) ? 1 : 0;
     enableDependentControls(page);
-    if (working().systray == 0 && g_settings.warned == 0)
-        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayOffNoticeDialog), GetAncestor(page, GA_ROOT),
+    if (workingSettings().systray == 0 && g_settings.warned == 0)
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayOffNoticeDialog), pageOwner(page),
                         trayOffNoticeProc, 0);
 }
 
 void stepIcon(HWND page, int step)
 {
-    working().icon = ((working().icon + step) % kIconCount + kIconCount) % kIconCount;
+    workingSettings().icon = ((workingSettings().icon + step) % kIconCount + kIconCount) % kIconCount;
     showIcon(page);
 }
 
 // A bare file name is one of the program folder's sounds.
 String soundDialogStart()
 {
-    const char* file = working().wav_copy.getValueSafe();
+    const char* file = workingSettings().wav_copy.getValueSafe();
     bool hasSeparator = false;
     for (const char* p = file; *p != '\0'; ++p)
         hasSeparator = hasSeparator || isDirSeparator(*p, true);
@@ -151,24 +128,26 @@ String soundDialogStart()
     return joinPath(g_baseFolder.getValueSafe(), file);
 }
 
-void chooseSound(HWND page)
+// True when a sound was chosen.
+bool chooseSound(HWND page)
 {
     String chosen;
-    if (!chooseSoundFile(GetAncestor(page, GA_ROOT), soundDialogStart().getValueSafe(), chosen))
-        return;
+    if (!chooseSoundFile(pageOwner(page), soundDialogStart().getValueSafe(), chosen))
+        return false;
     const EncodedStr wide(chosen.getValueSafe());
     wchar_t longPath[MAX_PATH * 4] = {};
     const DWORD length = GetLongPathNameW(wide.wideOrDefault(L""), longPath, MAX_PATH * 4);
     if (length == 0 || length >= MAX_PATH * 4)
-        return;
+        return false;
     String utf8;
     if (!wideToUtf8(longPath, utf8))
-        return;
-    working().wav_copy = utf8;
-    markConfigChanged();
+        return false;
+    workingSettings().wav_copy = utf8;
+    return true;
 }
 
-bool onGeneralCommand(HWND page, int id, int code)
+// True when the command changed the working copy.
+bool onGeneralCommand(HWND page, int id, int code, HWND)
 {
     for (const GeneralCheckbox& box : kGeneralCheckboxes) {
         if (box.id != id || code != BN_CLICKED)
@@ -176,38 +155,32 @@ bool onGeneralCommand(HWND page, int id, int code)
         if (id == kSystrayCheck) {
             onTrayBox(page);
         } else {
-            working().*box.member = isChecked(page, id) ? 1 : 0;
+            workingSettings().*box.member = isTicked(page, id) ? 1 : 0;
             enableDependentControls(page);
         }
-        changed();
         return true;
     }
     switch (id) {
     case kHistorySizeEdit:
         if (code != EN_CHANGE)
             return false;
-        working().historysize = static_cast<int>(GetDlgItemInt(page, kHistorySizeEdit, nullptr, FALSE));
-        changed();
+        workingSettings().historysize = static_cast<int>(GetDlgItemInt(page, kHistorySizeEdit, nullptr, FALSE));
         return true;
     case kPasteCtrlVRadio:
     case kPasteShiftInsRadio:
-        working().alternatepastekey = isChecked(page, kPasteShiftInsRadio) ? 1 : 0;
-        changed();
+        workingSettings().alternatepastekey = isTicked(page, kPasteShiftInsRadio) ? 1 : 0;
         return true;
     case kPreviousIconButton:
     case kNextIconButton:
         stepIcon(page, id == kNextIconButton ? 1 : -1);
-        changed();
         return true;
     case kSoundFileButton:
-        chooseSound(page);
-        return true;
+        return chooseSound(page);
     case kAutostartCombo: {
         if (code != CBN_SELCHANGE)
             return false;
-        const int row = static_cast<int>(SendDlgItemMessageW(page, kAutostartCombo, CB_GETCURSEL, 0, 0));
+        const int row = comboSelection(page, kAutostartCombo);
         configWorkingCopy().autostartMode = row < 0 ? 0 : row;
-        changed();
         return true;
     }
     default:
@@ -217,15 +190,8 @@ bool onGeneralCommand(HWND page, int id, int code)
 
 }
 
-INT_PTR CALLBACK generalPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK generalPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        fillGeneralPage(page);
-        return FALSE;
-    case WM_COMMAND:
-        return onGeneralCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    default:
-        return FALSE;
-    }
+    static constexpr PageBehaviour kBehaviour = {fillGeneralPage, onGeneralCommand};
+    return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

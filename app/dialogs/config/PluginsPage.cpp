@@ -11,6 +11,7 @@
 #include "clipui/RestartApplication.h"
 #include "dialogs/config/ConfigDialog.h"
 #include "dialogs/config/ConfigDialogIds.h"
+#include "dialogs/config/PageControls.h"
 #include "dialogs/config/PluginManagementCalls.h"
 
 #include <string>
@@ -22,8 +23,9 @@ WNDPROC g_pluginListProc = nullptr;
 const char* componentName(svc_QuiboComponent* service)
 {
     koComponent* component = service->component();
-    const char* name =
-        component != nullptr ? dispatchCall(component, koComponent::DISPLAY_NAME, static_cast<const char*>(nullptr)) : nullptr;
+    const char* name = component != nullptr
+                           ? dispatchCall(component, koComponent::DISPLAY_NAME, static_cast<const char*>(nullptr))
+                           : nullptr;
     return name != nullptr ? name : "";
 }
 
@@ -109,7 +111,7 @@ void showAbout(HWND page)
     if (selected < 0)
         return;
     if (svc_QuiboComponent* service = componentServiceAt(selected)) {
-        showPluginAboutDialog(GetAncestor(page, GA_ROOT), service);
+        showPluginAboutDialog(pageOwner(page), service);
         releaseService(service);
     }
 }
@@ -138,10 +140,11 @@ void uninstall(HWND page)
     releaseService(service);
     if (path.isEmpty())
         return;
-    HWND dialog = GetAncestor(page, GA_ROOT);
-    const String question = StringPrintf("Remove the plugin \"%s\"?\n\nThis permanently deletes it from Quibo. Quibo will "
-                                         "restart now to finish removing it.",
-                                         name.getValueSafe());
+    HWND dialog = pageOwner(page);
+    const String question =
+        StringPrintf("Remove the plugin \"%s\"?\n\nThis permanently deletes it from Quibo. Quibo will "
+                     "restart now to finish removing it.",
+                     name.getValueSafe());
     if (showMessageBox(dialog, question.getValue(), "Quibo", MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     // Restarting without a queued removal would only lose the user's session.
@@ -151,15 +154,15 @@ void uninstall(HWND page)
         return;
     }
     if (!restartApplication())
-        showMessageBox(dialog,
-                       "Quibo could not restart automatically. The plugin will be removed the next time you start Quibo.",
-                       "Quibo", MB_ICONINFORMATION);
+        showMessageBox(
+            dialog, "Quibo could not restart automatically. The plugin will be removed the next time you start Quibo.",
+            "Quibo", MB_ICONINFORMATION);
 }
 
 // The frame's last row opens the catalog, as if the user had chosen it.
 void getPlugins(HWND page)
 {
-    HWND dialog = GetAncestor(page, GA_ROOT);
+    HWND dialog = pageOwner(page);
     HWND pages = GetDlgItem(dialog, kConfigPageList);
     const LRESULT last = SendMessageW(pages, LB_GETCOUNT, 0, 0) - 1;
     SendMessageW(pages, LB_SETCURSEL, static_cast<WPARAM>(last), 0);

@@ -1,12 +1,12 @@
 #include "dialogs/config/BuiltInPages.h"
 
-#include "base/string/EncodedStr.h"
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/ProgramVersion.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/updates/AppUpdateState.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
+#include "dialogs/config/PageControls.h"
 #include "dialogs/config/PluginManagementCalls.h"
 #include "dialogs/config/UpdatesPage.h"
 
@@ -28,20 +28,14 @@ constexpr UpdateCheckbox kUpdateCheckboxes[] = {
 // The plug-in update check's mode when the dialog asks.
 constexpr int kPluginCheckFromDialog = 1;
 
-void setText(HWND page, int id, const String& text)
-{
-    const EncodedStr wide(text.getValueSafe());
-    SetDlgItemTextW(page, id, wide.wideOrDefault(L""));
-}
-
 void showStatus(HWND page)
 {
     const AppUpdateState& state = appUpdateState();
-    setText(page, kInstalledVersionText, StringPrintf("Installed version: %s", kProgramVersionText));
-    const bool autoChecks = IsDlgButtonChecked(page, kAutoCheckCheck) == BST_CHECKED;
-    setText(page, kUpdateStatusText, updateStatusText(state, autoChecks));
-    EnableWindow(GetDlgItem(page, kInstallNowButton), state.updateAvailable);
-    EnableWindow(GetDlgItem(page, kCheckNowButton), !state.checkRunning);
+    setItemText(page, kInstalledVersionText, StringPrintf("Installed version: %s", kProgramVersionText).getValueSafe());
+    const bool autoChecks = isTicked(page, kAutoCheckCheck);
+    setItemText(page, kUpdateStatusText, updateStatusText(state, autoChecks).getValueSafe());
+    enableItems(page, {kInstallNowButton}, state.updateAvailable);
+    enableItems(page, {kCheckNowButton}, !state.checkRunning);
 }
 
 void checkNow(HWND page)
@@ -56,7 +50,7 @@ bool onUpdatesCommand(HWND page, int id)
     for (const UpdateCheckbox& box : kUpdateCheckboxes) {
         if (box.id != id)
             continue;
-        configWorkingCopy().*box.member = IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0;
+        configWorkingCopy().*box.member = isTicked(page, id) ? 1 : 0;
         markConfigChanged();
         if (id == kAutoCheckCheck)
             showStatus(page);
@@ -104,7 +98,7 @@ INT_PTR CALLBACK updatesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         for (const UpdateCheckbox& box : kUpdateCheckboxes)
-            CheckDlgButton(page, box.id, configWorkingCopy().*box.member != 0 ? BST_CHECKED : BST_UNCHECKED);
+            tick(page, box.id, configWorkingCopy().*box.member != 0);
         showStatus(page);
         SetTimer(page, kUpdateStatusTimer, kUpdateStatusPeriodMs, nullptr);
         return FALSE;

@@ -2,6 +2,8 @@
 
 #include "clipui/ConfigDialogSeam.h"
 #include "clipui/MainSettings.h"
+#include "clipui/hotkeyinput/HotkeyInputControl.h"
+#include "clipui/hotkeyinput/SetHotkeyDialog.h"
 #include "clipui/updates/AppUpdateState.h"
 #include "clipui/updates/UpdateSettings.h"
 #include "configsection/ConfigStore.h"
@@ -20,6 +22,8 @@ void ConfigDialogTest::SetUp()
     g_baseFolder = scratch.path().c_str();
     g_multiuser = 0;
     setCanonicalConfigPath(getSettingsFilePath(-1));
+    // As the start installs them: the hotkey controls first, then the dialog.
+    installHotkeyInputServices();
     installConfigDialog();
     openConfigDialogAtPage(nullptr, 0);
 }
@@ -27,6 +31,7 @@ void ConfigDialogTest::SetUp()
 void ConfigDialogTest::TearDown()
 {
     setConfigDialogCalls(nullptr);
+    installHotkeyPickerCallback(nullptr);
     setCanonicalConfigPath(nullptr);
     g_multiuser = 1;
     g_portable = 0;

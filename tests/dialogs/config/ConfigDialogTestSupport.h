@@ -12,8 +12,8 @@
 inline constexpr wchar_t kConfigCaption[] = L"Quibo - Configuration";
 
 // The shell's settings as start-up leaves them, the configuration store on
-// "quibo.ini" of a scratch folder (the portable data folder), the dialog
-// installed into the shell, and the program's message boxes answered by
+// "quibo.ini" of a scratch folder (the portable data folder), the hotkey
+// input controls and the dialog installed into the shell, and the program's message boxes answered by
 // script.
 class ConfigDialogTest : public testing::Test
 {

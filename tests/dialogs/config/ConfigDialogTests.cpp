@@ -3,15 +3,16 @@
 #include "cliphost/PendingStorageMode.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ConfigDialogSeam.h"
-#include "clipui/ProgramObjects.h"
 #include "clipui/MainSettings.h"
 #include "clipui/ProgramHotkeys.h"
+#include "clipui/ProgramObjects.h"
 #include "clipui/notices/Notices.h"
 #include "clipui/updates/UpdateSettings.h"
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigDialog.h"
 #include "dialogs/config/ConfigDialogApply.h"
 #include "dialogs/config/ConfigDialogIds.h"
+#include "dialogs/config/ConfigPageIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
 #include "fixtures/WaitUntil.h"
 
@@ -24,8 +25,8 @@
 namespace {
 
 const std::vector<std::wstring> kRowsWithoutPlugins = {
-    L"General", L"Hotkeys", L"Popup", L"Theme", L"Notifications", L"Security/Privacy",
-    L"Facets",  L"Plugins", L"Updates", L"---", L"Get Plugins..."};
+    L"General", L"Hotkeys", L"Popup",   L"Theme", L"Notifications", L"Security/Privacy",
+    L"Facets",  L"Plugins", L"Updates", L"---",   L"Get Plugins..."};
 
 void clickListRow(HWND dialog, int row)
 {
@@ -91,7 +92,8 @@ TEST_F(ConfigDialogTest, OkHoldsTheNumbersToTheirLimits)
         {"historysize 2", [](MainSettings& s) { s.historysize = 2; }, &MainSettings::historysize, 4},
         {"historysize 5000", [](MainSettings& s) { s.historysize = 5000; }, &MainSettings::historysize, 1024},
         {"memoryhistorymb 0", [](MainSettings& s) { s.memoryhistorymb = 0; }, &MainSettings::memoryhistorymb, 1},
-        {"memoryhistorymb 9000", [](MainSettings& s) { s.memoryhistorymb = 9000; }, &MainSettings::memoryhistorymb, 8192},
+        {"memoryhistorymb 9000", [](MainSettings& s) { s.memoryhistorymb = 9000; }, &MainSettings::memoryhistorymb,
+         8192},
         {"menuwidth 1", [](MainSettings& s) { s.menuwidth = 1; }, &MainSettings::menuwidth, 5},
         {"menuwidth 300", [](MainSettings& s) { s.menuwidth = 300; }, &MainSettings::menuwidth, 200},
         {"menuwidthgfx 10", [](MainSettings& s) { s.menuwidthgfx = 10; }, &MainSettings::menuwidthgfx, 32},
@@ -166,39 +168,85 @@ TEST_F(ConfigDialogTest, CancelDropsTheChangeAndApplyAppliesIt)
     EXPECT_EQ(g_settings.notextentries, 1);
 }
 
-TEST_F(ConfigDialogTest, OnlyTheChangedHotkeyLosesItsFlagsAndIsProbed)
+// Hotkey 7 and hotkey 1 have failed to register and been acknowledged; the
+// test changes hotkey 7 to Ctrl+Shift+F8.
+constexpr int kChangedSlot = 7;
+constexpr UINT kNewModifiers = MOD_CONTROL | MOD_SHIFT;
+constexpr UINT kNewKey = VK_F8;
+
+void flagHotkeys()
 {
-    constexpr int kSlot = 7;
-    g_settings.hotkey_key[kSlot] = VK_F7;
-    g_settings.hotkey_mod[kSlot] = MOD_CONTROL | MOD_ALT;
-    g_settings.hotkey_lowlevel[kSlot] = 1;
-    g_settings.hotkey_conflict_acked[kSlot] = 1;
-    g_settings.hotkey_lowlevel[1] = 1;
-    g_settings.hotkey_conflict_acked[1] = 1;
-    // Another program holds both hotkey 1's combination and hotkey 7's new
-    // one: only the changed hotkey is probed.
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(RegisterHotKey(other, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F8));
-    ASSERT_TRUE(
-        RegisterHotKey(other, 2, static_cast<UINT>(g_settings.hotkey_mod[1]), static_cast<UINT>(g_settings.hotkey_key[1])));
+    g_settings.hotkey_key[kChangedSlot] = VK_F7;
+    g_settings.hotkey_mod[kChangedSlot] = MOD_CONTROL | MOD_ALT;
+    for (const int slot : {kChangedSlot, 1}) {
+        g_settings.hotkey_lowlevel[slot] = 1;
+        g_settings.hotkey_conflict_acked[slot] = 1;
+    }
     g_conflictText = String();
-    ASSERT_TRUE(runWith([&](HWND dialog) {
-        SendMessageW(dialog, WM_NULL, 0, 0);
-        configWorkingCopy().settings.hotkey_key[kSlot] = VK_F8;
-        configWorkingCopy().settings.hotkey_mod[kSlot] = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
-        postCommand(dialog, IDOK);
-    }));
-    UnregisterHotKey(other, 1);
-    UnregisterHotKey(other, 2);
-    DestroyWindow(other);
-    EXPECT_EQ(g_settings.hotkey_key[kSlot], VK_F8);
-    EXPECT_EQ(g_settings.hotkey_lowlevel[kSlot], 0);
-    EXPECT_EQ(g_settings.hotkey_conflict_acked[kSlot], 0);
+}
+
+// Another program holds both hotkey 7's new combination and hotkey 1's, on
+// the calling thread.
+bool takeBothCombinations()
+{
+    return RegisterHotKey(nullptr, 1, kNewModifiers, kNewKey) &&
+           RegisterHotKey(nullptr, 2, static_cast<UINT>(g_settings.hotkey_mod[1]),
+                          static_cast<UINT>(g_settings.hotkey_key[1]));
+}
+
+void releaseBothCombinations()
+{
+    UnregisterHotKey(nullptr, 1);
+    UnregisterHotKey(nullptr, 2);
+}
+
+// Only the changed hotkey lost its flags and was probed.
+void expectOnlyTheChangedHotkeyProbed()
+{
+    EXPECT_EQ(g_settings.hotkey_key[kChangedSlot], static_cast<int>(kNewKey));
+    EXPECT_EQ(g_settings.hotkey_mod[kChangedSlot], static_cast<int>(kNewModifiers));
+    EXPECT_EQ(g_settings.hotkey_lowlevel[kChangedSlot], 0);
+    EXPECT_EQ(g_settings.hotkey_conflict_acked[kChangedSlot], 0);
     EXPECT_EQ(g_settings.hotkey_lowlevel[1], 1);
     EXPECT_EQ(g_settings.hotkey_conflict_acked[1], 1);
     const std::string conflict = g_conflictText.getValueSafe();
-    EXPECT_NE(conflict.find(hotkeyName(kSlot - 1)), std::string::npos) << conflict;
+    EXPECT_NE(conflict.find(hotkeyName(kChangedSlot - 1)), std::string::npos) << conflict;
     EXPECT_EQ(conflict.find(hotkeyName(0)), std::string::npos) << conflict;
+}
+
+TEST_F(ConfigDialogTest, OnlyTheChangedHotkeyLosesItsFlagsAndIsProbed)
+{
+    flagHotkeys();
+    ASSERT_TRUE(takeBothCombinations());
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        configWorkingCopy().settings.hotkey_key[kChangedSlot] = kNewKey;
+        configWorkingCopy().settings.hotkey_mod[kChangedSlot] = kNewModifiers;
+        postCommand(dialog, IDOK);
+    }));
+    releaseBothCombinations();
+    expectOnlyTheChangedHotkeyProbed();
+}
+
+TEST_F(ConfigDialogTest, AHotkeyTypedOnTheHotkeysPageLosesItsFlagsAndIsProbedAtOk)
+{
+    flagHotkeys();
+    openConfigDialogAtPage(nullptr, kHotkeysPageRow);
+    bool typed = false;
+    bool taken = false;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        HWND control = GetDlgItem(shownPage(dialog), IDC_HOTKEY_PASTE_SECOND);
+        typed = readyForKeys(dialog, control) && sendKeys(keyPress({VK_CONTROL, VK_SHIFT, kNewKey}));
+        // Taken only now: held before, the combination would swallow the
+        // keys typed.
+        taken = takeBothCombinations();
+        postCommand(dialog, IDOK);
+        waitUntil([] { return configDialogHandle() == nullptr; }, 10000);
+        releaseBothCombinations();
+    }));
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(taken);
+    expectOnlyTheChangedHotkeyProbed();
 }
 
 TEST_F(ConfigDialogTest, TheSoundPathGetsTheSeparatorAfterItsDrive)

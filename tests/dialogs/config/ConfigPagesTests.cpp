@@ -220,14 +220,6 @@ TEST_F(ConfigDialogTest, PluginPagesAreSortedAndHearOfOpeningLeavingAndOk)
 
 namespace {
 
-std::vector<std::string> boxTexts(const ScriptedMessageBoxes& boxes)
-{
-    std::vector<std::string> texts;
-    for (const ScriptedMessageBoxes::Box& box : boxes.shown())
-        texts.push_back(box.text);
-    return texts;
-}
-
 int g_restarts = 0;
 
 bool recordRestart()
@@ -307,7 +299,7 @@ TEST_F(ConfigDialogTest, UninstallAsksAndRestartsOnlyWhenTheRemovalWasQueued)
         }));
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
-        EXPECT_EQ(boxTexts(answers), c.shown);
+        EXPECT_EQ(answers.shownTexts(), c.shown);
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(g_restarts, c.restarts);
         const std::string listed = fileText(removalList);

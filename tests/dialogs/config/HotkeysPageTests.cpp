@@ -2,7 +2,6 @@
 
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigPageIds.h"
-#include "fixtures/WaitUntil.h"
 #include "fixtures/dialogs/DialogScript.h"
 #include "hotkeys/HotkeyControlValue.h"
 
@@ -14,18 +13,6 @@ namespace {
 class HotkeysPage : public ConfigPageTest
 {
 };
-
-// The host in front with the focus on one of the page's controls, where
-// SendInput types.
-bool focusPageControl(HWND host, HWND page, int id)
-{
-    SetForegroundWindow(host);
-    if (!waitUntil([&] { return GetForegroundWindow() == host; }, 10000))
-        return false;
-    HWND control = GetDlgItem(page, id);
-    SendMessageW(host, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    return waitUntil([&] { return focusOf(host) == control; }, 10000);
-}
 
 struct SlotValue
 {
@@ -69,7 +56,7 @@ TEST_F(HotkeysPage, KeysTypedIntoAControlLandInItsSlotAndMnemonicsOfOtherControl
     const bool shown = runPageModally(IDD_HOTKEYS_PAGE, hotkeysPageProc, [&](HWND host, HWND page) {
         for (size_t i = 0; i < cases.size(); ++i) {
             const KeyCase& c = cases[i];
-            if (!focusPageControl(host, page, c.control))
+            if (!readyForKeys(host, GetDlgItem(page, c.control)))
                 return;
             sent[i] = sendKeys(c.keys);
             onDialogThread(host, [&] {

@@ -56,15 +56,6 @@ private:
     int m_multiuser = 0;
 };
 
-int MainSettings::*const kDontAskKeys[] = {
-    &MainSettings::historynotice_dontask,
-    &MainSettings::sensitive_disable_confirm_dontask,
-    &MainSettings::clearonlock_confirm_dontask,
-    &MainSettings::hidefromcapture_confirm_dontask,
-};
-const char* const kDontAskNames[] = {"historynotice_dontask", "sensitive_disable_confirm_dontask",
-                                     "clearonlock_confirm_dontask", "hidefromcapture_confirm_dontask"};
-
 } // namespace
 
 TEST_F(NotificationsPage, FillsItsControlsFromTheWorkingCopy)

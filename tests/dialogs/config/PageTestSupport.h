@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 
 // A configuration page as the configuration dialog shows it: a child dialog
@@ -72,3 +73,17 @@ bool runPageModally(int resource, DLGPROC proc, const std::function<void(HWND ho
 // Runs the function on the host's thread and waits for it: the script reads
 // the working copy where the page writes it.
 void onDialogThread(HWND host, const std::function<void()>& function);
+
+// The four "don't ask again" values that "&Re-enable all disabled prompts"
+// clears, and their keys in the settings file.
+inline int MainSettings::*const kDontAskKeys[] = {
+    &MainSettings::historynotice_dontask,
+    &MainSettings::sensitive_disable_confirm_dontask,
+    &MainSettings::clearonlock_confirm_dontask,
+    &MainSettings::hidefromcapture_confirm_dontask,
+};
+inline const char* const kDontAskNames[] = {"historynotice_dontask", "sensitive_disable_confirm_dontask",
+                                            "clearonlock_confirm_dontask", "hidefromcapture_confirm_dontask"};
+
+// FILETIME units of a minute, for entries of a known age.
+inline constexpr uint64_t kMinute = 600000000ULL;

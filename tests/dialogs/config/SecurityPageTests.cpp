@@ -38,9 +38,6 @@ void expectStates(const OpenPage& page, const StorageStates& states)
     EXPECT_EQ(page.enabled(IDC_MEMORY_LIMIT), states.memoryLimit);
 }
 
-// FILETIME units of a minute.
-constexpr uint64_t kMinute = 600000000ULL;
-
 } // namespace
 
 TEST_F(SecurityPage, TheStorageChoicesGiveTheModeAndTheirEnabledStates)

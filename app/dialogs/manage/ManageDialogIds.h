@@ -1,0 +1,54 @@
+#pragma once
+
+// Resource and control ids of the Search & Manage window and of its Combine
+// and Edit Entry dialogs. Plain macros: app/main/ManageDialogs.rc includes
+// this header too.
+
+#define IDD_MANAGE 105
+#define IDD_MANAGE_COMBINE 106
+#define IDD_MANAGE_EDIT 114
+
+// The window (IDD_MANAGE).
+#define IDC_MANAGE_SEARCH 1032
+#define IDC_MANAGE_MATCH_CASE 1160
+#define IDC_MANAGE_WHOLE_WORD 1161
+#define IDC_MANAGE_REGEX 1129
+#define IDC_MANAGE_SHOW_TEXT 1130
+#define IDC_MANAGE_SHOW_IMAGES 1131
+#define IDC_MANAGE_SHOW_FILES 1132
+#define IDC_MANAGE_SHOW_OTHER 1133
+#define IDC_MANAGE_LIST 1024
+#define IDC_MANAGE_SPLITTER 1128
+#define IDC_MANAGE_VIEW 1126
+#define IDC_MANAGE_VIEW_VSCROLL 1153
+#define IDC_MANAGE_VIEW_HSCROLL 1151
+#define IDC_MANAGE_FULL_VIEW 1143
+#define IDC_MANAGE_FACETS 1134
+#define IDC_MANAGE_EXTRACT 1135
+#define IDC_MANAGE_REMOVE 1136
+#define IDC_MANAGE_VIEW_TABS 1150
+#define IDC_MANAGE_DETAILS_FRAME 1175
+#define IDC_MANAGE_DETAILS 1127
+#define IDC_MANAGE_EDIT 1027
+#define IDC_MANAGE_DELETE 1025
+#define IDC_MANAGE_MORE 1154
+#define IDC_MANAGE_SEARCH_LABEL 1168
+#define IDC_MANAGE_SHOW_LABEL 1169
+#define IDC_MANAGE_FILTER_RULE 1173
+#define IDC_MANAGE_HISTORY_LABEL 1170
+#define IDC_MANAGE_FACETS_LABEL 1171
+#define IDC_MANAGE_DETAILS_LABEL 1172
+#define IDC_MANAGE_BUTTON_RULE 1174
+
+// Combine (IDD_MANAGE_COMBINE): the separator's radio buttons in the order
+// of the separator choices, then the custom text and the order.
+#define IDC_COMBINE_NEWLINE 1155
+#define IDC_COMBINE_COMMA 1156
+#define IDC_COMBINE_TAB 1157
+#define IDC_COMBINE_SPACE 1158
+#define IDC_COMBINE_CUSTOM 1159
+#define IDC_COMBINE_CUSTOM_TEXT 1138
+#define IDC_COMBINE_REVERSE 1139
+
+// Edit Entry (IDD_MANAGE_EDIT).
+#define IDC_EDIT_ENTRY_TEXT 1027

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+class ClipboardEntry;
+
+// The right column of the Search & Manage window (view tabs, view pane,
+// facet list, details): the window calls it at these points and the column
+// fills its controls. Until the column is built the window's own does
+// nothing and its controls stay empty. UI thread only.
+class ManageViewColumn
+{
+public:
+    virtual ~ManageViewColumn() = default;
+    // The current row's entry changed, or its content did (null: none).
+    virtual void refreshViewForCurrentEntry(HWND window, ClipboardEntry* entry) = 0;
+    // After the frame moved the column's controls: the details text is
+    // fitted to its width and the view's scroll bars follow.
+    virtual void afterLayout(HWND window) = 0;
+    // The entry's text was edited: a loaded copy of its content is stale.
+    virtual void dropLoadedContent(ClipboardEntry* entry) = 0;
+    // The window closes: drop every loaded content and cache.
+    virtual void windowClosing(HWND window) = 0;
+};
+
+ManageViewColumn& manageViewColumn();
+// Returns the column installed before (null for the window's own).
+ManageViewColumn* setManageViewColumn(ManageViewColumn* column);

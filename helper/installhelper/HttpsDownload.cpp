@@ -1,0 +1,91 @@
+#include "installhelper/HttpsDownload.h"
+
+#include "base/FileOperations.h"
+#include "base/MemBlock.h"
+#include "base/ScopedHandles.h"
+#include "base/ScopedWinHttp.h"
+#include "base/string/EncodedStr.h"
+
+#include <winhttp.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD kBufferBytes = 64 * 1024;
+
+// Copies the reply's body into the file in pieces of at most the buffer's
+// size, then flushes it.
+bool streamResponseToFile(HINTERNET request, const char* path, bool& created)
+{
+    ScopedHandle file(fileCreate(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file)
+        return false;
+    created = true;
+    MemBlock buffer(static_cast<int>(kBufferBytes));
+    if (buffer.getMemory() == nullptr)
+        return false;
+    while (true) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request, &available))
+            return false;
+        if (available == 0)
+            return FlushFileBuffers(file.get()) != FALSE;
+        while (available > 0) {
+            const DWORD piece = available < kBufferBytes ? available : kBufferBytes;
+            DWORD read = 0;
+            if (!WinHttpReadData(request, buffer.getMemory(), piece, &read) || read == 0)
+                return false;
+            DWORD written = 0;
+            if (!WriteFile(file.get(), buffer.getMemory(), read, &written, nullptr) || written != read)
+                return false;
+            available -= read;
+        }
+    }
+}
+
+}
+
+bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWORD& status, bool& created)
+{
+    status = 0;
+    created = false;
+    const EncodedStr wideUrl(url);
+    if (wideUrl.isEmpty())
+        return false;
+    URL_COMPONENTS parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wideUrl.wideOrDefault(L""), 0, 0, &parts))
+        return false;
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+
+    ScopedWinHttpHandle session(WinHttpOpen(L"Quibo Setup", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                            WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session || !WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols)))
+        return false;
+    ScopedWinHttpHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    if (!connection)
+        return false;
+    ScopedWinHttpHandle request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr,
+                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                   WINHTTP_FLAG_SECURE));
+    if (!request)
+        return false;
+    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request.get(), nullptr))
+        return false;
+    DWORD code = 0;
+    DWORD size = sizeof(code);
+    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
+        return false;
+    status = code;
+    if (code != kHttpStatusOk)
+        return true;
+    return streamResponseToFile(request.get(), file, created);
+}

@@ -1,0 +1,159 @@
+#include "HelperProcess.h"
+
+#include "base/ScopedWinHttp.h"
+#include "fixtures/LoopbackServer.h"
+#include "fixtures/TestProgramFolder.h"
+#include "fixtures/WideStrings.h"
+#include "fixtures/Wine.h"
+#include "installhelper/VcRuntimeDownload.h"
+
+#include <gtest/gtest.h>
+#include <wincrypt.h>
+
+namespace {
+
+// The loopback server's certificates trusted in the LocalMachine Root store
+// while the test runs, as WinHTTP checks the server's certificate against
+// it; taken out again afterwards, unless they were there. Wine's WinHTTP
+// checks certificates too, but (measured with Wine 8) a root added to the
+// prefix's stores, of the machine or the user, never makes its chain
+// trusted, so the tests that need the server's answer run on Windows only.
+class TrustedLoopbackCertificates
+{
+public:
+    TrustedLoopbackCertificates()
+    {
+        m_store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+        for (const char* name : {"localhost.crt", "otherhost.crt"})
+            m_ready = add(name) && m_ready;
+    }
+    ~TrustedLoopbackCertificates()
+    {
+        for (PCCERT_CONTEXT added : m_added)
+            CertDeleteCertificateFromStore(added);
+        if (m_store != nullptr)
+            CertCloseStore(m_store, 0);
+    }
+    TrustedLoopbackCertificates(const TrustedLoopbackCertificates&) = delete;
+    TrustedLoopbackCertificates& operator=(const TrustedLoopbackCertificates&) = delete;
+    bool ready() const { return m_ready; }
+
+private:
+    bool add(const char* name)
+    {
+        std::string pem;
+        if (m_store == nullptr || !readTestFile(testProgramFolder() + "\\loopback\\" + name, &pem))
+            return false;
+        DWORD length = 0;
+        if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr,
+                                  &length, nullptr, nullptr))
+            return false;
+        std::string der(length, '\0');
+        if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                                  reinterpret_cast<BYTE*>(der.data()), &length, nullptr, nullptr))
+            return false;
+        PCCERT_CONTEXT added = nullptr;
+        if (CertAddEncodedCertificateToStore(m_store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                             length, CERT_STORE_ADD_NEW, &added)) {
+            m_added.push_back(added);
+            return true;
+        }
+        return GetLastError() == static_cast<DWORD>(CRYPT_E_EXISTS);
+    }
+
+    HCERTSTORE m_store = nullptr;
+    std::vector<PCCERT_CONTEXT> m_added;
+    bool m_ready = true;
+};
+
+// The requests the loopback server got whose request line holds token.
+std::string serverLog(const LoopbackServer& server, const std::string& token)
+{
+    ScopedWinHttpHandle session(WinHttpOpen(L"helper tests", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                            WINHTTP_NO_PROXY_BYPASS, 0));
+    ScopedWinHttpHandle connection(
+        session ? WinHttpConnect(session.get(), L"127.0.0.1", static_cast<INTERNET_PORT>(server.plain), 0) : nullptr);
+    const std::wstring path = toWide("/log?token=" + token);
+    ScopedWinHttpHandle request(connection ? WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr,
+                                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
+                                           : nullptr);
+    if (!request || !WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, nullptr, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request.get(), nullptr))
+        return "(no log)";
+    std::string body;
+    char buffer[4096];
+    DWORD read = 0;
+    while (WinHttpReadData(request.get(), buffer, sizeof(buffer), &read) && read > 0)
+        body.append(buffer, read);
+    return body;
+}
+
+class VcRuntimeDownload : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_LOOPBACK_SERVER(server);
+        SKIP_UNLESS_ELEVATED();
+        ASSERT_TRUE(trusted.ready());
+    }
+
+    std::string host(int port) const { return "localhost:" + std::to_string(port); }
+    std::string target() const { return folder.file("vc_redist.exe"); }
+    bool download(const char* version, const char* arch, int port) const
+    {
+        return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(),
+                                   host(port).c_str());
+    }
+
+    LoopbackServer server;
+    TrustedLoopbackCertificates trusted;
+    ScratchFolder folder;
+};
+
+#define SKIP_WITHOUT_TRUSTED_LOOPBACK() SKIP_UNDER_WINE("Wine's WinHTTP trusts no root added to the prefix's stores")
+
+TEST_F(VcRuntimeDownload, SavesTheInstallerOfTheVersionAndArchitectureBesideTheHelper)
+{
+    SKIP_WITHOUT_TRUSTED_LOOPBACK();
+    EXPECT_TRUE(download("14.40.33810", "x64", server.tls));
+
+    std::string expected;
+    for (int i = 0; i < 4096; ++i)
+        expected += static_cast<char>(i % 251);
+    EXPECT_TRUE(fileBytes(target()) == expected);
+    const std::string log = serverLog(server, "14.40.33810");
+    EXPECT_NE(log.find("GET /vs/17/release/14.40.33810/VC_redist.x64.exe HTTP/1.1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("User-Agent: Quibo Setup\r\n"), std::string::npos) << log;
+}
+
+TEST_F(VcRuntimeDownload, AnAnswerOtherThan200CreatesNothing)
+{
+    SKIP_WITHOUT_TRUSTED_LOOPBACK();
+    EXPECT_FALSE(download("404.40.1", "x86", server.tls));
+
+    EXPECT_FALSE(testFileExists(target()));
+    EXPECT_NE(serverLog(server, "404.40.1").find("GET /vs/17/release/404.40.1/VC_redist.x86.exe "), std::string::npos);
+}
+
+// Under Wine this would pass for the wrong reason (no root is trusted).
+TEST_F(VcRuntimeDownload, ACertificateForAnotherNameIsRefused)
+{
+    SKIP_WITHOUT_TRUSTED_LOOPBACK();
+    EXPECT_FALSE(download("14.40.2222", "x64", server.tlsOther));
+
+    EXPECT_FALSE(testFileExists(target()));
+    EXPECT_EQ(serverLog(server, "14.40.2222"), "");
+}
+
+TEST_F(VcRuntimeDownload, AnInstallerAlreadyThereIsLeftAndNothingIsFetched)
+{
+    ASSERT_TRUE(writeTestFile(target(), "someone else's"));
+
+    EXPECT_FALSE(download("14.40.3333", "x64", server.tls));
+
+    EXPECT_EQ(fileBytes(target()), "someone else's");
+    EXPECT_EQ(serverLog(server, "14.40.3333"), "");
+}
+
+} // namespace
