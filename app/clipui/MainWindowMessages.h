@@ -50,6 +50,9 @@ enum MainWindowTimer : UINT_PTR
     kQuietWaitTimer = 0x464F,
 };
 
+// The program and plug-in update timers fire hourly.
+inline constexpr UINT kUpdateCheckTimerMs = 3600000;
+
 // Commands (WM_COMMAND, low word of wParam), shared by the popup history
 // menu, the tray menu and the Search & Manage window.
 enum ShellCommand : int

@@ -8,13 +8,6 @@
 
 namespace {
 
-String stagingFolder()
-{
-    String folder;
-    getDataFolder(folder);
-    return folder;
-}
-
 // The question is a message box of the main window; while it is open a
 // second request brings it back to the front instead of asking again.
 class MessageBoxQuestions : public PluginChangeQuestions
@@ -36,24 +29,36 @@ MessageBoxQuestions g_questions;
 
 }
 
+String pluginStagingFolder()
+{
+    String folder;
+    getDataFolder(folder);
+    return folder;
+}
+
 bool recoverPluginTransactions()
 {
-    return recoverPluginTransactions(stagingFolder().getValue());
+    return recoverPluginTransactions(pluginStagingFolder().getValue());
 }
 
 bool hasPendingPluginChanges()
 {
-    return hasPendingPluginChanges(stagingFolder().getValue());
+    return hasPendingPluginChanges(pluginStagingFolder().getValue());
 }
 
 bool queuePluginRemoval(const char* path)
 {
-    return queuePluginRemoval(stagingFolder().getValue(), path);
+    return queuePluginRemoval(pluginStagingFolder().getValue(), path);
+}
+
+bool isPluginRemovalQueued(const char* path)
+{
+    return isPluginRemovalQueued(pluginStagingFolder().getValue(), path);
 }
 
 bool cancelPendingPluginChanges()
 {
-    return cancelPendingPluginChanges(stagingFolder().getValue(), kPluginFolder);
+    return cancelPendingPluginChanges(pluginStagingFolder().getValue(), kPluginFolder);
 }
 
 void installPluginChangeQuestions()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/string/String.h"
+
 // The program's side of the queued plug-in changes, whose lists, staging
 // transactions and change state live in update/PendingLists.h and
 // update/StagingTransactions.h: there the staging folder is a parameter,
@@ -8,6 +10,8 @@
 // The plug-in folder, below the base folder (the current directory).
 inline constexpr char kPluginFolder[] = "plugins64";
 
+// The staging folder of the pending lists: the program's data folder.
+String pluginStagingFolder();
 // Rolls every interrupted staging transaction forward or back.
 bool recoverPluginTransactions();
 // A pending list has a line or cannot be read, or a transaction is open.
@@ -15,6 +19,9 @@ bool hasPendingPluginChanges();
 // Queues the plug-in file of path for removal at the next start; true only
 // when its name is on the removal list afterwards.
 bool queuePluginRemoval(const char* path);
+// The file name of path is on the removal list (or the list is unreadable
+// while changes are pending).
+bool isPluginRemovalQueued(const char* path);
 // Asks the user (a message box owned by the main window) and cancels every
 // queued plug-in change; true when nothing is pending any more.
 bool cancelPendingPluginChanges();

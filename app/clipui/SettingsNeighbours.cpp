@@ -1,9 +1,10 @@
 #include "clipui/SettingsNeighbours.h"
 
-const char* loadedPluginPath(const char*)
+#include "clipui/plugins/StartupPluginChecks.h"
+
+const char* loadedPluginPath(const char* formerName)
 {
-    // No plug-in is loaded.
-    return nullptr;
+    return moduleClaimingFormerName(formerName);
 }
 
 void readPluginBrowserPlacement(const char*, const char*) {}

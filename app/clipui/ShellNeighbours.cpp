@@ -43,18 +43,6 @@ bool isPluginFolderWritable(const char* folder)
     return true;
 }
 
-void applyPendingPluginRemovals(const char*) {}
-void applyPendingPluginInstalls(const char*) {}
-
-void finishPluginChangesElevated() {}
-
-bool acceptPluginModule(const char*, HMODULE)
-{
-    return true;
-}
-
-void disableReplacedPlugins() {}
-void noteRetiredUpdatePlugin(const char*) {}
 void ingestInstallIni() {}
 
 int startWelcomeUpdateCheck(ClipboardUI*)
@@ -62,11 +50,10 @@ int startWelcomeUpdateCheck(ClipboardUI*)
     return 0;
 }
 
-void postStartupNotices(ClipboardUI*)
+void schedulePluginUpdateCheck()
 {
-    postStartupWarnings();
-    postUpdatedNotice();
-    scheduleAppUpdateCheck();
+    if (g_hwnd != nullptr)
+        SetTimer(g_hwnd, kPluginUpdateTimer, kUpdateCheckTimerMs, nullptr);
 }
 
 bool isWelcomeDialogPending()

@@ -9,9 +9,10 @@ class ClipboardUI;
 // What start-up, the main window and shutdown call of the popup
 // presentation, the plug-in host, the configuration and manage dialogs and
 // the plug-in and update management, whose subsystems are not part of the
-// program yet. Each does the least a user can live with: queued plug-in
-// changes are not applied, plug-ins are not checked for updates, and the
-// dialogs are not there to open.
+// program yet. Each does the least a user can live with: plug-ins are not
+// checked for updates, and the welcome dialog is not there to open (the
+// queued plug-in changes are settled by PluginChangesAtStart.h, the
+// program's update check is updates/AppUpdateCheck.h's).
 // Where the real work is a line or two (the plug-in folder, the update
 // timers) it is done.
 
@@ -26,17 +27,11 @@ HWND manageDialogWindow();
 void setWebView2Enabled(int enabled);
 void ensurePluginFolder(const char* folder);
 bool isPluginFolderWritable(const char* folder);
-void applyPendingPluginRemovals(const char* folder);
-void applyPendingPluginInstalls(const char* folder);
-void finishPluginChangesElevated();
-bool acceptPluginModule(const char* path, HMODULE module);
-void disableReplacedPlugins();
-void noteRetiredUpdatePlugin(const char* folder);
 void ingestInstallIni();
 int startWelcomeUpdateCheck(ClipboardUI* ui);
-// Posts the start-up notices (today the warnings and the "updated" notice)
-// and schedules the program's update check.
-void postStartupNotices(ClipboardUI* ui);
+// The periodic plug-in update check, scheduled by the start-up notices:
+// today only its timer is set.
+void schedulePluginUpdateCheck();
 void stopAppUpdateTimer();
 void stopPluginUpdateTimer();
 

@@ -5,6 +5,7 @@
 #include "api/service/ServiceLookup.h"
 #include "base/FileOperations.h"
 #include "base/SystemFolders.h"
+#include "cliphost/PluginDataFolder.h"
 #include "cliphost/QuiboHostI.h"
 #include "cliphost/menus/PluginMenus.h"
 #include "cliphost/menus/ShellPluginMenus.h"
@@ -21,6 +22,7 @@
 #include "clipui/ManageWindowHost.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
+#include "clipui/PluginChangesAtStart.h"
 #include "clipui/PopupMenuParams.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
@@ -29,6 +31,8 @@
 #include "clipui/about/Utf8SelfTest.h"
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/hotkeyinput/SetHotkeyDialog.h"
+#include "clipui/plugins/PluginLoadFilter.h"
+#include "clipui/plugins/StartupPluginChecks.h"
 #include "configsection/ConfigStore.h"
 #include "dialogs/manage/ManageWindow.h"
 #include "datafolder/LegacySettingsMigration.h"
@@ -43,6 +47,7 @@
 #include "startup/InstanceHandOver.h"
 #include "startup/MainLoop.h"
 #include "startup/MonitorSettingsHistory.h"
+#include "startup/PluginChangeFinish.h"
 #include "startup/ShellNotificationLook.h"
 #include "startup/StorageCallbacks.h"
 #include "theme/CurrentTheme.h"
@@ -174,6 +179,9 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
 
     g_caretMonitor = new (std::nothrow) CaretMonitor();
     g_hostApi = new (std::nothrow) QuiboHostI();
+    // A renamed plug-in's data folder moves under the host's data root.
+    if (g_hostApi != nullptr)
+        setPluginDataRootSource(pluginDataRoot);
     // Entries are shown through the renderer plug-ins from the first one
     // loaded, and the settings read below order and switch the renderers.
     setFacetEngine(&g_hostFacetEngine);
@@ -247,6 +255,7 @@ void Quibo::shutDown()
     shutdownHotkeys(hotkeyList());
     delete g_componentLoader;
     g_componentLoader = nullptr;
+    setPluginDataRootSource(nullptr);
     delete g_hostApi;
     g_hostApi = nullptr;
 

@@ -4,6 +4,7 @@
 #include "base/SystemFolders.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/TestPluginEvents.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 
@@ -22,21 +23,6 @@ const GUID kPluginServiceType = serviceTypeFromFourCC(makeFourCC("tplg"));
 std::wstring builtPlugin(const char* name)
 {
     return toWide(testProgramFolder() + "\\testplugins\\" + name + ".koc");
-}
-
-std::vector<std::string> takeEvents()
-{
-    char buffer[8192] = {};
-    GetEnvironmentVariableA("QUIBO_KOC_TEST_LOG", buffer, sizeof(buffer));
-    SetEnvironmentVariableA("QUIBO_KOC_TEST_LOG", nullptr);
-    std::vector<std::string> events;
-    std::string all = buffer;
-    size_t start = 0;
-    for (size_t end = all.find(';'); end != std::string::npos; end = all.find(';', start)) {
-        events.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return events;
 }
 
 int indexOf(const std::vector<std::string>& events, const std::string& event)
@@ -67,7 +53,7 @@ public:
         String cwd;
         getCurrentDirectoryString(cwd);
         m_cwd = cwd.getValueSafe();
-        takeEvents();
+        takeTestPluginEvents();
     }
     ~PluginFolder() { SetCurrentDirectoryW(m_previous); }
 
@@ -119,7 +105,7 @@ TEST_F(ComponentLoaderTest, ComponentsHearEachStageTogether)
     EXPECT_FALSE(isLoaded(folder.pathOf("good_one")));
     EXPECT_FALSE(isLoaded(folder.pathOf("good_two")));
 
-    const std::vector<std::string> events = takeEvents();
+    const std::vector<std::string> events = takeTestPluginEvents();
     for (const char* name : {"good_one", "good_two"}) {
         SCOPED_TRACE(name);
         const std::string n = name;
@@ -156,7 +142,7 @@ TEST_F(ComponentLoaderTest, FaultyLibrariesAreLoggedAndFreed)
     for (const char* name : {"old_version", "no_init", "no_component"})
         EXPECT_FALSE(isLoaded(folder.pathOf(name))) << name;
 
-    const std::vector<std::string> events = takeEvents();
+    const std::vector<std::string> events = takeTestPluginEvents();
     EXPECT_EQ(indexOf(events, "old_version:init"), -1);
     EXPECT_GE(indexOf(events, "old_version:detach"), 0);
     EXPECT_EQ(indexOf(events, "no_component:publish"), -1);
@@ -183,7 +169,7 @@ TEST_F(ComponentLoaderTest, RejectedLibraryIsFreedWithoutALogLine)
     loader.reset();
 
     // Its entry point still ran for the load and the unload, and nothing else.
-    const std::vector<std::string> events = takeEvents();
+    const std::vector<std::string> events = takeTestPluginEvents();
     std::vector<std::string> rejected;
     for (const std::string& e : events) {
         if (e.rfind("rejected:", 0) == 0)
@@ -201,7 +187,7 @@ TEST_F(ComponentLoaderTest, FolderTextMayCarrySeparatorsAndTheFolderMayBeEmpty)
         EXPECT_EQ(std::string(loader.folderPath()), folder.cwd() + "\\plugins64\\");
         EXPECT_EQ(loader.containerCount(), 0);
     }
-    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_TRUE(takeTestPluginEvents().empty());
 }
 
 TEST_F(ComponentLoaderTest, ProgramFolderOfMoreThan259BytesFindsItsPlugins)

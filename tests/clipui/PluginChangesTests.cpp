@@ -12,25 +12,6 @@
 
 namespace {
 
-// Answers the program's message boxes with a scripted button and notes
-// what was asked.
-class AnsweringBoxes : public MessageBoxSink
-{
-public:
-    int show(HWND owner, const char* text, const char* caption, unsigned style) override
-    {
-        asked += std::string(caption) + ": " + text;
-        shownOwner = owner;
-        shownStyle = style;
-        return answer;
-    }
-
-    int answer = IDNO;
-    std::string asked;
-    HWND shownOwner = nullptr;
-    unsigned shownStyle = 0;
-};
-
 // The plug-in changes of the program, in the portable scratch data folder
 // of the shell's settings tests.
 class PluginChanges : public ShellSettingsTest

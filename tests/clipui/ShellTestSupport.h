@@ -1,8 +1,11 @@
 #pragma once
 
+#include "clipui/MessageBoxSink.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -29,3 +32,22 @@ std::vector<std::string> iniSections(const std::string& file);
 std::vector<std::string> iniKeys(const std::string& file, const std::string& section);
 std::string iniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& def = "<absent>");
+
+// Answers the program's message boxes with a scripted button and notes
+// what was asked.
+class AnsweringBoxes : public MessageBoxSink
+{
+public:
+    int show(HWND owner, const char* text, const char* caption, unsigned style) override
+    {
+        asked += std::string(caption) + ": " + text;
+        shownOwner = owner;
+        shownStyle = style;
+        return answer;
+    }
+
+    int answer = IDNO;
+    std::string asked;
+    HWND shownOwner = nullptr;
+    unsigned shownStyle = 0;
+};

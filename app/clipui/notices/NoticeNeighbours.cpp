@@ -1,9 +1,8 @@
 #include "clipui/notices/NoticeNeighbours.h"
 
-int rejectedPluginCount()
-{
-    return 0;
-}
+#include "clipui/PluginChanges.h"
+#include "clipui/RestartApplication.h"
+#include "update/PendingLists.h"
 
 int unnotifiedPluginUpdateCount()
 {
@@ -12,17 +11,18 @@ int unnotifiedPluginUpdateCount()
 
 bool lastPluginChangeFailed()
 {
-    return false;
-}
-
-int outdatedPluginCount()
-{
-    return 0;
+    return hasPluginChangeFailed();
 }
 
 void startPluginUpdateDownloads() {}
 void acknowledgePluginUpdates() {}
-void retryPluginChanges() {}
-void discardPluginChanges() {}
-void removeOutdatedPlugins() {}
+void retryPluginChanges()
+{
+    restartApplication();
+}
+
+void discardPluginChanges()
+{
+    cancelPendingPluginChanges();
+}
 void reshowPluginUpdateNotice() {}

@@ -1,18 +1,18 @@
 #pragma once
 
-// What the notices call of the plug-in and update management, whose parts
-// are not in the program yet. Each does the least a user can live with:
-// nothing is pending or due (the program's own update is
-// updates/AppUpdateCheck.h's and updates/AppUpdateState.h's).
+// The rejected and outdated plug-ins and their "Remove".
+#include "clipui/plugins/StartupPluginChecks.h"
 
-// Plug-ins the load filter rejected for their version.
-int rejectedPluginCount();
+// What the notices call of the plug-in and update management. The queued
+// plug-in changes are retried through a restart and discarded through
+// their cancelling; of the plug-in update check, which is not in the program
+// yet, nothing is due (the program's own update is updates/AppUpdateCheck.h's
+// and updates/AppUpdateState.h's).
+
 int unnotifiedPluginUpdateCount();
 bool lastPluginChangeFailed();
-int outdatedPluginCount();
 void startPluginUpdateDownloads();
 void acknowledgePluginUpdates();
 void retryPluginChanges();
 void discardPluginChanges();
-void removeOutdatedPlugins();
 void reshowPluginUpdateNotice();

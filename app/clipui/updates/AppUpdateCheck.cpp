@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr UINT kAppUpdateTimerMs = 3600000;
 constexpr int kAppUpdateCheckInterval = 86400;
 constexpr size_t kCheckReplyBytes = 2048;
 constexpr size_t kAppUpdateUrlBytes = 2048;
@@ -219,7 +218,7 @@ void scheduleAppUpdateCheck()
     if (isAppUpdateCheckEnabled() && isAppUpdateCheckDue(appUpdateLastCheck(), nowSeconds()))
         startAppUpdateCheck(false, getAppUpdateBetas() != 0);
     if (g_hwnd != nullptr)
-        SetTimer(g_hwnd, kAppUpdateTimer, kAppUpdateTimerMs, nullptr);
+        SetTimer(g_hwnd, kAppUpdateTimer, kUpdateCheckTimerMs, nullptr);
 }
 
 void onAppUpdateTimer()

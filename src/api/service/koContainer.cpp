@@ -54,7 +54,7 @@ void koContainer::load(const PluginAcceptPredicate& accept)
 
 koContainer::~koContainer()
 {
-    if (m_component != nullptr)
+    if (m_component != nullptr && !m_stopped)
         tellComponentNoThrow(m_component, koComponent::UNLOAD);
     m_component = nullptr;
     m_library.closeModule();
@@ -75,6 +75,14 @@ void koContainer::notifyAllLoaded()
 
 void koContainer::notifyShutdown()
 {
-    if (m_component != nullptr)
+    if (m_component != nullptr && !m_stopped)
         tellComponentNoThrow(m_component, koComponent::COMPONENTS_SHUT_DOWN);
+}
+
+void koContainer::stop()
+{
+    if (m_component == nullptr || m_stopped)
+        return;
+    m_stopped = true;
+    tellComponentNoThrow(m_component, koComponent::UNLOAD);
 }

@@ -29,6 +29,11 @@ public:
 
     void notifyAllLoaded();
     void notifyShutdown();
+    // Tells the component to unload now, for the rest of the run (another
+    // plug-in replaces it); later stages and the unload at deletion skip it
+    // and only its library is freed.
+    void stop();
+    bool isStopped() const { return m_stopped; }
 
 private:
     void load(const PluginAcceptPredicate& accept);
@@ -38,4 +43,5 @@ private:
     KOC_getKoComponentFn m_getComponent = nullptr;
     KOC_getVersionFn m_getVersion = nullptr;
     koComponent* m_component = nullptr;
+    bool m_stopped = false;
 };

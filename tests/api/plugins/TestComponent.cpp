@@ -5,6 +5,10 @@
 //   PLUGIN_VERSION       what KOC_getVersion answers (8 when not given)
 //   PLUGIN_WITHOUT_INIT  leaves KOC_init out
 //   PLUGIN_NULL_COMPONENT  KOC_getKoComponent answers null
+//   PLUGIN_SDK_VERSION   exports quibo_sdk_version answering it
+//   PLUGIN_MIN_HOST      exports quibo_min_host_version answering it
+//   PLUGIN_FORMER_NAMES  exports quibo_former_names answering it
+//   PLUGIN_FORMER_NAMES_BLANK_ITEM  and " ; ;" after it (one blank item)
 // It talks to the program only by dispatch codes, as a plug-in from another
 // compiler would, and records what happens to it in the environment
 // variable QUIBO_KOC_TEST_LOG as "name:event;" (the test reads it back).
@@ -115,6 +119,31 @@ __declspec(dllexport) int KOC_getVersion()
 {
     return PLUGIN_VERSION;
 }
+
+#ifdef PLUGIN_SDK_VERSION
+__declspec(dllexport) int quibo_sdk_version()
+{
+    return PLUGIN_SDK_VERSION;
+}
+#endif
+
+#ifdef PLUGIN_MIN_HOST
+__declspec(dllexport) const char* quibo_min_host_version()
+{
+    return PLUGIN_MIN_HOST;
+}
+#endif
+
+#ifdef PLUGIN_FORMER_NAMES
+__declspec(dllexport) const char* quibo_former_names()
+{
+#ifdef PLUGIN_FORMER_NAMES_BLANK_ITEM
+    return PLUGIN_FORMER_NAMES " ; ;";
+#else
+    return PLUGIN_FORMER_NAMES;
+#endif
+}
+#endif
 
 }
 
