@@ -1,17 +1,22 @@
+#include "base/IniFile.h"
 #include "cliphost/render/ViewRows.h"
 #include "clipmon/ClipboardMonitor.h"
+#include "clipui/ManageDialogSettings.h"
 #include "dialogs/manage/ManageDialogIds.h"
 #include "dialogs/manage/ManageTestSupport.h"
 #include "dialogs/manage/view/ManageDetails.h"
 #include "dialogs/manage/view/ManageViewPane.h"
+#include "dialogs/manage/view/ViewSelection.h"
 #include "entries/classes/ClipboardBitmapEntry.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/GenericClipboardEntry.h"
 #include "entries/view/ResidentViewState.h"
+#include "fixtures/TestPluginFolder.h"
 #include "fixtures/TimerTestSupport.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/dialogs/DialogScript.h"
+#include "wnd/view/PreviewText.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -338,4 +343,319 @@ TEST_F(ManageViewTest, ExtractingTheHtmlFacetAddsItOnTopAndOnTheClipboardAndRemo
     if (formats == 2) {
         EXPECT_EQ(facetRows(), (std::vector<std::wstring>{L"No additional facets"}));
     }
+}
+
+TEST(ManageViewSelectionTest, TextCopiesJoinLinesByCrLfAndShowTabsAsFourBlanks)
+{
+    const std::string text = "first line\nsecond line\nthird line\nfourth line\nfifth";
+    const std::vector<std::wstring> lines =
+        prepareViewLines(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int64_t>(text.size()));
+    ASSERT_EQ(lines.size(), 5u);
+    // Line 2 from its middle to the middle of line 4 (lines count from 0).
+    EXPECT_EQ(selectedViewText(lines, ViewPosition{1, 7}, ViewPosition{3, 6}), "line\r\nthird line\r\nfourth");
+    EXPECT_EQ(selectedViewText(lines, ViewPosition{4, 0}, ViewPosition{9, 99}), "fifth") << "clamped to the text";
+
+    const std::string tabbed = "a\tb";
+    const std::vector<std::wstring> tabLines =
+        prepareViewLines(reinterpret_cast<const unsigned char*>(tabbed.data()), static_cast<int64_t>(tabbed.size()));
+    EXPECT_EQ(selectedViewText(tabLines, ViewPosition{0, 0}, ViewPosition{0, 6}), "a    b");
+}
+
+TEST(ManageViewSelectionTest, HexCopiesPairsOrTheSanitisedText)
+{
+    const unsigned char bytes[] = {0x41, 0x0A, 0xFF};
+    EXPECT_EQ(selectedViewBytes(bytes, 3, ViewPosition{0, 0}, ViewPosition{0, 3}, false), "41 0A FF");
+    // TAB, LF and CR stay as they are; a byte that is no UTF-8 is U+00B7.
+    EXPECT_EQ(selectedViewBytes(bytes, 3, ViewPosition{0, 0}, ViewPosition{0, 3}, true), "A\n\xC2\xB7");
+    EXPECT_EQ(selectedViewBytes(bytes, 3, ViewPosition{0, 1}, ViewPosition{5, 0}, false), "0A FF") << "to the end";
+    EXPECT_EQ(selectedViewBytes(bytes, 3, ViewPosition{0, 2}, ViewPosition{0, 2}, false), "");
+}
+
+TEST(ManageViewSelectionTest, DoubleClickSelectsTheWordTheBlanksOrTheMarks)
+{
+    struct Case
+    {
+        const wchar_t* line;
+        int column;
+        int start;
+        int end;
+    };
+    const Case cases[] = {
+        {L"alpha beta", 2, 0, 5},   // inside a word
+        {L"alpha beta", 5, 0, 5},   // on the blank after it
+        {L"alpha beta", 10, 6, 10}, // past the end, after a word
+        {L"one   two", 4, 3, 6},    // between blanks: the run of blanks
+        {L"x := y_1", 3, 2, 4},     // marks
+        {L"x := y_1", 6, 5, 8},     // "_" and digits belong to the word
+    };
+    for (const Case& c : cases) {
+        int start = -1;
+        int end = -1;
+        ASSERT_TRUE(selectWordIn(c.line, c.column, &start, &end)) << toUtf8(c.line);
+        EXPECT_EQ(start, c.start) << toUtf8(c.line) << " at " << c.column;
+        EXPECT_EQ(end, c.end) << toUtf8(c.line) << " at " << c.column;
+    }
+    int start = 0;
+    int end = 0;
+    EXPECT_FALSE(selectWordIn(L"", 0, &start, &end));
+}
+
+TEST(ManageViewSelectionTest, HitTestingFollowsTheMeasuredMetrics)
+{
+    // Wine's "Consolas" is 13 pixels high and 7 wide; any metrics give the
+    // same cells.
+    for (const int height : {12, 13}) {
+        const int width = 7;
+        const std::vector<std::wstring> lines = {L"abcdef", L"\xD83D\xDE00z", L""};
+        struct TextCase
+        {
+            int x;
+            int y;
+            ViewPosition at;
+        };
+        const TextCase textCases[] = {
+            {6 + 2 * width, 4 + height / 2, {0, 2}},
+            {6 + 99 * width, 4, {0, 6}},             // past the end of the line
+            {0, 4 + 9 * height, {2, 0}},             // below the last line
+            {6 + width + 1, 4 + height + 1, {1, 2}}, // inside the pair, right of its edge
+            {6 + width, 4 + height + 1, {1, 0}},     // on its left edge
+        };
+        for (const TextCase& c : textCases)
+            EXPECT_EQ(hitTestTextView(lines, c.x, c.y, height, width, 0, 0), c.at) << c.x << "," << c.y;
+        EXPECT_EQ(hitTestTextView(lines, 6, 4, height, width, 1, 0), (ViewPosition{1, 0})) << "from the first line";
+
+        struct HexCase
+        {
+            int column; // the character column of the dump line
+            int offset; // pixels into it
+            ViewPosition at;
+        };
+        const HexCase hexCases[] = {
+            {10, 0, {0, 0}},  // byte 0's first digit
+            {11, 6, {0, 1}},  // right half of byte 0's cell
+            {34, 3, {0, 8}},  // the extra blank between bytes 7 and 8
+            {59, 0, {0, 16}}, // the blank before the bar
+            {60, 0, {0, 16}}, // the bar
+            {61, 0, {0, 0}},  // character 0, its left half
+            {61, 5, {0, 1}},  // its right half
+            {76, 6, {0, 16}}, // the last character's right half
+        };
+        for (const HexCase& c : hexCases)
+            EXPECT_EQ(hitTestHexView(40, 3 + c.column * width + c.offset, 2, height, width, 0), c.at) << c.column;
+        // The last row holds 8 bytes: no column past them.
+        EXPECT_EQ(hitTestHexView(40, 3 + 60 * width, 2 + 2 * height, height, width, 0), (ViewPosition{2, 8}));
+        EXPECT_EQ(hitTestHexView(40, 3, 2 + 9 * height, height, width, 0).line, 2) << "below the last row";
+    }
+}
+
+namespace {
+
+// Ctrl held (or not) for the keys the pane reads, as the keyboard would.
+void holdControl(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+void pressCtrl(HWND pane, WPARAM key)
+{
+    holdControl(true);
+    SendMessageW(pane, WM_KEYDOWN, key, 0);
+    holdControl(false);
+}
+
+LPARAM at(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
+}
+
+TEST_F(ManageViewTest, SelectingInTheTextViewCopiesANewEntryOntoTheClipboard)
+{
+    std::string many;
+    for (int i = 1; i <= 60; ++i)
+        many += "row " + std::to_string(i) + (i == 2 ? " alpha beta" : "") + "\n";
+    addTexts({many});
+    open();
+    selectRows({0});
+    clickTab(1);
+    ASSERT_EQ(selectedTab(), 1);
+    HWND pane = item(IDC_MANAGE_VIEW);
+    const int h = previewFontHeight(true);
+    const int w = previewFixedCharWidth();
+    auto point = [&](int line, int column) { return at(6 + column * w + 1, 4 + line * h + h / 2); };
+
+    // From the middle of line 2 to the middle of line 4.
+    SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, point(1, 2));
+    SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, point(3, 3));
+    SendMessageW(pane, WM_LBUTTONUP, 0, point(3, 3));
+    pressCtrl(pane, 'C');
+    ASSERT_EQ(m_monitor->entryCount(), 2);
+    EXPECT_EQ(entryText(0), "w 2 alpha beta\r\nrow 3\r\nrow");
+    std::string clipboard;
+    ASSERT_TRUE(clipboardText(nullptr, clipboard));
+    EXPECT_EQ(clipboard, "w 2 alpha beta\r\nrow 3\r\nrow");
+
+    // A double click on the blank after "alpha" selects the word.
+    ASSERT_TRUE(pumpUntil([&] { return rowIndices().size() == 2; }, 5000));
+    selectRows({1});
+    clickTab(1);
+    SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, point(1, 11));
+    pressCtrl(pane, 'C');
+    EXPECT_EQ(entryText(0), "alpha");
+
+    // Dragging below the pane scrolls a line each tick and extends the
+    // selection to the line then under the mouse.
+    ASSERT_TRUE(pumpUntil([&] { return rowIndices().size() == 3; }, 5000));
+    selectRows({2});
+    clickTab(1);
+    ASSERT_TRUE(IsWindowVisible(item(IDC_MANAGE_VIEW_VSCROLL)));
+    RECT client{};
+    GetClientRect(pane, &client);
+    SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, point(0, 0));
+    SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, at(10, client.bottom + 10));
+    const int before = scrollInfo(IDC_MANAGE_VIEW_VSCROLL).nPos;
+    SendMessageW(pane, WM_TIMER, 0x5053, 0);
+    SendMessageW(pane, WM_TIMER, 0x5053, 0);
+    EXPECT_EQ(scrollInfo(IDC_MANAGE_VIEW_VSCROLL).nPos, before + 2);
+    SendMessageW(pane, WM_LBUTTONUP, 0, at(10, client.bottom + 10));
+    pressCtrl(pane, 'C');
+    const std::string dragged = entryText(0);
+    EXPECT_EQ(dragged.rfind("row 1\r\nrow 2 alpha beta\r\n", 0), 0u) << dragged;
+    const int lines = static_cast<int>(std::count(dragged.begin(), dragged.end(), '\n')) + 1;
+    EXPECT_GT(lines, 2);
+    // The wheel scrolls three lines a notch.
+    const int wheelFrom = scrollInfo(IDC_MANAGE_VIEW_VSCROLL).nPos;
+    SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(scrollInfo(IDC_MANAGE_VIEW_VSCROLL).nPos, wheelFrom + 3);
+
+    // Ctrl+A selects all of it.
+    ASSERT_TRUE(pumpUntil([&] { return rowIndices().size() == 4; }, 5000));
+    const std::vector<int> indices = rowIndices();
+    const int manyRow = static_cast<int>(std::find(indices.begin(), indices.end(), 3) - indices.begin());
+    selectRows({manyRow});
+    clickTab(1);
+    pressCtrl(pane, 'A');
+    pressCtrl(pane, 'C');
+    std::string all = many.substr(0, many.size() - 1);
+    for (size_t i = all.find('\n'); i != std::string::npos; i = all.find('\n', i + 2))
+        all.replace(i, 1, "\r\n");
+    EXPECT_EQ(entryText(0), all);
+}
+
+TEST_F(ManageViewTest, AHexRowCopiesItsPairsAndACopyAPluginDeclinesLeavesTheClipboard)
+{
+    std::vector<unsigned char> bytes(20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(0x41 + i);
+    addEntry(new PersistedGenericClipboardEntry("Quibo Test Binary", bytes.data(), static_cast<int>(bytes.size())));
+    open();
+    selectRows({0});
+    clickTab(2);
+    ASSERT_EQ(selectedTab(), 2);
+    HWND pane = item(IDC_MANAGE_VIEW);
+    const HexFontMetrics metrics = hexFontMetrics();
+    // A double click on the last, partial row takes its 4 bytes.
+    SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, at(3 + 12 * metrics.charWidth, 2 + metrics.lineHeight + 2));
+    pressCtrl(pane, 'C');
+    ASSERT_EQ(m_monitor->entryCount(), 2);
+    EXPECT_EQ(entryText(0), "51 52 53 54");
+    std::string clipboard;
+    ASSERT_TRUE(clipboardText(nullptr, clipboard));
+    EXPECT_EQ(clipboard, "51 52 53 54");
+
+    // A plug-in that declines every capture: nothing is added, and the
+    // clipboard keeps what another program put there (the newest entry is
+    // not written back in its place).
+    ASSERT_TRUE(pumpUntil([&] { return rowIndices().size() == 2; }, 5000));
+    TestPluginFolder plugins({"declining_monitor.koc"});
+    ASSERT_EQ(plugins.loadedCount(), 1);
+    m_writer.writeText("from elsewhere");
+    pump(50);
+    ASSERT_TRUE(clipboardText(nullptr, clipboard));
+    ASSERT_EQ(clipboard, "from elsewhere");
+    selectRows({1});
+    clickTab(2);
+    SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, at(3 + 12 * metrics.charWidth, 2 + 2));
+    pressCtrl(pane, 'C');
+    EXPECT_EQ(m_monitor->entryCount(), 2);
+    pump(50);
+    ASSERT_TRUE(clipboardText(nullptr, clipboard));
+    EXPECT_EQ(clipboard, "from elsewhere");
+}
+
+TEST_F(ManageViewTest, APictureLargerThanThePanePansAtFullSizeAndTheToggleIsSavedAtOnce)
+{
+    // Each pixel tells where it lies: red its column, green its row.
+    constexpr int kSide = 240;
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            pixels[y * kSide + x] = 0xFF000000u | (static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) << 8);
+    addEntry(new PersistedClipboardBitmapEntry(kSide, kSide, pixels.data()));
+    open();
+    selectRows({0});
+    EXPECT_EQ(selectedTab(), 0);
+    EXPECT_TRUE(IsWindowVisible(item(IDC_MANAGE_FULL_VIEW))) << "the toggle shows with a picture";
+    EXPECT_FALSE(IsWindowVisible(item(IDC_MANAGE_VIEW_VSCROLL)));
+    HWND pane = item(IDC_MANAGE_VIEW);
+    RECT client{};
+    GetClientRect(pane, &client);
+    ASSERT_LT(client.right, kSide);
+
+    // A double click turns the full view on, saved at once.
+    SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, at(20, 20));
+    EXPECT_TRUE(g_manageDialogSettings.previewFull);
+    EXPECT_EQ(IniFile(m_folder.file("quibo.ini").c_str()).getInt("quibo", "manage_preview_full", 0), 1);
+
+    SendMessageW(pane, WM_SETCURSOR, reinterpret_cast<WPARAM>(pane), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEALL));
+
+    // The pane drawn into a bitmap of its own, as the window draws it.
+    auto pixelAt = [&](int x, int y) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_STATIC;
+        draw.CtlID = IDC_MANAGE_VIEW;
+        draw.hwndItem = pane;
+        draw.hDC = dc;
+        draw.rcItem = client;
+        SendMessageW(m_window, WM_DRAWITEM, IDC_MANAGE_VIEW, reinterpret_cast<LPARAM>(&draw));
+        const COLORREF color = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return color;
+    };
+    const COLORREF before = pixelAt(40, 40);
+    SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, at(60, 60));
+    SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, at(50, 55));
+    SendMessageW(pane, WM_LBUTTONUP, 0, at(50, 55));
+    const COLORREF dragged = pixelAt(40, 40);
+    EXPECT_EQ(GetRValue(dragged) - GetRValue(before), 10) << "dragged 10 to the left";
+    EXPECT_EQ(GetGValue(dragged) - GetGValue(before), 5) << "and 5 up";
+
+    // Dragging far past the edge stops at the picture's corner.
+    SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, at(100, 100));
+    SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, at(-2000, -2000));
+    SendMessageW(pane, WM_LBUTTONUP, 0, at(-2000, -2000));
+    const COLORREF corner = pixelAt(client.right - 7, client.bottom - 5);
+    EXPECT_EQ(GetRValue(corner), kSide - 1);
+    EXPECT_EQ(GetGValue(corner), kSide - 1);
+
+    // The wheel pans upwards a quarter of its delta.
+    const COLORREF wheelFrom = pixelAt(40, 40);
+    SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(GetGValue(wheelFrom) - GetGValue(pixelAt(40, 40)), WHEEL_DELTA / 4);
+
+    SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, at(20, 20));
+    EXPECT_FALSE(g_manageDialogSettings.previewFull);
+    EXPECT_EQ(IniFile(m_folder.file("quibo.ini").c_str()).getInt("quibo", "manage_preview_full", 1), 0);
 }

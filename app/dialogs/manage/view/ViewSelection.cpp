@@ -74,7 +74,7 @@ ViewPosition hitTestTextView(const std::vector<std::wstring>& lines, int x, int 
     at.column = std::clamp((x - kViewTextLeft) / charWidth + firstColumn, 0, static_cast<int>(line.size()));
     if (at.column > 0 && at.column < static_cast<int>(line.size()) && IS_HIGH_SURROGATE(line[at.column - 1]) &&
         IS_LOW_SURROGATE(line[at.column])) {
-        const int pairLeft = kViewTextLeft + (at.column - 1 - firstColumn) * charWidth;
+        const int pairLeft = kViewTextLeft + (at.column - firstColumn) * charWidth;
         at.column += x > pairLeft ? 1 : -1;
     }
     return at;
