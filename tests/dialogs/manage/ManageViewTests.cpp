@@ -1,4 +1,6 @@
 #include "base/IniFile.h"
+#include "cliphost/render/LiveRendererRegistry.h"
+#include "cliphost/render/RendererLab.h"
 #include "cliphost/render/ViewRows.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ManageDialogSettings.h"
@@ -16,12 +18,15 @@
 #include "fixtures/WideStrings.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/dialogs/DialogScript.h"
+#include "fixtures/menu/MenuDriver.h"
+#include "wnd/menu/MenuModel.h"
 #include "wnd/view/PreviewText.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -658,4 +663,117 @@ TEST_F(ManageViewTest, APictureLargerThanThePanePansAtFullSizeAndTheToggleIsSave
     SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, at(20, 20));
     EXPECT_FALSE(g_manageDialogSettings.previewFull);
     EXPECT_EQ(IniFile(m_folder.file("quibo.ini").c_str()).getInt("quibo", "manage_preview_full", 1), 0);
+}
+
+namespace {
+
+// The texts of the menu that opens while the action runs, disabled ones
+// marked "(off)"; then the key picks its item (Escape for none).
+std::vector<std::string> menuTexts(const std::function<void()>& open, UINT pick)
+{
+    std::vector<std::string> texts;
+    MenuDriver driver;
+    driver.forMenu(0)
+        .run([&](HWND window) {
+            const MenuModel* model = MenuWnd::fromWindow(window)->model();
+            for (int i = 0; i < model->count(); ++i) {
+                const MenuItem* entry = model->itemAt(i);
+                std::string text = (entry->flags & kMenuItemSeparator) != 0 ? "-" : entry->text.getValueSafe();
+                if ((entry->flags & kMenuItemDisabledMask) != 0)
+                    text += " (off)";
+                texts.push_back(text);
+            }
+        })
+        .key(pick);
+    open();
+    EXPECT_FALSE(driver.watchdogFired());
+    return texts;
+}
+
+}
+
+TEST_F(ManageViewTest, TheContextMenusCopyAndSelectInTheViewAndExtractOrRemoveAFacet)
+{
+    const std::vector<uint8_t> html = {'<', 'i', '>'};
+    copy({textItem("menu words"), bytesItem(registeredFormat("HTML Format"), html)});
+    open();
+    selectRows({0});
+    clickTab(2);
+    HWND pane = item(IDC_MANAGE_VIEW);
+    auto openViewMenu = [&] { SendMessageW(pane, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pane), MAKELPARAM(-1, -1)); };
+    // Nothing selected: no copy; "A" selects all.
+    EXPECT_EQ(menuTexts(openViewMenu, 'A'),
+              (std::vector<std::string>{"&Copy hex (off)", "Copy as &text (off)", "Select &All"}));
+    EXPECT_EQ(menuTexts(openViewMenu, 'T'), (std::vector<std::string>{"&Copy hex", "Copy as &text", "Select &All"}));
+    ASSERT_EQ(m_monitor->entryCount(), 2);
+    // The copy is a plain text of its own; the clip of two formats is next.
+    EXPECT_EQ(entryText(0), "menu words");
+    EXPECT_EQ(entryText(1), "menu words");
+    ASSERT_TRUE(pumpUntil([&] { return rowIndices().size() == 2; }, 5000));
+    const std::vector<int> indices = rowIndices();
+    selectRows({static_cast<int>(std::find(indices.begin(), indices.end(), 1) - indices.begin())});
+    HWND facets = item(IDC_MANAGE_FACETS);
+    ASSERT_TRUE(IsWindowEnabled(facets));
+    auto openFacetMenu = [&] {
+        SendMessageW(m_window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(facets), MAKELPARAM(-1, -1));
+    };
+    const int main = facetRowWith(L"  [current]  (");
+    ASSERT_GE(main, 0);
+    selectFacetRow(main);
+    EXPECT_EQ(menuTexts(openFacetMenu, VK_ESCAPE), (std::vector<std::string>{"Extract", "Remove (off)"}));
+    const int htmlRow = facetRowWith(L"HTML Format");
+    ASSERT_GE(htmlRow, 0);
+    selectFacetRow(htmlRow);
+    menuTexts(openFacetMenu, 'R');
+    EXPECT_EQ(facetRowWith(L"HTML Format"), -1) << "removed, and the list follows";
+}
+
+TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
+{
+    RendererLab lab;
+    ASSERT_TRUE(lab.loaded());
+    HostFacetEngine engine;
+    FacetEngine* previousEngine = setFacetEngine(&engine);
+    adoptRendererRegistry(RendererRegistry());
+    LabRendererConfig html = labRenderer(1);
+    rankFormat(html, "HTML Format", 0);
+    giveText(html, "rendered");
+    lab.setRenderer(1, html);
+    lab.offer(0, {1});
+    rebuildRendererRegistry();
+
+    const UINT htmlFormat = registeredFormat("HTML Format");
+    copy({textItem("first"), bytesItem(htmlFormat, {'<', 'b', '>'})});
+    copy({textItem("second"), bytesItem(htmlFormat, {'<', 'i', '>'})});
+    addTexts({"plain only"});
+    open();
+    const std::vector<int> indices = rowIndices();
+    auto rowOf = [&](int index) {
+        return static_cast<int>(std::find(indices.begin(), indices.end(), index) - indices.begin());
+    };
+
+    selectRows({rowOf(2)});
+    int htmlRow = facetRowWith(L"HTML Format");
+    ASSERT_GE(htmlRow, 0);
+    selectFacetRow(htmlRow);
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
+    clickTab(1);
+    EXPECT_EQ(selectedTab(), 1);
+
+    // The next entry with a row of the same renderer shows it again.
+    selectRows({rowOf(1)});
+    htmlRow = facetRowWith(L"HTML Format");
+    ASSERT_GE(htmlRow, 0);
+    selectFacetRow(htmlRow);
+    EXPECT_EQ(selectedTab(), 1);
+    EXPECT_EQ(tabLabels()[1], L"R1");
+
+    // One without it falls back to Auto.
+    selectRows({rowOf(0)});
+    EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    EXPECT_EQ(selectedTab(), 0);
+
+    close();
+    adoptRendererRegistry(RendererRegistry());
+    setFacetEngine(previousEngine);
 }

@@ -2,6 +2,8 @@
 
 #include "base/TopDownDibSection.h"
 #include "base/string/EncodedStr.h"
+#include "cliphost/facetmenu/FacetProviderMenu.h"
+#include "cliphost/menus/PluginMenus.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/MessageBoxSink.h"
 #include "dialogs/manage/ManageDialogIds.h"
@@ -13,6 +15,7 @@
 #include "entries/content/ContentRef.h"
 #include "entries/facets/FacetEngine.h"
 #include "entries/view/ResidentViewState.h"
+#include "wnd/menu/MenuModel.h"
 
 #include <cstring>
 #include <new>
@@ -20,6 +23,10 @@
 namespace {
 
 constexpr int64_t kLargestFacetBytes = 0x7FFFFFFF;
+// The facet menu's context: the Search & Manage window's facet list.
+constexpr int kFacetMenuOriginFacetList = 2;
+// A menu opened from the keyboard shows this far into the list.
+constexpr int kKeyboardMenuInset = 24;
 
 int formatCount(ClipboardEntry* entry)
 {
@@ -190,4 +197,51 @@ bool removeSelectedFacet(HWND window, ClipboardEntry* entry)
     if (ClipboardMonitor* monitor = manageMonitor())
         monitor->saveHistory(false);
     return true;
+}
+
+bool showFacetMenu(HWND window, ClipboardEntry* entry, int x, int y)
+{
+    HWND list = GetDlgItem(window, IDC_MANAGE_FACETS);
+    if (!IsWindowEnabled(list))
+        return false;
+    bool keyboard = false;
+    if (x == -1 && y == -1) {
+        RECT r{};
+        GetWindowRect(list, &r);
+        x = r.left + kKeyboardMenuInset;
+        y = r.top + kKeyboardMenuInset;
+        keyboard = true;
+    } else {
+        POINT point{x, y};
+        ScreenToClient(list, &point);
+        const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+        if (HIWORD(hit) == 0) {
+            SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+            updateFacetButtons(window, entry);
+        }
+    }
+    const int slot = selectedFacetSlot(window);
+    ClipboardMonitor* monitor = manageMonitor();
+    const std::shared_ptr<ClipboardEntry> held =
+        entry != nullptr && monitor != nullptr ? monitor->findEntryRef(entry) : nullptr;
+    if (!held || slot < 0)
+        return false;
+    const bool winner = slot == winnerSlot(entry);
+    MenuModel model;
+    model.appendItem(kFacetCmdExtract, "Extract");
+    model.appendItem(kFacetCmdRemove, "Remove", winner ? static_cast<uint32_t>(kMenuItemGrayed) : 0u);
+    closePluginMenus();
+    MenuItem* separator = model.appendSeparator();
+    if (buildFacetProviderMenu(&model, held.get(), slot, kFacetMenuOriginFacetList, window) == 0)
+        model.removeItem(separator);
+    const uint32_t chosen = trackManageMenu(window, model, x, y, keyboard, true);
+    bool removed = false;
+    if (chosen != 0 && dispatchPluginMenuCommand(static_cast<int>(chosen)) == 0) {
+        if (chosen == kFacetCmdExtract)
+            extractFacet(window, held.get(), slot);
+        else if (chosen == kFacetCmdRemove)
+            removed = removeSelectedFacet(window, held.get());
+    }
+    resetPluginMenuHandlers();
+    return removed;
 }

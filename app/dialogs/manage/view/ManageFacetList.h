@@ -28,3 +28,15 @@ void extractFacet(HWND window, ClipboardEntry* entry, int slot);
 // Drops the selected slot unless it is the winner, and saves the history;
 // true when a slot was removed.
 bool removeSelectedFacet(HWND window, ClipboardEntry* entry);
+
+// The facet list's context menu: Extract, Remove and the facet menu
+// providers' items for the selected slot; (-1, -1) from the keyboard. True
+// when a slot was removed (the view then follows).
+bool showFacetMenu(HWND window, ClipboardEntry* entry, int x, int y);
+
+// Commands of the facet list's menu.
+enum FacetMenuCommand : int
+{
+    kFacetCmdExtract = 40051,
+    kFacetCmdRemove = 40052,
+};

@@ -18,6 +18,7 @@
 #include "entries/content/ContentRef.h"
 #include "entries/facets/FacetEngine.h"
 #include "entries/view/ResidentViewState.h"
+#include "wnd/menu/MenuModel.h"
 #include "wnd/view/DisplayText.h"
 #include "wnd/view/HexDump.h"
 #include "wnd/view/PreviewText.h"
@@ -43,6 +44,15 @@ constexpr UINT_PTR kPreviewScrollTimerId = 0x5053;
 constexpr UINT kPreviewScrollMs = 60;
 constexpr int kEdgeY = 4;
 constexpr int kEdgeX = 6;
+// Commands of the view pane's menu.
+enum ViewMenuCommand : int
+{
+    kViewCmdCopy = 1,
+    kViewCmdSelectAll = 2,
+    kViewCmdCopyAsText = 3,
+};
+// A menu opened from the keyboard shows this far into the pane.
+constexpr int kPaneMenuInset = 12;
 enum ViewSelectionMode
 {
     kNoSelection = -1,
@@ -271,6 +281,7 @@ private:
     bool fullViewPannable(HWND window, int* contentWidth, int* contentHeight, int* viewWidth, int* viewHeight);
     bool panTo(HWND window, int x, int y);
     void stopSelecting(HWND pane);
+    void showViewContextMenu(HWND window, int x, int y, bool keyboard);
     LRESULT paneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 
     ClipboardEntry* m_entry = nullptr;
@@ -1152,6 +1163,32 @@ void ManageViewPane::stopSelecting(HWND pane)
     }
 }
 
+void ManageViewPane::showViewContextMenu(HWND window, int x, int y, bool keyboard)
+{
+    const bool hex = viewSelectionMode(window) == kHexSelection;
+    ViewPosition start;
+    ViewPosition end;
+    const uint32_t copyFlags = normalizedSelection(start, end) ? 0u : static_cast<uint32_t>(kMenuItemGrayed);
+    MenuModel model;
+    model.appendItem(kViewCmdCopy, hex ? "&Copy hex" : "&Copy", copyFlags);
+    if (hex)
+        model.appendItem(kViewCmdCopyAsText, "Copy as &text", copyFlags);
+    model.appendItem(kViewCmdSelectAll, "Select &All");
+    switch (trackManageMenu(window, model, x, y, keyboard, false)) {
+    case kViewCmdCopy:
+        copyViewSelection(window, false);
+        break;
+    case kViewCmdCopyAsText:
+        copyViewSelection(window, true);
+        break;
+    case kViewCmdSelectAll:
+        selectAllInView(window);
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT ManageViewPane::paneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND window = GetParent(pane);
@@ -1312,6 +1349,17 @@ LRESULT ManageViewPane::paneMessage(HWND pane, UINT message, WPARAM wParam, LPAR
             return 0;
         break;
     }
+    case WM_CONTEXTMENU:
+        if (viewSelectionMode(window) == kNoSelection)
+            break;
+        if (x == -1 && y == -1) {
+            RECT r{};
+            GetWindowRect(pane, &r);
+            showViewContextMenu(window, r.left + kPaneMenuInset, r.top + kPaneMenuInset, true);
+        } else {
+            showViewContextMenu(window, x, y, false);
+        }
+        return 0;
     case WM_KEYDOWN:
         if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) {
             if (wParam == 'C') {
@@ -1358,6 +1406,12 @@ bool ManageViewPane::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
         }
         return false;
     }
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) != GetDlgItem(window, IDC_MANAGE_FACETS))
+            return false;
+        if (showFacetMenu(window, m_entry, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
+            refreshViewForCurrentEntry(window, m_entry);
+        return true;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_MANAGE_VIEW_TABS && header->code == TCN_SELCHANGE) {
