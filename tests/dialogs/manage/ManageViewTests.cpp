@@ -18,6 +18,7 @@
 #include "fixtures/WideStrings.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/dialogs/DialogScript.h"
+#include "fixtures/dialogs/ScriptedMessageBoxes.h"
 #include "fixtures/menu/MenuDriver.h"
 #include "wnd/menu/MenuModel.h"
 #include "wnd/view/PreviewText.h"
@@ -776,4 +777,26 @@ TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
     close();
     adoptRendererRegistry(RendererRegistry());
     setFacetEngine(previousEngine);
+}
+
+TEST_F(ManageViewTest, ExtractingAFileListsMainFormatCopiesItsFilesWithoutAMessage)
+{
+    copy({dropItem({"C:\\data\\one.txt", "C:\\data\\two.txt", "C:\\data\\three.txt"}),
+          bytesItem(registeredFormat("Quibo Test Extra"), {1, 2, 3})});
+    ASSERT_EQ(m_monitor->entryCount(), 1);
+    ClipboardEntry* source = m_monitor->entryAt(0);
+    ASSERT_EQ(source->typeCode(), FileListEntryType);
+    open();
+    selectRows({0});
+    const int main = facetRowWith(L"  [current]  (");
+    ASSERT_GE(main, 0) << "a second format keeps the list enabled";
+    selectFacetRow(main);
+    ScriptedMessageBoxes boxes;
+    command(IDC_MANAGE_EXTRACT);
+    EXPECT_TRUE(boxes.shownTexts().empty());
+    ASSERT_EQ(m_monitor->entryCount(), 2);
+    ClipboardEntry* extracted = m_monitor->entryAt(0);
+    EXPECT_EQ(extracted->typeCode(), FileListEntryType);
+    EXPECT_EQ(extracted->viewFileNameCount(), 3);
+    EXPECT_EQ(m_monitor->entryAt(1), source);
 }
