@@ -233,6 +233,29 @@ void fillEntryMenu(MenuModel& model, const EntryMenuState& state)
     model.appendItem(kManageCmdExport, "Export History...", enabledIf(!state.bundleJobRunning));
 }
 
+uint32_t trackManageMenu(HWND owner, MenuModel& model, int x, int y, bool keyboard, bool pluginItems)
+{
+    MenuTrackParams params;
+    params.owner = owner;
+    params.x = x;
+    params.y = y;
+    params.returnOnly = true;
+    params.rightButtonSelects = true;
+    QuiboPluginMenuHost host;
+    if (pluginItems)
+        params.host = &host;
+    resolveMenuAppearance(&params);
+    params.forceUnderlines = keyboard;
+    ++g_menuDepth;
+    uint32_t chosen = 0;
+    {
+        MenuWnd menu;
+        chosen = menu.trackPopup(&model, params);
+    }
+    --g_menuDepth;
+    return chosen;
+}
+
 void showEntryMenu(ManageWindowState& s, int x, int y, bool keyboard)
 {
     ClipboardMonitor* monitor = manageMonitor();
@@ -262,23 +285,7 @@ void showEntryMenu(ManageWindowState& s, int x, int y, bool keyboard)
             0)
             model.removeItem(separator);
     }
-    MenuTrackParams params;
-    params.owner = s.window;
-    params.x = x;
-    params.y = y;
-    params.returnOnly = true;
-    params.rightButtonSelects = true;
-    QuiboPluginMenuHost host;
-    params.host = &host;
-    resolveMenuAppearance(&params);
-    params.forceUnderlines = keyboard;
-    ++g_menuDepth;
-    uint32_t chosen = 0;
-    {
-        MenuWnd menu;
-        chosen = menu.trackPopup(&model, params);
-    }
-    --g_menuDepth;
+    const uint32_t chosen = trackManageMenu(s.window, model, x, y, keyboard, true);
     if (chosen != 0 && dispatchPluginMenuCommand(static_cast<int>(chosen)) == 0)
         runEntryMenuCommand(s, static_cast<int>(chosen));
     resetPluginMenuHandlers();

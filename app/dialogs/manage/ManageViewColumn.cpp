@@ -1,24 +1,16 @@
 #include "dialogs/manage/ManageViewColumn.h"
 
+#include "dialogs/manage/view/ManageViewPane.h"
+
 namespace {
 
-class EmptyViewColumn : public ManageViewColumn
-{
-public:
-    void refreshViewForCurrentEntry(HWND, ClipboardEntry*) override {}
-    void afterLayout(HWND) override {}
-    void dropLoadedContent(ClipboardEntry*) override {}
-    void windowClosing(HWND) override {}
-};
-
-EmptyViewColumn g_emptyViewColumn;
 ManageViewColumn* g_installedViewColumn = nullptr;
 
 }
 
 ManageViewColumn& manageViewColumn()
 {
-    return g_installedViewColumn != nullptr ? *g_installedViewColumn : g_emptyViewColumn;
+    return g_installedViewColumn != nullptr ? *g_installedViewColumn : manageViewPane();
 }
 
 ManageViewColumn* setManageViewColumn(ManageViewColumn* column)

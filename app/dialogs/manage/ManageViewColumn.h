@@ -6,8 +6,7 @@ class ClipboardEntry;
 
 // The right column of the Search & Manage window (view tabs, view pane,
 // facet list, details): the window calls it at these points and the column
-// fills its controls. Until the column is built the window's own does
-// nothing and its controls stay empty. UI thread only.
+// fills its controls; tests may install their own. UI thread only.
 class ManageViewColumn
 {
 public:
@@ -21,8 +20,11 @@ public:
     virtual void dropLoadedContent(ClipboardEntry* entry) = 0;
     // The window closes: drop every loaded content and cache.
     virtual void windowClosing(HWND window) = 0;
+    // A message of the window that concerns the column's controls; true when
+    // the column handled it.
+    virtual bool handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 ManageViewColumn& manageViewColumn();
-// Returns the column installed before (null for the window's own).
+// Returns the column installed before (null for the program's own).
 ManageViewColumn* setManageViewColumn(ManageViewColumn* column);

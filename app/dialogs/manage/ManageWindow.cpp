@@ -457,6 +457,8 @@ INT_PTR CALLBACK manageDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     ManageWindowState* s = manageState();
     if (s == nullptr || s->window != window)
         return FALSE;
+    if (manageViewColumn().handleMessage(window, message, wParam, lParam))
+        return TRUE;
     switch (message) {
     case WM_COMMAND:
         onCommand(*s, LOWORD(wParam), HIWORD(wParam));

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClipboardMonitor;
+class MenuModel;
 
 // A search job's entries as they stood when it was taken: its keys are
 // history indices, and a key is listed only while that entry still sits at
@@ -141,6 +142,11 @@ void stopManageSearch(ManageWindowState& s);
 
 // Actions (ManageActions.cpp).
 void showEntryMenu(ManageWindowState& s, int x, int y, bool keyboard);
+// Tracks one of the window's menus at the screen point (return only, the
+// right button selects, underlines forced from the keyboard) and answers the
+// command chosen, 0 for none; with pluginItems the plug-ins' items in it are
+// served.
+uint32_t trackManageMenu(HWND owner, MenuModel& model, int x, int y, bool keyboard, bool pluginItems);
 bool runEntryMenuCommand(ManageWindowState& s, int command);
 bool setCurrentEntry(ManageWindowState& s);
 void setCurrentAndClose(ManageWindowState& s);
