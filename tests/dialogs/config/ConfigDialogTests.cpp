@@ -79,6 +79,36 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
     EXPECT_EQ(configDialogWindow(), nullptr);
 }
 
+// A page taller or wider than the frame's group box covers OK, Cancel and
+// Apply.
+TEST_F(ConfigDialogTest, EveryBuiltInPageFitsInsideTheGroupBox)
+{
+    struct Placed
+    {
+        RECT page;
+        RECT group;
+    };
+    std::vector<Placed> placed;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        for (int row = 0; row < kBuiltInConfigPageCount; ++row) {
+            choosePage(dialog, row);
+            Placed p = {};
+            GetWindowRect(shownPage(dialog), &p.page);
+            GetWindowRect(GetDlgItem(dialog, kConfigPageGroup), &p.group);
+            placed.push_back(p);
+        }
+        postCommand(dialog, IDCANCEL);
+    }));
+    ASSERT_EQ(placed.size(), static_cast<size_t>(kBuiltInConfigPageCount));
+    for (int row = 0; row < kBuiltInConfigPageCount; ++row) {
+        SCOPED_TRACE(row);
+        const Placed& p = placed[row];
+        EXPECT_GT(p.page.right, p.page.left);
+        EXPECT_LE(p.page.right, p.group.right);
+        EXPECT_LE(p.page.bottom, p.group.bottom);
+    }
+}
+
 TEST_F(ConfigDialogTest, OkHoldsTheNumbersToTheirLimits)
 {
     struct Case
