@@ -2,7 +2,7 @@
 
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
-#include "clipui/ShellNeighbours.h"
+#include "clipui/MessageBoxSink.h"
 #include "installrequest/InstallRequest.h"
 
 #include <cstring>
@@ -15,6 +15,14 @@ namespace {
 // first. UI thread
 // only: the main window queues and serves them.
 std::deque<std::string> g_queuedRequests;
+
+// Plug-ins cannot be installed by request yet: the user is told so.
+void serveInstallRequest(const char* identifier)
+{
+    const std::string text = std::string("The plugin \"") + identifier +
+                             "\" was not installed: this version of Quibo cannot install plugins.";
+    showMessageBox(g_hwnd, text.c_str(), "Quibo", MB_ICONINFORMATION);
+}
 
 }
 
@@ -59,4 +67,9 @@ bool onInstallRequestMessage(UINT message, WPARAM, LPARAM)
     if (isValidInstallRequestId(identifier.c_str()))
         serveInstallRequest(identifier.c_str());
     return true;
+}
+
+void openInstallRequestFile(HWND owner)
+{
+    showMessageBox(owner, "This is not a valid Quibo plugin install request.", "Quibo", MB_ICONERROR);
 }

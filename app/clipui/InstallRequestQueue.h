@@ -15,3 +15,6 @@ bool queueInstallRequest(const char* identifier);
 // The main window's MSG_INSTALL_REQUEST_QUEUED and
 // MSG_INSTALL_REQUEST_FETCHED; true when they were this code's.
 bool onInstallRequestMessage(UINT message, WPARAM wParam, LPARAM lParam);
+// The catalog's button: a request file chosen by the user, queued when it
+// is valid.
+void openInstallRequestFile(HWND owner);

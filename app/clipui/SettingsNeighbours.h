@@ -14,9 +14,8 @@
 // former module names; null when none does.
 const char* loadedPluginPath(const char* formerName);
 
-void readPluginBrowserPlacement(const char* settingsFile, const char* section);
-void writePluginBrowserPlacement(const char* settingsFile, const char* section);
-void readMigrationState(const char* settingsFile, const char* section);
-void writeMigrationState(const char* settingsFile, const char* section);
-// First run: the major version the welcome logic compares with.
-void initHostMajorVersion();
+// The catalog's placement and the welcome flow's migration state ride along
+// too; their owners are catalog/PluginBrowserSettings.h and
+// welcome/WelcomeFlow.h.
+#include "clipui/catalog/PluginBrowserSettings.h"
+#include "clipui/welcome/WelcomeFlow.h"

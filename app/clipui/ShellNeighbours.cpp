@@ -24,8 +24,6 @@ HWND manageDialogWindow()
     return manageWindowHost().window();
 }
 
-void setWebView2Enabled(int) {}
-
 void ensurePluginFolder(const char* folder)
 {
     if (!isDirectory(folder))
@@ -43,24 +41,6 @@ bool isPluginFolderWritable(const char* folder)
     return true;
 }
 
-void ingestInstallIni() {}
-
-int startWelcomeUpdateCheck(ClipboardUI*)
-{
-    return 0;
-}
-
-void schedulePluginUpdateCheck()
-{
-    if (g_hwnd != nullptr)
-        SetTimer(g_hwnd, kPluginUpdateTimer, kUpdateCheckTimerMs, nullptr);
-}
-
-bool isWelcomeDialogPending()
-{
-    return false;
-}
-
 void stopAppUpdateTimer()
 {
     if (g_hwnd != nullptr)
@@ -73,13 +53,3 @@ void stopPluginUpdateTimer()
         KillTimer(g_hwnd, kPluginUpdateTimer);
 }
 
-void onPluginUpdateCheckDone(WPARAM, LPARAM) {}
-void onPluginUpdateTimer() {}
-void onWelcomeCheckTimer() {}
-
-void serveInstallRequest(const char* identifier)
-{
-    const String text = StringPrintf("The plugin \"%s\" was not installed: this version of Quibo cannot install plugins.",
-                                     identifier);
-    showMessageBox(g_hwnd, text.getValue(), "Quibo", MB_ICONINFORMATION);
-}

@@ -214,7 +214,7 @@ void Quibo::startSingletons(int restart, int requestResult, const char* identifi
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->startListening();
     ingestInstallIni();
-    if (startWelcomeUpdateCheck(m_ui) == 0)
+    if (!startWelcomeUpdateCheck(m_ui))
         postStartupNotices(m_ui);
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
 }

@@ -4,18 +4,11 @@
 #include "clipui/RestartApplication.h"
 #include "update/PendingLists.h"
 
-int unnotifiedPluginUpdateCount()
-{
-    return 0;
-}
-
 bool lastPluginChangeFailed()
 {
     return hasPluginChangeFailed();
 }
 
-void startPluginUpdateDownloads() {}
-void acknowledgePluginUpdates() {}
 void retryPluginChanges()
 {
     restartApplication();
@@ -25,4 +18,3 @@ void discardPluginChanges()
 {
     cancelPendingPluginChanges();
 }
-void reshowPluginUpdateNotice() {}

@@ -5,14 +5,13 @@
 
 // What the notices call of the plug-in and update management. The queued
 // plug-in changes are retried through a restart and discarded through
-// their cancelling; of the plug-in update check, which is not in the program
-// yet, nothing is due (the program's own update is updates/AppUpdateCheck.h's
-// and updates/AppUpdateState.h's).
+// their cancelling. The plug-in update notice's calls are
+// pluginupdates/PluginUpdateCheck.h's and PluginUpdateSequence.h's (the
+// program's own update is updates/AppUpdateCheck.h's and
+// updates/AppUpdateState.h's).
+#include "clipui/pluginupdates/PluginUpdateCheck.h"
+#include "clipui/pluginupdates/PluginUpdateSequence.h"
 
-int unnotifiedPluginUpdateCount();
 bool lastPluginChangeFailed();
-void startPluginUpdateDownloads();
-void acknowledgePluginUpdates();
 void retryPluginChanges();
 void discardPluginChanges();
-void reshowPluginUpdateNotice();

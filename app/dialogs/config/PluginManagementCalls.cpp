@@ -7,8 +7,3 @@ int showPluginBrowser(HWND owner)
     showMessageBox(owner, "This version of Quibo has no plugin catalog.", "Quibo", MB_ICONINFORMATION);
     return kPluginBrowserNothing;
 }
-
-int startPluginUpdateCheck(int)
-{
-    return 0;
-}

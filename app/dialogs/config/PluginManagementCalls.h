@@ -1,11 +1,13 @@
 #pragma once
 
+#include "clipui/pluginupdates/PluginUpdateCheck.h"
+
 #include <windows.h>
 
 // What the configuration dialog asks of the plug-in management: the plug-in
-// catalog and the plug-ins' update check. This version of the program has
-// neither; each says so or changes nothing. (The program's own update check
-// is clipui/updates/AppUpdateCheck.h.)
+// catalog (not in this version: it says so) and the plug-ins' update check,
+// clipui/pluginupdates/PluginUpdateCheck.h's. (The program's own update
+// check is clipui/updates/AppUpdateCheck.h.)
 // UI thread only.
 
 // The answers of the plug-in catalog.
@@ -18,6 +20,3 @@ enum PluginBrowserResult : int
 
 // Shows the plug-in catalog owned by the dialog; one of PluginBrowserResult.
 int showPluginBrowser(HWND owner);
-// Starts a check of the plug-ins (mode 1: from the configuration dialog);
-// -1 busy or failed, 0 nothing to ask, 1 started.
-int startPluginUpdateCheck(int mode);

@@ -26,9 +26,6 @@ constexpr UpdateCheckbox kUpdateCheckboxes[] = {
     {kNotifyFeaturesCheck, &ConfigWorkingCopy::appupdate_notifyfeatures},
 };
 
-// The plug-in update check's mode when the dialog asks.
-constexpr int kPluginCheckFromDialog = 1;
-
 void showStatus(HWND page)
 {
     const AppUpdateState& state = appUpdateState();
@@ -42,7 +39,7 @@ void showStatus(HWND page)
 void checkNow(HWND page)
 {
     startAppUpdateCheck(true, configWorkingCopy().appupdate_getbetas != 0);
-    startPluginUpdateCheck(kPluginCheckFromDialog);
+    startPluginUpdateCheck(kPluginCheckFromConfig);
     showStatus(page);
 }
 
