@@ -1,14 +1,15 @@
 #pragma once
 
 #include "base/string/String.h"
+#include "update/PluginFileName.h"
 
 // The program's side of the queued plug-in changes, whose lists, staging
 // transactions and change state live in update/PendingLists.h and
 // update/StagingTransactions.h: there the staging folder is a parameter,
 // here it is the program's data folder and the plug-in folder its own.
 
-// The plug-in folder, below the base folder (the current directory).
-inline constexpr char kPluginFolder[] = "plugins64";
+// The plug-in folder (kPluginFolder) lies below the base folder, the
+// current directory.
 
 // The staging folder of the pending lists: the program's data folder.
 String pluginStagingFolder();

@@ -168,7 +168,7 @@ bool getHelperPluginDirectory(String& folder, DWORD& windowsError)
         windowsError = ERROR_BAD_PATHNAME;
         return false;
     }
-    folder = StringFromPieces(parent.getValue(), kHelperPluginFolderName);
+    folder = StringFromPieces(parent.getValue(), kPluginFolder);
     return true;
 }
 

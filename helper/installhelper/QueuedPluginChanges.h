@@ -2,6 +2,7 @@
 
 #include "base/string/String.h"
 #include "installhelper/PluginChangeError.h"
+#include "update/PluginFileName.h"
 
 #include <windows.h>
 
@@ -17,8 +18,6 @@
 // link there: a staging folder that is a reparse point is refused, and
 // lists, payloads and sidecars are opened as what they are, a reparse point
 // refused (ERROR_STOPPED_ON_SYMLINK).
-
-inline constexpr char kHelperPluginFolderName[] = "plugins64";
 
 // HelperDone, HelperBadRequest (an unusable folder), HelperFailed (a change
 // or a list failed) or HelperFileInUse (a plug-in file was in use); the

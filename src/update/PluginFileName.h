@@ -8,5 +8,9 @@
 // drops a name the program queued.
 inline constexpr size_t kPluginFileNameLimit = 256;
 
+// The plug-in folder's name, beside the program and the install helper: the
+// one the program loads from and the helper writes to.
+inline constexpr char kPluginFolder[] = "plugins64";
+
 // isValidPluginFileName (update/DownloadUrlPolicy.h) with that limit.
 bool isStageablePluginName(const char* name);
