@@ -9,6 +9,9 @@ void ProgramTest::SetUp()
 {
     const std::wstring source = toWide(testProgramFolder() + "\\quibo.exe");
     ASSERT_TRUE(CopyFileW(source.c_str(), toWide(programFile()).c_str(), TRUE)) << GetLastError();
+    // The installer's policy keeps the copy from asking the real product
+    // web host for a new version at every start.
+    ASSERT_TRUE(writeIniString(m_scratch.file("install.ini"), "quibo", "appupdate_enabled", "0"));
 }
 
 std::string ProgramTest::perUserFile() const
