@@ -143,9 +143,9 @@ protected:
     std::vector<std::string> stagedFiles() const
     {
         std::vector<std::string> found;
-        for (const std::string& name : {std::string(kSamplePlugin) + ".incoming",
-                                        std::string(kSamplePlugin) + ".incoming.sig",
-                                        std::string(kPendingInstallListName)}) {
+        for (const std::string& name :
+             {std::string(kSamplePlugin) + ".incoming", std::string(kSamplePlugin) + ".incoming.sig",
+              std::string(kPendingInstallListName)}) {
             if (testFileExists(stagingFile(name)))
                 found.push_back(name);
         }
@@ -188,8 +188,8 @@ TEST_F(PluginDownloadTest, ManifestsAreValidatedBeforeAnythingIsCopied)
         change(c);
         cases.push_back(c);
     };
-    for (const char* source : {"website-installer", "app-update", "plugin-browser", "plugin-update",
-                               "external-plugin-request"})
+    for (const char* source :
+         {"website-installer", "app-update", "plugin-browser", "plugin-update", "external-plugin-request"})
         add(source, kManifestValid, [&](Case& c) { c.url = plain + "?source=" + source; });
     add("another source", kManifestInvalid, [&](Case& c) { c.url = plain + "?source=plugin-catalog"; });
     add("another pair", kManifestInvalid, [&](Case& c) { c.url = plain + "?from=plugin-update"; });

@@ -37,14 +37,14 @@ const char* textOf(const char* text)
     return text != nullptr ? text : "";
 }
 
-// A text fits a buffer of size bytes with its terminator.
-bool fits(const char* text, size_t size)
+// A text fitsManifestBuffer a buffer of size bytes with its terminator.
+bool fitsManifestBuffer(const char* text, size_t size)
 {
     return std::strlen(text) < size;
 }
 
 template <size_t N>
-void copyText(char (&buffer)[N], const char* text)
+void copyManifestText(char (&buffer)[N], const char* text)
 {
     std::memcpy(buffer, text, std::strlen(text) + 1);
 }
@@ -109,10 +109,13 @@ int validateManifest(const PluginManifestView& view, PluginManifest* out, const 
     // Nothing is cut to fit: a cut URL or signature would name another
     // payload.
     if (*url == '\0' || *sig == '\0' || !isValidPluginFileName(fileName, sizeof(PluginManifest::fileName)) ||
-        !fits(url, sizeof(PluginManifest::url)) || !fits(md5, sizeof(PluginManifest::md5)) || !fits(sig, sizeof(PluginManifest::sig)) ||
-        !fits(version, sizeof(PluginManifest::version)) || !fits(minimumHost, kMinimumHostBytes) ||
-        !fits(sha256, sizeof(PluginManifest::sha256)) || !fits(sig2, sizeof(PluginManifest::sig2)) ||
-        !isAllowedManifestUrl(url, textOf(urlPrefix)))
+        !fitsManifestBuffer(url, sizeof(PluginManifest::url)) ||
+        !fitsManifestBuffer(md5, sizeof(PluginManifest::md5)) ||
+        !fitsManifestBuffer(sig, sizeof(PluginManifest::sig)) ||
+        !fitsManifestBuffer(version, sizeof(PluginManifest::version)) ||
+        !fitsManifestBuffer(minimumHost, kMinimumHostBytes) ||
+        !fitsManifestBuffer(sha256, sizeof(PluginManifest::sha256)) ||
+        !fitsManifestBuffer(sig2, sizeof(PluginManifest::sig2)) || !isAllowedManifestUrl(url, textOf(urlPrefix)))
         return kManifestInvalid;
     switch (checkPluginCompatibility(lowestSdk, highestSdk, view.sdkVersion, textOf(hostVersion), minimumHost)) {
     case PluginNeedsUpdate:
@@ -123,13 +126,13 @@ int validateManifest(const PluginManifestView& view, PluginManifest* out, const 
         break;
     }
     if (out != nullptr) {
-        copyText(out->url, url);
-        copyText(out->fileName, fileName);
-        copyText(out->md5, md5);
-        copyText(out->sig, sig);
-        copyText(out->version, version);
-        copyText(out->sha256, sha256);
-        copyText(out->sig2, sig2);
+        copyManifestText(out->url, url);
+        copyManifestText(out->fileName, fileName);
+        copyManifestText(out->md5, md5);
+        copyManifestText(out->sig, sig);
+        copyManifestText(out->version, version);
+        copyManifestText(out->sha256, sha256);
+        copyManifestText(out->sig2, sig2);
     }
     return kManifestValid;
 }
@@ -173,8 +176,8 @@ int startPluginDownload(HWND owner, const PluginManifestView& manifest, PluginDo
         delete job;
         return kPluginDownloadNotStarted;
     }
-    showDownloadDialog(owner, validated.url, job->localFile.getValue(), verifyPluginPayload, finishPluginDownload,
-                       job, false, nullptr);
+    showDownloadDialog(owner, validated.url, job->localFile.getValue(), verifyPluginPayload, finishPluginDownload, job,
+                       false, nullptr);
     return kPluginDownloadStarted;
 }
 
