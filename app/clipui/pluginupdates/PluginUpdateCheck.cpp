@@ -1,7 +1,6 @@
 #include "clipui/pluginupdates/PluginUpdateCheck.h"
 
 #include "api/service/Dispatchable.h"
-#include "api/service/KocLoader.h"
 #include "api/service/ServiceType.h"
 #include "api/service/SvcEnum.h"
 #include "api/service/koComponent.h"
@@ -12,10 +11,10 @@
 #include "base/VersionCompare.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
-#include "clipui/ProgramObjects.h"
 #include "clipui/SettingsSession.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
+#include "clipui/plugins/LoadedPluginFiles.h"
 #include "clipui/plugins/PluginLoadFilter.h"
 #include "clipui/plugins/StartupPluginChecks.h"
 #include "clipui/pluginupdates/PluginUpdateSequence.h"
@@ -196,19 +195,6 @@ const char* componentText(Dispatchable* service, int code)
     return text != nullptr ? text : "";
 }
 
-// The file name of the loaded plug-in whose component has guid; empty for
-// none and for the null GUID.
-String loadedPluginFileName(const GUID& guid)
-{
-    if (g_componentLoader == nullptr || guid == INVALID_GUID)
-        return String();
-    for (koContainer* container : g_componentLoader->containers()) {
-        if (container->componentGuid() == guid)
-            return fileNamePart(container->libraryPath());
-    }
-    return String();
-}
-
 // Calls visit with each component service until it answers true.
 template <class Visit>
 void forEachComponentService(Visit visit)
@@ -244,7 +230,7 @@ void addInstalledPlugins(bool betas, std::vector<PluginUpdateRecord>& records)
         record.query = query;
         record.installedVersion = componentText(service, kComponentVersion);
         record.name = componentDisplayName(service);
-        record.fileName = loadedPluginFileName(componentGuidOf(service)).getValueSafe();
+        record.fileName = fileNamePart(loadedPluginLibraryPath(componentGuidOf(service)).getValueSafe()).getValueSafe();
         std::string lookup;
         if (isLegacyProductUpdateUrl(record.query.c_str()) && lookupUrl(record.fileName.c_str(), betas, lookup))
             record.query = lookup;
@@ -627,15 +613,7 @@ bool isLegacyProductUpdateUrl(const char* url)
 
 bool installedPluginVersion(const char* fileName, std::string* version)
 {
-    if (g_componentLoader == nullptr || fileName == nullptr)
-        return false;
-    GUID guid = INVALID_GUID;
-    for (koContainer* container : g_componentLoader->containers()) {
-        if (asciiEqualNoCase(fileNamePart(container->libraryPath()).getValueSafe(), fileName)) {
-            guid = container->componentGuid();
-            break;
-        }
-    }
+    const GUID guid = loadedPluginComponentGuid(fileName);
     if (guid == INVALID_GUID)
         return false;
     bool found = false;

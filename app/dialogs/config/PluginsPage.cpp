@@ -1,14 +1,13 @@
 #include "dialogs/config/BuiltInPages.h"
 
-#include "api/service/KocLoader.h"
 #include "api/service/SvcEnum.h"
 #include "base/string/EncodedStr.h"
 #include "cliphost/PluginAboutDialog.h"
 #include "cliphost/svc_QuiboComponent.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
-#include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
+#include "clipui/plugins/LoadedPluginFiles.h"
 #include "dialogs/config/ConfigDialog.h"
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/PageControls.h"
@@ -116,26 +115,13 @@ void showAbout(HWND page)
     }
 }
 
-// The file of the loaded library whose component is the plug-in's; empty
-// when none is.
-String pluginLibraryPath(const GUID& guid)
-{
-    if (g_componentLoader == nullptr || guid == INVALID_GUID)
-        return String();
-    for (koContainer* container : g_componentLoader->containers()) {
-        if (container->componentGuid() == guid)
-            return String(container->libraryPath());
-    }
-    return String();
-}
-
 void uninstall(HWND page)
 {
     const int selected = selectedPlugin(page);
     svc_QuiboComponent* service = selected >= 0 ? componentServiceAt(selected) : nullptr;
     if (service == nullptr)
         return;
-    const String path = pluginLibraryPath(componentGuid(service));
+    const String path = loadedPluginLibraryPath(componentGuid(service));
     const String name(componentName(service));
     releaseService(service);
     if (path.isEmpty())

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "base/string/String.h"
+
+#include <windows.h>
+
+// The plug-in files the component loader holds, looked up by their
+// component's GUID or by their file name. UI thread only.
+
+// The library path of the loaded plug-in whose component has guid; empty
+// for none and for the null GUID.
+String loadedPluginLibraryPath(const GUID& guid);
+// The component GUID of the loaded plug-in whose file name is fileName
+// (ignoring case); INVALID_GUID when none is.
+GUID loadedPluginComponentGuid(const char* fileName);
