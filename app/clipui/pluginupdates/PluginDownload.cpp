@@ -37,7 +37,7 @@ const char* textOf(const char* text)
     return text != nullptr ? text : "";
 }
 
-// A text fitsManifestBuffer a buffer of size bytes with its terminator.
+// A text fits a buffer of size bytes with its terminator.
 bool fitsManifestBuffer(const char* text, size_t size)
 {
     return std::strlen(text) < size;
