@@ -289,7 +289,7 @@ void EmbeddedBrowser::addHandlers()
             if (link->alive && SUCCEEDED(args->get_Uri(&uri))) {
                 const String target = takeRuntimeText(uri);
                 if (isWebLink(target.getValueSafe()))
-                    shellOpenUrl(parent, target.getValueSafe());
+                    shellOpenUrl(parent, target.getValueSafe(), "open");
             }
             return S_OK;
         }));

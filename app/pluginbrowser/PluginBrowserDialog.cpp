@@ -280,7 +280,7 @@ bool onCommand(HWND dialog, int id)
         endCatalog(dialog);
         return true;
     case IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER:
-        shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe());
+        shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe(), "open");
         return true;
     case IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2:
         installWebView2(dialog);
