@@ -223,24 +223,26 @@ protected:
 TEST_F(CatalogInstallTest, AStagedInstallAnswersOkAndYesRestarts)
 {
     ScriptedMessageBoxes answers({IDYES});
-    std::vector<std::string> whileDownloading;
     bool answered = false;
     const int closed = runCatalog([&](HWND) {
         ASSERT_TRUE(fake.completeCreation());
-        // A number where the page should give a text reads as SDK 0: the
-        // plug-in is compatible.
-        send(installMessage("first", "1"));
-        send(installMessage("second", "\"0\""));
-        whileDownloading = posted();
+        // Both in one turn of the dialog's thread: the second comes while
+        // the first download runs, however fast that is. A number where
+        // the page should give a text reads as SDK 0: the plug-in is
+        // compatible.
+        onDialogThread([this] {
+            send(installMessage("first", "1"));
+            send(installMessage("second", "\"0\""));
+        });
         answered = waitFor([this] { return posted().size() == 2; });
     });
     ASSERT_TRUE(found);
     EXPECT_TRUE(answered);
     EXPECT_EQ(closed, kPluginCatalogRestart);
-    EXPECT_EQ(whileDownloading, std::vector<std::string>{result("second", "install", false, false,
-                                                                "another plugin install is already in progress")});
-    ASSERT_EQ(posted().size(), 2u);
-    EXPECT_EQ(posted()[1], result("first", "install", true, true));
+    const std::vector<std::string> expected = {
+        result("second", "install", false, false, "another plugin install is already in progress"),
+        result("first", "install", true, true)};
+    EXPECT_EQ(posted(), expected);
     const std::vector<std::string> asked = {
         "Restart Quibo now to finish installing the plugin?\r\n\r\nYes - restart now.\r\nNo - keep browsing "
         "(Quibo restarts when you close the plugin browser)."};

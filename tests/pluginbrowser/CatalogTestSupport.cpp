@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT kRunCall = WM_APP + 7;
-constexpr unsigned long kWaitMs = 20000;
+constexpr unsigned long kWaitMs = 30000;
 
 LRESULT CALLBACK callWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

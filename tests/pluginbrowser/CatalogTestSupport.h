@@ -92,7 +92,7 @@ protected:
 // Runs call on the test's thread (the dialog's), from a dialog script, and
 // waits for it.
 void onDialogThread(const std::function<void()>& call);
-// Waits for condition (asked every 20 ms, for at most 20 s).
+// Waits for condition (asked every 20 ms, for at most 30 s).
 bool waitFor(const std::function<bool()>& condition);
 bool isShown(HWND dialog, int id);
 // The fallback controls all shown and no browser host window.

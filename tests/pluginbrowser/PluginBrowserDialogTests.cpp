@@ -180,7 +180,8 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
         HWND shownIn = nullptr;
         runCatalog([&](HWND dialog) {
             ASSERT_TRUE(showsFallback(dialog));
-            clickButton(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2);
+            // Sent: the installer has been started (or not) when it returns.
+            SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2), BM_CLICK, 0, 0);
             if (c.catalog) {
                 catalogShown = waitFor([dialog] { return hostWindow(dialog) != nullptr; });
                 if (catalogShown && fake.completeCreation())
