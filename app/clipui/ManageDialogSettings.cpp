@@ -1,6 +1,7 @@
 #include "clipui/ManageDialogSettings.h"
 
 #include "base/IniFile.h"
+#include "clipui/SavedPlacement.h"
 #include "configsection/ConfigStore.h"
 #include "search/TextMatch.h"
 
@@ -11,6 +12,7 @@ ManageDialogSettings g_manageDialogSettings;
 namespace {
 
 constexpr char kMainSection[] = "quibo";
+constexpr char kPlacementPrefix[] = "manage_";
 constexpr int kDefaultSplitPercent = 75;
 constexpr int kLowestSplitPercent = 5;
 constexpr int kHighestSplitPercent = 95;
@@ -29,12 +31,12 @@ void loadManageDialogSettings(const char* settingsFile, const char* section)
         s.searchFlags |= TextMatchCase;
     if (ini.getInt(section, "manage_search_word", 0) != 0)
         s.searchFlags |= TextMatchWholeWord;
-    s.width = ini.getInt(section, "manage_width", 0);
-    s.height = ini.getInt(section, "manage_height", 0);
-    // A position written empty, or only half of one, is no position.
-    s.positionKnown = ini.hasValue(section, "manage_x") && ini.hasValue(section, "manage_y");
-    s.x = ini.getInt(section, "manage_x", 0);
-    s.y = ini.getInt(section, "manage_y", 0);
+    const SavedPlacement placement = readSavedPlacement(ini, section, kPlacementPrefix);
+    s.x = placement.x;
+    s.y = placement.y;
+    s.width = placement.width;
+    s.height = placement.height;
+    s.positionKnown = placement.positionKnown;
 }
 
 void saveManageDialogSettings(const char* settingsFile, const char* section)
@@ -45,15 +47,7 @@ void saveManageDialogSettings(const char* settingsFile, const char* section)
     ini.setInt(section, "manage_preview_full", s.previewFull ? 1 : 0);
     ini.setInt(section, "manage_search_case", (s.searchFlags & TextMatchCase) != 0 ? 1 : 0);
     ini.setInt(section, "manage_search_word", (s.searchFlags & TextMatchWholeWord) != 0 ? 1 : 0);
-    ini.setInt(section, "manage_width", s.width);
-    ini.setInt(section, "manage_height", s.height);
-    if (s.positionKnown) {
-        ini.setInt(section, "manage_x", s.x);
-        ini.setInt(section, "manage_y", s.y);
-    } else {
-        ini.setString(section, "manage_x", "");
-        ini.setString(section, "manage_y", "");
-    }
+    writeSavedPlacement(ini, section, kPlacementPrefix, SavedPlacement{s.x, s.y, s.width, s.height, s.positionKnown});
 }
 
 void saveManageDialogSettingsNow()

@@ -2,11 +2,13 @@
 
 #include "clipui/ShellLauncher.h"
 
-bool shellOpenUrl(HWND owner, const char* text)
+bool shellOpenUrl(HWND owner, const char* text, const char* verb)
 {
     if (text == nullptr || *text == '\0')
         return false;
     ShellLaunch launch;
+    if (verb != nullptr)
+        launch.verb = verb;
     launch.target = text;
     launch.targetIsLink = true;
     launch.folder = ".";

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-// Opens a URL or a file with the shell's default verb, from the current
-// folder, shown normally (a browser started hidden would never be seen),
-// through the shell launcher. True when the shell started it.
-bool shellOpenUrl(HWND owner, const char* text);
+// Opens a URL or a file with the shell's default verb (or the verb given),
+// from the current folder, shown normally (a browser started hidden would
+// never be seen), through the shell launcher. True when the shell started
+// it.
+bool shellOpenUrl(HWND owner, const char* text, const char* verb = nullptr);

@@ -3,6 +3,8 @@
 #include "base/Assert.h"
 #include "base/ScopedHandles.h"
 
+#include <algorithm>
+
 namespace {
 
 void primaryWorkArea(RECT* r)
@@ -65,6 +67,21 @@ BOOL intersectRects(const RECT* a, const RECT* b, RECT* out)
     if (out != nullptr)
         *out = intersection;
     return result;
+}
+
+RECT fitRectIntoArea(const RECT& rect, const RECT& area)
+{
+    const LONG width = rect.right - rect.left;
+    const LONG height = rect.bottom - rect.top;
+    LONG x = rect.left;
+    LONG y = rect.top;
+    if (x + width > area.right)
+        x = area.right - width;
+    if (y + height > area.bottom)
+        y = area.bottom - height;
+    x = std::max(x, area.left);
+    y = std::max(y, area.top);
+    return RECT{x, y, x + width, y + height};
 }
 
 void monitorRect(RECT* r, const POINT* point, const RECT* rect, HWND window, bool fullArea)

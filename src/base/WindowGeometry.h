@@ -13,6 +13,11 @@ void setRectXYWH(RECT* rect, int x, int y, int width, int height);
 // IntersectRect; the intersection goes to out when given.
 BOOL intersectRects(const RECT* a, const RECT* b, RECT* out);
 
+// A rectangle of the same size moved into area: left when it passes the
+// right edge, up when it passes the bottom, then not left of area nor above
+// it (a rectangle larger than area keeps area's top left corner).
+RECT fitRectIntoArea(const RECT& rect, const RECT& area);
+
 // The work area (the whole area with fullArea) of the monitor holding the
 // point, else the rectangle, else the window; the primary work area when none
 // is given or no monitor holds it.

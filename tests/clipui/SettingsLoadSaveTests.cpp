@@ -6,6 +6,7 @@
 #include "clipui/ManageDialogSettings.h"
 #include "clipui/SettingsLoadSave.h"
 #include "clipui/SettingsNeighbours.h"
+#include "clipui/catalog/PluginBrowserSettings.h"
 #include "configsection/ConfigStore.h"
 #include "hotkeys/DefaultHotkeyMigration.h"
 
@@ -63,6 +64,8 @@ const SavedDefault kSavedDefaults[] = {
     // is known.
     {"manage_split_pct", "75"}, {"manage_preview_full", "0"}, {"manage_search_case", "0"},
     {"manage_search_word", "0"}, {"manage_width", "0"}, {"manage_height", "0"}, {"manage_x", ""}, {"manage_y", ""},
+    // The plug-in catalog's, the same way.
+    {"pluginbrowser_width", "0"}, {"pluginbrowser_height", "0"}, {"pluginbrowser_x", ""}, {"pluginbrowser_y", ""},
 };
 
 struct ClampCase
@@ -147,6 +150,7 @@ std::vector<std::string> unboundHotkeyKeys()
 TEST_F(SettingsKeys, SaveOfTheDefaultsWritesEveryKey)
 {
     g_manageDialogSettings = ManageDialogSettings();
+    pluginBrowserPlacement() = PluginBrowserPlacement();
     saveSettings("quibo", file().c_str());
     for (const SavedDefault& key : kSavedDefaults)
         EXPECT_EQ(saved(key.key), key.value) << key.key;

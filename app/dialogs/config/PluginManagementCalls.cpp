@@ -1,9 +1,15 @@
 #include "dialogs/config/PluginManagementCalls.h"
 
-#include "clipui/MessageBoxSink.h"
+#include "pluginbrowser/PluginBrowserDialog.h"
 
 int showPluginBrowser(HWND owner)
 {
-    showMessageBox(owner, "This version of Quibo has no plugin catalog.", "Quibo", MB_ICONINFORMATION);
-    return kPluginBrowserNothing;
+    switch (showPluginCatalog(owner)) {
+    case kPluginCatalogRestart:
+        return kPluginBrowserRestart;
+    case kPluginCatalogAppUpdate:
+        return kPluginBrowserAppUpdate;
+    default:
+        return kPluginBrowserNothing;
+    }
 }

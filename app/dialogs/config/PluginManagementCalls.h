@@ -5,8 +5,8 @@
 #include <windows.h>
 
 // What the configuration dialog asks of the plug-in management: the plug-in
-// catalog (not in this version: it says so) and the plug-ins' update check,
-// clipui/pluginupdates/PluginUpdateCheck.h's. (The program's own update
+// catalog (pluginbrowser/PluginBrowserDialog.h) and the plug-ins' update
+// check, clipui/pluginupdates/PluginUpdateCheck.h's. (The program's own update
 // check is clipui/updates/AppUpdateCheck.h.)
 // UI thread only.
 

@@ -1,5 +1,7 @@
 #include "dialogs/manage/ManageLayout.h"
 
+#include "base/WindowGeometry.h"
+
 #include <algorithm>
 
 namespace {
@@ -69,17 +71,9 @@ RestoredPlacement restoredManagePlacement(const ManagePlacement& saved, const RE
         return result;
     result.apply = true;
     result.move = saved.positionKnown;
-    int x = saved.x;
-    int y = saved.y;
-    if (saved.positionKnown) {
-        if (x + saved.width > work.right)
-            x = work.right - saved.width;
-        if (y + saved.height > work.bottom)
-            y = work.bottom - saved.height;
-        x = std::max(x, static_cast<int>(work.left));
-        y = std::max(y, static_cast<int>(work.top));
-    }
-    result.rect = RECT{x, y, x + saved.width, y + saved.height};
+    result.rect = RECT{saved.x, saved.y, saved.x + saved.width, saved.y + saved.height};
+    if (saved.positionKnown)
+        result.rect = fitRectIntoArea(result.rect, work);
     return result;
 }
 

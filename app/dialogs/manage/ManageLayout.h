@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipui/SavedPlacement.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -48,14 +50,7 @@ struct ManageLayout
 ManageLayout computeManageLayout(int clientWidth, int clientHeight, int percent);
 
 // The saved placement: a size, and a position only when one is known.
-struct ManagePlacement
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool positionKnown = false;
-};
+using ManagePlacement = SavedPlacement;
 
 // What restoring a saved placement does: nothing (a size too small), only
 // the size (no position), or size and position, moved into the work area of

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
     int afterClick = -1;
     int afterKeyboard = -1;
     int afterCatalog = -1;
+    bool catalogShown = false;
     std::wstring caption;
     bool facetsShown = false;
     bool hotkeysShown = false;
@@ -58,8 +60,16 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
         selectListRow(dialog, kConfigPageList, kFirstSeparatorRow);
         afterKeyboard = selectedListRow(dialog, kConfigPageList);
         caption = itemText(dialog, kConfigPageGroup);
-        // The last row opens the catalog and goes back to the page.
+        // The last row opens the catalog (modal: closed from another
+        // thread) and goes back to the page.
+        std::thread closer([&catalogShown] {
+            HWND catalog = waitForDialog(L"Quibo Plugins");
+            catalogShown = catalog != nullptr;
+            if (catalog != nullptr)
+                PostMessageW(catalog, WM_COMMAND, IDCANCEL, 0);
+        });
         selectListRow(dialog, kConfigPageList, kFirstPluginPageRow);
+        closer.join();
         afterCatalog = selectedListRow(dialog, kConfigPageList);
         choosePage(dialog, kHotkeysPageRow);
         hotkeysShown = shownPage(dialog) != nullptr;
@@ -72,8 +82,8 @@ TEST_F(ConfigDialogTest, WithoutPluginPagesTheSeparatorCannotBeChosen)
     EXPECT_EQ(afterKeyboard, kFacetsPageRow);
     EXPECT_EQ(caption, L"Facets");
     EXPECT_EQ(afterCatalog, kFacetsPageRow);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "This version of Quibo has no plugin catalog.");
+    EXPECT_TRUE(catalogShown);
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(hotkeysShown);
     EXPECT_EQ(hotkeysCaption, L"Hotkeys");
     EXPECT_EQ(configDialogWindow(), nullptr);

@@ -1,0 +1,381 @@
+#include "pluginbrowser/PluginBrowserDialog.h"
+
+#include "base/ScopedHandles.h"
+#include "base/ShellFunctions.h"
+#include "base/WindowGeometry.h"
+#include "clipui/DialogLook.h"
+#include "clipui/InstallRequestQueue.h"
+#include "clipui/ShellOpenUrl.h"
+#include "clipui/catalog/PluginBrowserSettings.h"
+#include "pluginbrowser/CatalogProtocol.h"
+#include "pluginbrowser/EmbeddedBrowser.h"
+#include "pluginbrowser/PluginBrowserIds.h"
+#include "pluginbrowser/WebView2Loader.h"
+#include "update/ProductSite.h"
+
+#include <memory>
+
+namespace {
+
+constexpr wchar_t kHostWindowClass[] = L"QuiboPluginBrowserHost";
+// Smaller than this the catalog page does not lay out.
+constexpr int kMinimumWidth = 680;
+constexpr int kMinimumHeight = 420;
+// The runtime vendor's download link of its bootstrapper.
+constexpr char kWebView2InstallerUrl[] = "https://go.microsoft.com/fwlink/p/?LinkId=2124703";
+constexpr int kFallbackControls[] = {IDC_PLUGIN_BROWSER_MISSING_TEXT, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER,
+                                     IDC_PLUGIN_BROWSER_OPEN_REQUEST, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2};
+
+// A one-time thread-pool wait, unregistered (waiting for a callback that
+// runs) when it goes.
+struct ThreadPoolWaitTraits
+{
+    using Value = HANDLE;
+    static Value empty() { return nullptr; }
+    static bool isEmpty(Value v) { return v == nullptr; }
+    static void close(Value v) { UnregisterWaitEx(v, INVALID_HANDLE_VALUE); }
+};
+using ScopedThreadPoolWait = ScopedResource<ThreadPoolWaitTraits>;
+
+// The embedded browser's owner: the message protocol.
+class CatalogBrowserHost final : public WebView2Host
+{
+public:
+    void onMessage(const char* json) override { onCatalogMessage(json); }
+    void onReady() override {}
+    void onCreationFailed(HRESULT, ICoreWebView2Environment*) override;
+};
+
+struct CatalogDialogState
+{
+    HWND dialog = nullptr;
+    HWND host = nullptr;
+    std::unique_ptr<EmbeddedBrowser> browser;
+    bool restartNeeded = false;
+    // The installer's wait goes before its process.
+    ScopedHandle installer;
+    ScopedThreadPoolWait installerWait;
+};
+
+CatalogBrowserHost g_browserHost;
+CatalogDialogState g_catalog;
+WebView2InstallerStarter g_installerStarter = nullptr;
+
+void CatalogBrowserHost::onCreationFailed(HRESULT, ICoreWebView2Environment*)
+{
+    if (g_catalog.dialog != nullptr)
+        PostMessageW(g_catalog.dialog, MSG_PLUGIN_BROWSER_CREATION_FAILED, 0, 0);
+}
+
+bool startInstallerWithShell(HWND owner, HANDLE* process)
+{
+    return shellExecuteWithProcess(owner, "open", kWebView2InstallerUrl, nullptr, nullptr, SW_SHOWNORMAL, process);
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+        const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        DrawTextW(dc, L"Loading...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+bool registerHostWindowClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = hostWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = kHostWindowClass;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
+void showFallback(HWND dialog, bool show)
+{
+    for (int id : kFallbackControls)
+        ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+}
+
+void destroyBrowser()
+{
+    g_catalog.browser.reset();
+    if (g_catalog.host != nullptr) {
+        DestroyWindow(g_catalog.host);
+        g_catalog.host = nullptr;
+    }
+}
+
+void createBrowser(HWND dialog)
+{
+    showFallback(dialog, false);
+    RECT client;
+    GetClientRect(dialog, &client);
+    if (registerHostWindowClass())
+        g_catalog.host = CreateWindowExW(0, kHostWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                         0, 0, client.right, client.bottom, dialog, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
+    if (g_catalog.host == nullptr) {
+        showFallback(dialog, true);
+        return;
+    }
+    g_catalog.browser = std::make_unique<EmbeddedBrowser>(g_catalog.host, &g_browserHost);
+    g_catalog.browser->navigate(pluginCatalogPageUrl().getValueSafe());
+}
+
+void rememberPlacement(HWND dialog)
+{
+    if (IsZoomed(dialog) || IsIconic(dialog))
+        return;
+    RECT r;
+    if (!GetWindowRect(dialog, &r))
+        return;
+    PluginBrowserPlacement& saved = pluginBrowserPlacement();
+    saved.x = r.left;
+    saved.y = r.top;
+    saved.width = r.right - r.left;
+    saved.height = r.bottom - r.top;
+    saved.positionKnown = true;
+}
+
+void centreOnOwner(HWND dialog)
+{
+    RECT area;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner == nullptr || !GetWindowRect(owner, &area))
+        GetWindowRect(GetDesktopWindow(), &area);
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void placeWindow(HWND dialog)
+{
+    const PluginBrowserPlacement& saved = pluginBrowserPlacement();
+    if (saved.width < kMinimumWidth || saved.height < kMinimumHeight) {
+        centreOnOwner(dialog);
+        return;
+    }
+    if (!saved.positionKnown) {
+        SetWindowPos(dialog, nullptr, 0, 0, saved.width, saved.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    const RECT wanted = {saved.x, saved.y, saved.x + saved.width, saved.y + saved.height};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT placed = fitRectIntoArea(wanted, monitor.rcWork);
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, saved.width, saved.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void setInstallButton(HWND dialog, bool installing)
+{
+    HWND button = GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2);
+    EnableWindow(button, installing ? FALSE : TRUE);
+    SetWindowTextW(button, installing ? L"Installing..." : L"&Install WebView2");
+}
+
+void CALLBACK onInstallerEnded(void* dialog, BOOLEAN)
+{
+    PostMessageW(static_cast<HWND>(dialog), MSG_WEBVIEW2_INSTALLER_ENDED, 0, 0);
+}
+
+void installWebView2(HWND dialog)
+{
+    setInstallButton(dialog, true);
+    HANDLE process = nullptr;
+    const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
+    if (start(dialog, &process) && process != nullptr) {
+        g_catalog.installerWait.reset();
+        g_catalog.installer.reset(process);
+        HANDLE wait = nullptr;
+        if (RegisterWaitForSingleObject(&wait, process, onInstallerEnded, dialog, INFINITE,
+                                        WT_EXECUTEONLYONCE)) {
+            g_catalog.installerWait.reset(wait);
+            return;
+        }
+        g_catalog.installer.reset();
+    }
+    setInstallButton(dialog, false);
+}
+
+void onInstallerEndedMessage(HWND dialog)
+{
+    g_catalog.installerWait.reset();
+    g_catalog.installer.reset();
+    if (isWebView2Available()) {
+        if (!g_catalog.browser)
+            createBrowser(dialog);
+    } else {
+        setInstallButton(dialog, false);
+    }
+}
+
+void initDialog(HWND dialog)
+{
+    setWindowIcons(dialog);
+    g_catalog.dialog = dialog;
+    g_catalog.restartNeeded = false;
+    placeWindow(dialog);
+    if (isWebView2Available())
+        createBrowser(dialog);
+    else
+        showFallback(dialog, true);
+}
+
+void onDestroy(HWND dialog)
+{
+    rememberPlacement(dialog);
+    savePluginBrowserPlacementNow();
+    g_catalog.installerWait.reset();
+    g_catalog.installer.reset();
+    destroyBrowser();
+    g_catalog.dialog = nullptr;
+}
+
+void onSize(HWND dialog)
+{
+    if (g_catalog.host == nullptr)
+        return;
+    RECT client;
+    GetClientRect(dialog, &client);
+    SetWindowPos(g_catalog.host, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (g_catalog.browser)
+        g_catalog.browser->resize();
+}
+
+void endCatalog(HWND dialog)
+{
+    EndDialog(dialog, g_catalog.restartNeeded ? kPluginCatalogRestart : kPluginCatalogClosed);
+}
+
+bool onCommand(HWND dialog, int id)
+{
+    switch (id) {
+    case IDOK:
+    case IDCANCEL:
+        endCatalog(dialog);
+        return true;
+    case IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER:
+        shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe(), "open");
+        return true;
+    case IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2:
+        installWebView2(dialog);
+        return true;
+    case IDC_PLUGIN_BROWSER_OPEN_REQUEST:
+        openInstallRequestFile(dialog);
+        return true;
+    default:
+        return false;
+    }
+}
+
+INT_PTR CALLBACK catalogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(dialog);
+        return TRUE;
+    case WM_SIZE:
+        onSize(dialog);
+        return TRUE;
+    case WM_EXITSIZEMOVE:
+        rememberPlacement(dialog);
+        return TRUE;
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = kMinimumWidth;
+        info->ptMinTrackSize.y = kMinimumHeight;
+        return TRUE;
+    }
+    case WM_CLOSE:
+        endCatalog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+    case MSG_WEBVIEW2_INSTALLER_ENDED:
+        onInstallerEndedMessage(dialog);
+        return TRUE;
+    case MSG_PLUGIN_BROWSER_CREATION_FAILED:
+        destroyBrowser();
+        showFallback(dialog, true);
+        return TRUE;
+    case WM_DESTROY:
+        onDestroy(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}
+
+int showPluginCatalog(HWND owner)
+{
+    if (g_catalog.dialog != nullptr)
+        return kPluginCatalogClosed;
+    const INT_PTR result =
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PLUGIN_BROWSER), owner, catalogDialogProc, 0);
+    return result == kPluginCatalogRestart || result == kPluginCatalogAppUpdate ? static_cast<int>(result)
+                                                                                 : kPluginCatalogClosed;
+}
+
+HWND pluginCatalogDialog()
+{
+    return g_catalog.dialog;
+}
+
+EmbeddedBrowser* pluginCatalogBrowser()
+{
+    return g_catalog.browser.get();
+}
+
+void setPluginCatalogRestartNeeded()
+{
+    g_catalog.restartNeeded = true;
+}
+
+bool isPluginCatalogRestartNeeded()
+{
+    return g_catalog.restartNeeded;
+}
+
+String pluginCatalogPageUrl()
+{
+    return productSitePage("/plugins?arch=x64");
+}
+
+String pluginCatalogBrowserUrl()
+{
+    return productSitePage("/plugins.php?arch=x64");
+}
+
+WebView2InstallerStarter setWebView2InstallerStarter(WebView2InstallerStarter starter)
+{
+    const WebView2InstallerStarter previous = g_installerStarter;
+    g_installerStarter = starter;
+    return previous;
+}

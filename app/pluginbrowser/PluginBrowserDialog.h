@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/string/String.h"
+
+#include <windows.h>
+
+class EmbeddedBrowser;
+
+// The plug-in catalog: a modal dialog whose client area an embedded
+// browser covers, showing the catalog page of the product's site. Without
+// a usable WebView2 runtime it offers the catalog in the default browser,
+// an install request file, or installing the runtime (after which the
+// catalog appears in the same dialog). One at a time; UI thread only.
+
+// Private messages of the catalog dialog.
+enum PluginBrowserMessage : UINT
+{
+    // The WebView2 runtime installer the dialog started has ended.
+    MSG_WEBVIEW2_INSTALLER_ENDED = 0x781,
+    // The embedded browser could not be created.
+    MSG_PLUGIN_BROWSER_CREATION_FAILED = 0x782,
+};
+
+// What the catalog's closing asks of its caller.
+enum PluginCatalogResult : int
+{
+    kPluginCatalogClosed = 0,
+    kPluginCatalogRestart = 1,
+    kPluginCatalogAppUpdate = 2,
+};
+
+// Shows the catalog owned by owner until it closes; a PluginCatalogResult.
+int showPluginCatalog(HWND owner);
+
+// For the message protocol: the open catalog dialog (null when none), its
+// browser (null when none) and its restart-needed flag.
+HWND pluginCatalogDialog();
+EmbeddedBrowser* pluginCatalogBrowser();
+void setPluginCatalogRestartNeeded();
+bool isPluginCatalogRestartNeeded();
+
+// The catalog page, and the same catalog for the default browser.
+String pluginCatalogPageUrl();
+String pluginCatalogBrowserUrl();
+
+// Where the runtime installer starts: the shell's ShellExecuteEx with the
+// verb "open", or in tests a stand-in. True with the started process's
+// handle (the caller closes it).
+using WebView2InstallerStarter = bool (*)(HWND owner, HANDLE* process);
+// Null puts the shell's back; returns the one installed before (null for
+// the shell's).
+WebView2InstallerStarter setWebView2InstallerStarter(WebView2InstallerStarter starter);
