@@ -1,9 +1,12 @@
 #pragma once
 
+#include "clipui/welcome/WelcomeFlow.h"
+
 #include <windows.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Once a day, and on request, the product web host is asked for the newest
 // build of each installed, disabled or migrating plug-in; the updates found
@@ -67,3 +70,22 @@ bool isLegacyProductUpdateUrl(const char* url);
 // The version of the installed plug-in loaded from fileName (ignoring case);
 // false when none is loaded.
 bool installedPluginVersion(const char* fileName, std::string* version);
+// Back to a run that found nothing yet: no results, nothing acknowledged.
+void resetPluginUpdateCheck();
+
+// What the check asks of the welcome flow (welcome/WelcomeFlow.h): whether
+// its dialog is pending, its migration list, and the report of a check in
+// mode 2. Tests install their own; the welcome flow's functions are the
+// default.
+class PluginCheckWelcome
+{
+public:
+    virtual ~PluginCheckWelcome() = default;
+    virtual bool isDialogPending() = 0;
+    virtual int migrationNameCount() = 0;
+    virtual const char* migrationNameAt(int index) = 0;
+    virtual bool isMigrationStillNeeded(const char* fileName) = 0;
+    virtual void showDialog(std::vector<WelcomeRow> rows, int failedChecks, int resultCount, int migrationHits) = 0;
+};
+// Null puts the welcome flow back; returns the one installed before.
+PluginCheckWelcome* setPluginCheckWelcome(PluginCheckWelcome* welcome);

@@ -13,8 +13,8 @@ namespace {
 
 // The component service every plug-in publishes, and its code that hands
 // out the component object.
-constexpr FourCC kComponentServiceType = makeFourCC("qb03");
-constexpr int kComponentServiceGetComponent = 10;
+constexpr FourCC kWelcomeComponentServiceType = makeFourCC("qb03");
+constexpr int kWelcomeComponentGetComponent = 10;
 
 std::vector<std::string> loadedLibraryFileNames()
 {
@@ -41,9 +41,9 @@ bool hasNameIgnoringCase(const std::vector<std::string>& names, const char* name
 std::vector<std::string> componentDisplayNames()
 {
     std::vector<std::string> names;
-    SvcEnum services(kComponentServiceType);
+    SvcEnum services(kWelcomeComponentServiceType);
     while (void* service = services.getNext(1)) {
-        koComponent* component = dispatchCall(static_cast<Dispatchable*>(service), kComponentServiceGetComponent,
+        koComponent* component = dispatchCall(static_cast<Dispatchable*>(service), kWelcomeComponentGetComponent,
                                               static_cast<koComponent*>(nullptr));
         const char* name = component != nullptr
                                ? dispatchCall(component, koComponent::DISPLAY_NAME, static_cast<const char*>(nullptr))

@@ -19,13 +19,13 @@ namespace {
 constexpr int kStatusColumnWidth = 130;
 
 // Plug-in update statuses the check grades (0 ungraded or failed).
-enum PluginCheckStatus : int
+enum WelcomeRowStatus : int
 {
-    kStatusUpToDate = 1,
-    kStatusUpdateAvailable = 2,
-    kStatusNeedsNewerHost = 3,
-    kStatusBadReply = 4,
-    kStatusNotAvailable = 5,
+    kRowUpToDate = 1,
+    kRowUpdateAvailable = 2,
+    kRowNeedsNewerHost = 3,
+    kRowBadReply = 4,
+    kRowNotAvailable = 5,
 };
 
 // The open dialog and what it was opened with.
@@ -67,23 +67,23 @@ const char* welcomeStatusText(const char* name)
             continue;
         if (row.migration) {
             switch (row.status) {
-            case kStatusUpdateAvailable:
+            case kRowUpdateAvailable:
                 return "Reinstall available";
-            case kStatusNeedsNewerHost:
+            case kRowNeedsNewerHost:
                 return "Needs a newer Quibo";
-            case kStatusBadReply:
-            case kStatusNotAvailable:
+            case kRowBadReply:
+            case kRowNotAvailable:
                 return "Not available";
             default:
                 return "Could not be checked";
             }
         }
         switch (row.status) {
-        case kStatusUpToDate:
+        case kRowUpToDate:
             return "Up to date";
-        case kStatusUpdateAvailable:
+        case kRowUpdateAvailable:
             return "Update available";
-        case kStatusNeedsNewerHost:
+        case kRowNeedsNewerHost:
             return "Needs a newer Quibo";
         default:
             return "";

@@ -54,7 +54,8 @@ protected:
     std::string offer(const std::string& name, const std::string& reply)
     {
         const std::string identifier = token + "-" + name;
-        manifestFiles.push_back(testProgramFolder() + "\\loopback-dist\\latest64_" + identifier);
+        manifestFiles.push_back(testProgramFolder() + "\\loopback-dist\\" + token + "_latest64_" + identifier +
+                                ".reply");
         EXPECT_TRUE(writeTestFile(manifestFiles.back(), reply));
         return identifier;
     }
