@@ -10,6 +10,7 @@
 #include "clipui/welcome/WelcomeFlow.h"
 #include "fixtures/MessageOnlyWindow.h"
 #include "update/PendingLists.h"
+#include "update/ProductSite.h"
 
 #include <cstring>
 #include <deque>
@@ -246,7 +247,15 @@ void InstallFlowTest::SetUp()
     setPluginChangesPending(false);
     operations = std::make_unique<FakeOperationsScope>();
     boxes = std::make_unique<ScriptedMessageBoxes>();
-    mainWindow = createMessageOnlyWindow(L"QuiboInstallFlowMainWindow", flowWindowProc);
+    // Hidden and top-level, as the program's: the download dialog it owns
+    // is a top-level window too.
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = flowWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QuiboInstallFlowMainWindow";
+    RegisterClassW(&windowClass);
+    mainWindow = CreateWindowW(L"QuiboInstallFlowMainWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     m_previousMainWindow = g_hwnd;
     g_hwnd = mainWindow;
 }
@@ -259,6 +268,7 @@ void InstallFlowTest::TearDown()
         operations->completePendingDownloads();
     forgetWelcomeState();
     forgetStartupPluginChecks();
+    setProductSiteAddress(nullptr);
     g_hwnd = m_previousMainWindow;
     DestroyWindow(mainWindow);
     boxes.reset();

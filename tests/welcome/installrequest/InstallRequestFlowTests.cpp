@@ -10,7 +10,9 @@
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
+#include "update/PendingLists.h"
 #include "update/ProductSite.h"
+#include "update/SignatureSidecar.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +273,34 @@ TEST_F(InstallRequestFlowTest, FetchedMessageWithoutAJobIsIgnored)
     EXPECT_TRUE(boxes->shown().empty());
     EXPECT_FALSE(isInstallRequestBusy());
     EXPECT_STREQ(forged, "forged");
+}
+
+TEST_F(InstallRequestFlowTest, ConfirmedRequestDownloadsVerifiesAndStagesThePlugin)
+{
+    // The real download, its dialog and the staging in the data folder.
+    setPluginInstallCalls(nullptr);
+    std::string sidecar;
+    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\updsample.koc.sig", &sidecar));
+    SignatureFields signatures;
+    ASSERT_TRUE(parseSignatureFile(sidecar.c_str(), signatures));
+    const std::string identifier =
+        offer("sample", std::string(signatures.version.getValueSafe()) + ";/stable64/updsample.koc;" +
+                            signatures.md5.getValueSafe() + ";" + signatures.sig.getValueSafe() + ";" +
+                            signatures.sha256.getValueSafe() + ";" + signatures.sig2.getValueSafe() +
+                            ";;0;updsample.koc\r\n");
+    answerBoxes({IDYES, IDNO});
+    request(identifier);
+    ASSERT_TRUE(pumpUntil([] { return !isInstallRequestBusy(); }));
+
+    EXPECT_EQ(boxes->shownTexts(),
+              (std::vector<std::string>{"Install plugin \"" + identifier + "\" with Quibo?",
+                                        "The plugin is ready to install. Restart Quibo now to finish?"}));
+    std::string payload;
+    std::string served;
+    ASSERT_TRUE(readTestFile(scratch.file("updsample.koc.incoming"), &payload));
+    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\updsample.koc", &served));
+    EXPECT_TRUE(payload == served);
+    std::string list;
+    ASSERT_TRUE(readTestFile(scratch.file(kPendingInstallListName), &list));
+    EXPECT_EQ(list, "updsample.koc\r\n");
 }

@@ -4,7 +4,15 @@
 #include "clipui/PluginChanges.h"
 #include "clipui/pluginupdates/PluginUpdateSequence.h"
 
+#include "fixtures/LoopbackServer.h"
+#include "fixtures/TestProgramFolder.h"
+#include "update/PendingLists.h"
+#include "update/ProductSite.h"
+#include "update/SignatureSidecar.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -94,4 +102,44 @@ TEST_F(PluginUpdateSequenceTest, RenamedPluginsQueueTheirOldFileUnlessTheNewName
     EXPECT_EQ(boxes->shownTexts(),
               std::vector<std::string>{
                   "2 plugin updates downloaded (1 could not be installed). Restart Quibo now to finish installing?"});
+}
+
+TEST_F(PluginUpdateSequenceTest, UpdateIsDownloadedVerifiedAndStagedForTheRestart)
+{
+    LoopbackServer server;
+    SKIP_WITHOUT_LOOPBACK_SERVER(server);
+    const std::string site = server.url("/site/sequence");
+    setProductSiteAddress(site.c_str());
+    std::string sidecar;
+    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\updsample.koc.sig", &sidecar));
+    SignatureFields signatures;
+    ASSERT_TRUE(parseSignatureFile(sidecar.c_str(), signatures));
+    PluginUpdateResult update = updateResult("Sample", "oldsample.koc", "updsample.koc");
+    const std::string url = site + "/dist/stable64/updsample.koc?source=plugin-update";
+    std::strcpy(update.url, url.c_str());
+    std::strcpy(update.md5, signatures.md5.getValueSafe());
+    std::strcpy(update.sig, signatures.sig.getValueSafe());
+    std::strcpy(update.sha256, signatures.sha256.getValueSafe());
+    std::strcpy(update.sig2, signatures.sig2.getValueSafe());
+    std::strcpy(update.version, signatures.version.getValueSafe());
+    operations->fake().results = {update};
+    // The real download, its dialog and the staging in the data folder.
+    PluginInstallCalls realDownload;
+    realDownload.startDownload = startPluginDownload;
+    realDownload.downloadInFlight = isPluginDownloadInFlight;
+    setPluginInstallCalls(&realDownload);
+    answerBoxes({IDNO});
+
+    startPluginUpdateDownloads();
+    ASSERT_TRUE(pumpUntil([] { return !isPluginUpdateSequenceRunning(); }));
+    setProductSiteAddress(nullptr);
+
+    EXPECT_EQ(boxes->shownTexts(),
+              std::vector<std::string>{"1 plugin update downloaded. Restart Quibo now to finish installing?"});
+    std::string list;
+    ASSERT_TRUE(readTestFile(scratch.file(kPendingInstallListName), &list));
+    EXPECT_EQ(list, "updsample.koc\r\n");
+    EXPECT_TRUE(testFileExists(scratch.file("updsample.koc.incoming")));
+    EXPECT_TRUE(isPluginRemovalQueued("oldsample.koc"));
+    EXPECT_TRUE(operations->fake().results.empty());
 }
