@@ -25,6 +25,9 @@ constexpr char kInvalidManifest[] = "This plugin catalog manifest is invalid.";
 constexpr char kBusy[] = "Another plugin install is already in progress.";
 
 std::vector<int> g_openedPages;
+// What the test's file chooser answers: the path, or nothing chosen.
+std::string g_chosenFile;
+bool g_fileChosen = false;
 
 class InstallRequestFlowTest : public InstallFlowTest
 {
@@ -303,4 +306,35 @@ TEST_F(InstallRequestFlowTest, ConfirmedRequestDownloadsVerifiesAndStagesThePlug
     std::string list;
     ASSERT_TRUE(readTestFile(scratch.file(kPendingInstallListName), &list));
     EXPECT_EQ(list, "updsample.koc\r\n");
+}
+
+TEST_F(InstallRequestFlowTest, RequestFileChosenByTheUserIsQueuedWhenValid)
+{
+    const InstallRequestFileChooser previous = setInstallRequestFileChooser([](HWND, String& path) {
+        path = g_chosenFile.c_str();
+        return g_fileChosen;
+    });
+    ASSERT_TRUE(writeTestFile(scratch.file("good.quiboplugin"), "quibo:install?v=1&manifest=" + token + "-file\r\n"));
+    ASSERT_TRUE(writeTestFile(scratch.file("bad.quiboplugin"), "quibo:install?v=1&manifest=Bad"));
+    const struct
+    {
+        bool chosen;
+        std::string file;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {false, "", {}},
+        {true, scratch.file("bad.quiboplugin"), {"This is not a valid Quibo plugin install request."}},
+        {true, scratch.file("good.quiboplugin"), {"Install plugin \"" + token + "-file\" with Quibo?"}},
+    };
+    for (const auto& c : cases) {
+        answerBoxes({IDNO});
+        g_fileChosen = c.chosen;
+        g_chosenFile = c.file;
+        openInstallRequestFile(mainWindow);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        EXPECT_EQ(boxes->shownTexts(), c.boxes) << c.file;
+    }
+    setInstallRequestFileChooser(previous);
 }
