@@ -60,6 +60,8 @@ const SavedDefault kSavedDefaults[] = {
     // The update checks' settings, which ride along in the main section.
     {"appupdate_enabled", "1"}, {"appupdate_getbetas", "0"}, {"appupdate_notifyfeatures", "1"},
     {"appupdate_lastcheck", "0"}, {"pluginupdate_enabled", "1"}, {"pluginupdate_lastcheck", "0"},
+    // The welcome flow's state: no major welcomed, no migration list.
+    {"welcomeshownmajor", "0"}, {"migration_ingested_stamp", ""}, {"migration_pending_count", "0"},
     // The Search & Manage window's, its position written empty while none
     // is known.
     {"manage_split_pct", "75"}, {"manage_preview_full", "0"}, {"manage_search_case", "0"},

@@ -35,6 +35,7 @@ void resetShellState()
     setSettingsHistory(nullptr);
     resetMainSectionRouting();
     setConfigReadOverride(nullptr);
+    forgetWelcomeState();
 }
 
 }

@@ -19,8 +19,10 @@ struct WelcomeRow
     bool migration;
 };
 
-// At start, after the settings are loaded: takes over a new migration list.
+// At start, after the settings are loaded: takes over a new migration list
+// from "install.ini" in the program folder; the same from the file at path.
 void ingestInstallIni();
+void ingestInstallIniFrom(const char* path);
 // Settings of the main section, for the shell's loader and saver.
 void readMigrationState(const char* settingsFile, const char* section);
 void writeMigrationState(const char* settingsFile, const char* section);
@@ -45,3 +47,40 @@ void noteMigrationInstalled(const char* name);
 bool isMigrationStillNeeded(const char* fileName);
 int migrationNameCount();
 const char* migrationNameAt(int index);
+
+// The major version the welcome flow was completed for ("welcomeshownmajor").
+int welcomeShownMajor();
+// The leading decimal number of a version text, 0 when it has none.
+int majorVersionOf(const char* version);
+
+enum WelcomeMode : int
+{
+    kWelcomeNone = 0,
+    kWelcomeMajorUpgrade = 1,
+    kWelcomeReinstall = 2,
+    kWelcomeMajorUpgradeAndReinstall = 3,
+};
+// From the stored major, the program's major and the migration names.
+int welcomeMode(int shownMajor, int programMajor, int migrationNames);
+
+enum WelcomeStage : int
+{
+    kWelcomeNoCheck = 0,
+    kWelcomeCheckDone = 1,
+    kWelcomeCheckTimedOut = 2,
+};
+
+// What ends the welcome flow (or shows its dialog).
+struct WelcomeDecision
+{
+    bool showDialog = false;
+    bool markMajorShown = false;
+    bool restart = false;
+    bool acknowledgeUpdates = false;
+    bool replayNotices = false;
+};
+WelcomeDecision decideWelcome(int mode, int stage, int results, int failedChecks, int migrationHits);
+
+// Back to a run that has no welcome state yet: nothing pending, major 0, no
+// migration list. For tests that start over.
+void forgetWelcomeState();
