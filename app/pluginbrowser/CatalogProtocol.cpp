@@ -1,6 +1,6 @@
 #include "pluginbrowser/CatalogProtocol.h"
 
-#include "api/service/KocLoader.h"
+#include "api/service/koContainer.h"
 #include "api/service/SvcEnum.h"
 #include "base/Guid.h"
 #include "base/PathText.h"
@@ -8,8 +8,8 @@
 #include "cliphost/svc_QuiboComponent.h"
 #include "clipui/MessageBoxSink.h"
 #include "clipui/PluginChanges.h"
-#include "clipui/ProgramObjects.h"
 #include "clipui/ProgramVersion.h"
+#include "clipui/plugins/LoadedPluginFiles.h"
 #include "clipui/plugins/StartupPluginChecks.h"
 #include "clipui/pluginupdates/PluginDownload.h"
 #include "pluginbrowser/EmbeddedBrowser.h"
@@ -140,18 +140,6 @@ void install(const cJSON* message)
     postActionResult(id, kInstallAction, false, false, downloadStartError(start));
 }
 
-// The loaded plug-in file of that name (ignoring case); empty when none.
-String loadedPluginPath(const char* fileName)
-{
-    if (g_componentLoader == nullptr)
-        return String();
-    for (koContainer* container : g_componentLoader->containers()) {
-        if (strEqualNoCase(getFilenamePart(container->libraryPath()), fileName))
-            return String(container->libraryPath());
-    }
-    return String();
-}
-
 void uninstall(const cJSON* message)
 {
     const char* id = memberText(message, "id");
@@ -167,7 +155,8 @@ void uninstall(const cJSON* message)
         postActionResult(id, kUninstallAction, false, false, "cancelled");
         return;
     }
-    const String path = loadedPluginPath(koc);
+    const koContainer* loaded = findLoadedPluginFile(koc);
+    const String path = loaded != nullptr ? String(loaded->libraryPath()) : String();
     if (path.isEmpty()) {
         postActionResult(id, kUninstallAction, false, false, "plugin not found");
         return;
@@ -185,15 +174,8 @@ void uninstall(const cJSON* message)
 cJSON* addPluginEntry(cJSON* plugins, svc_QuiboComponent* service, koComponent* component)
 {
     const GUID guid = dispatchCall(component, koComponent::COMPONENT_GUID, INVALID_GUID);
-    const char* koc = "";
-    if (g_componentLoader != nullptr && guid != INVALID_GUID) {
-        for (koContainer* container : g_componentLoader->containers()) {
-            if (container->componentGuid() == guid) {
-                koc = getFilenamePart(container->libraryPath());
-                break;
-            }
-        }
-    }
+    const koContainer* loaded = findLoadedPlugin(guid);
+    const char* koc = loaded != nullptr ? getFilenamePart(loaded->libraryPath()) : "";
     char guidText[kGuidTextSize];
     const char* name = dispatchCall(component, koComponent::DISPLAY_NAME, static_cast<const char*>(nullptr));
     cJSON* entry = cJSON_CreateObject();

@@ -5,24 +5,36 @@
 #include "clipui/plugins/PluginLoadFilter.h"
 #include "update/AsciiText.h"
 
-String loadedPluginLibraryPath(const GUID& guid)
+koContainer* findLoadedPlugin(const GUID& guid)
 {
     if (g_componentLoader == nullptr || guid == INVALID_GUID)
-        return String();
+        return nullptr;
     for (koContainer* container : g_componentLoader->containers()) {
         if (container->componentGuid() == guid)
-            return String(container->libraryPath());
+            return container;
     }
-    return String();
+    return nullptr;
+}
+
+koContainer* findLoadedPluginFile(const char* fileName)
+{
+    if (g_componentLoader == nullptr || fileName == nullptr)
+        return nullptr;
+    for (koContainer* container : g_componentLoader->containers()) {
+        if (asciiEqualNoCase(fileNamePart(container->libraryPath()).getValueSafe(), fileName))
+            return container;
+    }
+    return nullptr;
+}
+
+String loadedPluginLibraryPath(const GUID& guid)
+{
+    const koContainer* container = findLoadedPlugin(guid);
+    return container != nullptr ? String(container->libraryPath()) : String();
 }
 
 GUID loadedPluginComponentGuid(const char* fileName)
 {
-    if (g_componentLoader == nullptr || fileName == nullptr)
-        return INVALID_GUID;
-    for (koContainer* container : g_componentLoader->containers()) {
-        if (asciiEqualNoCase(fileNamePart(container->libraryPath()).getValueSafe(), fileName))
-            return container->componentGuid();
-    }
-    return INVALID_GUID;
+    const koContainer* container = findLoadedPluginFile(fileName);
+    return container != nullptr ? container->componentGuid() : INVALID_GUID;
 }
