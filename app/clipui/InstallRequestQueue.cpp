@@ -1,5 +1,6 @@
 #include "clipui/InstallRequestQueue.h"
 
+#include "base/HandOverSlot.h"
 #include "base/ScopedHandles.h"
 #include "base/ShellFunctions.h"
 #include "base/VersionCompare.h"
@@ -25,7 +26,6 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -64,15 +64,16 @@ struct InstallRequestJob
 {
     InstallRequestId identifier = {};
     std::string url;
+    // The main window, taken on the UI thread.
+    HWND window = nullptr;
     char reply[4096] = {};
     bool fetched = false;
 };
 
-// Fetched jobs wait here for MSG_INSTALL_REQUEST_FETCHED: like the queued
-// requests, the message carries nothing the handler trusts. Filled by the
-// fetch threads, emptied by the UI thread.
-std::mutex g_fetchedLock;
-std::deque<std::unique_ptr<InstallRequestJob>> g_fetchedJobs;
+// The fetched job waits here for MSG_INSTALL_REQUEST_FETCHED: like the
+// queued requests, the message carries nothing the handler trusts. One
+// request is fetched at a time.
+HandOverSlot<InstallRequestJob> g_fetchedJob;
 
 bool systemFileChooser(HWND owner, String& path)
 {
@@ -125,13 +126,10 @@ void showBusyBox()
 
 DWORD WINAPI fetchManifestThread(void* parameter)
 {
-    std::unique_ptr<InstallRequestJob> job(static_cast<InstallRequestJob*>(parameter));
+    auto* job = static_cast<InstallRequestJob*>(parameter);
     job->fetched = fetchSmallUrl(job->url.c_str(), job->reply, sizeof(job->reply), nullptr);
-    const HWND window = g_hwnd;
-    std::lock_guard<std::mutex> lock(g_fetchedLock);
-    g_fetchedJobs.push_back(std::move(job));
-    if (window == nullptr || !PostMessageW(window, MSG_INSTALL_REQUEST_FETCHED, 0, 0))
-        g_fetchedJobs.pop_back();
+    const HWND window = job->window;
+    g_fetchedJob.handOver(job, window, MSG_INSTALL_REQUEST_FETCHED, 0);
     return 0;
 }
 
@@ -152,6 +150,7 @@ void confirmRequest(const char* identifier)
     auto job = std::make_unique<InstallRequestJob>();
     std::strncpy(job->identifier, identifier, sizeof(job->identifier) - 1);
     // Never the beta channel: the catalog offers the released build.
+    job->window = g_hwnd;
     job->url = productSitePage(StringPrintf("/dist/latest64_%s", identifier).getValue()).getValueSafe();
     const ScopedHandle thread(CreateThread(nullptr, 0, fetchManifestThread, job.get(), 0, nullptr));
     if (!thread.isValid()) {
@@ -164,12 +163,7 @@ void confirmRequest(const char* identifier)
 
 std::unique_ptr<InstallRequestJob> takeFetchedJob()
 {
-    std::lock_guard<std::mutex> lock(g_fetchedLock);
-    if (g_fetchedJobs.empty())
-        return nullptr;
-    std::unique_ptr<InstallRequestJob> job = std::move(g_fetchedJobs.front());
-    g_fetchedJobs.pop_front();
-    return job;
+    return std::unique_ptr<InstallRequestJob>(g_fetchedJob.take());
 }
 
 void onRequestDownloadDone(void*, int result)

@@ -441,6 +441,25 @@ TEST_F(PluginUpdateCheckTest, MigrationEntriesCountMissingAndFailedLookups)
     EXPECT_EQ(resultNames(), std::vector<std::string>{"Installed"});
 }
 
+// The welcome flow stops waiting after a while; its check answering later
+// is an ordinary one: no dialog, the migrations' builds dropped, the
+// installed plug-ins' updates announced.
+TEST_F(PluginUpdateCheckTest, AWelcomeCheckAnsweringAfterTheWelcomeGaveUpIsAnnounced)
+{
+    answer("moved", "3.0;stable64/moved.koc;;00;;;;;moved.koc");
+    welcome.names = {"moved.koc"};
+    welcome.pending = true;
+    addAnswered("Installed", "1.0", "installed", "1.1;stable64/installed.koc;;00;;;;;installed.koc");
+    ASSERT_EQ(startPluginUpdateCheck(kPluginCheckWelcome), 1);
+    welcome.pending = false;
+    ASSERT_TRUE(pumpUntil([] { return !isPluginUpdateCheckRunning(); }, kLookupWaitMs));
+
+    EXPECT_EQ(welcome.shown, 0);
+    EXPECT_EQ(resultNames(), std::vector<std::string>{"Installed"});
+    EXPECT_EQ(updateNotices(),
+              std::vector<std::string>{"Plugin update available|1 plugin update available: Installed"});
+}
+
 // Plug-ins the load filter refused as too old are asked for a build this
 // program takes; those that need a newer program are not.
 TEST_F(PluginUpdateCheckTest, DisabledPluginsAreAskedUnderTheirModuleName)

@@ -5,7 +5,7 @@
 #include "api/service/SvcEnum.h"
 #include "api/service/koComponent.h"
 #include "base/ConsoleLog.h"
-#include "base/CriticalSection.h"
+#include "base/HandOverSlot.h"
 #include "base/ParsedUrl.h"
 #include "base/ScopedHandles.h"
 #include "base/VersionCompare.h"
@@ -132,10 +132,8 @@ struct PluginCheckJob
 // not freed while its thread may still run: at exit it is left to the
 // process.
 PluginCheckJob* g_runningPluginCheck = nullptr;
-// The check its thread finished, handed over before the thread posts
-// MSG_PLUGIN_CHECK_DONE.
-CriticalSection g_finishedPluginCheckLock;
-PluginCheckJob* g_finishedPluginCheck = nullptr;
+// The check its thread finished, handed over with MSG_PLUGIN_CHECK_DONE.
+HandOverSlot<PluginCheckJob> g_finishedPluginCheck;
 
 std::vector<PluginUpdateResult> g_results;
 int g_needsNewerCount = 0;
@@ -378,20 +376,10 @@ DWORD WINAPI pluginCheckThread(void* parameter)
     auto* job = static_cast<PluginCheckJob*>(parameter);
     for (PluginUpdateRecord& record : job->records)
         gradeRecord(*job, record);
-    {
-        const CriticalSectionHold hold(g_finishedPluginCheckLock);
-        g_finishedPluginCheck = job;
-    }
-    PostMessageW(job->window, MSG_PLUGIN_CHECK_DONE, static_cast<WPARAM>(job->mode), 0);
+    const HWND window = job->window;
+    const WPARAM mode = static_cast<WPARAM>(job->mode);
+    g_finishedPluginCheck.handOver(job, window, MSG_PLUGIN_CHECK_DONE, mode);
     return 0;
-}
-
-PluginCheckJob* takeFinishedPluginCheck()
-{
-    const CriticalSectionHold hold(g_finishedPluginCheckLock);
-    PluginCheckJob* job = g_finishedPluginCheck;
-    g_finishedPluginCheck = nullptr;
-    return job;
 }
 
 std::string updateKey()
@@ -499,7 +487,7 @@ void onPluginUpdateCheckDone(WPARAM, LPARAM)
 {
     // The message carries nothing trusted: the job is the one the check's
     // own thread handed over, and a message without one is ignored.
-    const std::unique_ptr<PluginCheckJob> job(takeFinishedPluginCheck());
+    const std::unique_ptr<PluginCheckJob> job(g_finishedPluginCheck.take());
     if (job == nullptr)
         return;
     g_runningPluginCheck = nullptr;
@@ -509,12 +497,15 @@ void onPluginUpdateCheckDone(WPARAM, LPARAM)
     const int resultCount = static_cast<int>(job->results.size());
     g_results = std::move(job->results);
     g_needsNewerCount = job->needsNewerCount;
+    // A welcome check that answers after the welcome flow gave up waiting is
+    // an ordinary one: its updates are announced.
+    const bool forWelcome = job->mode == kPluginCheckWelcome && g_welcome->isDialogPending();
     if (job->mode == kPluginCheckWelcome) {
-        if (g_welcome->isDialogPending())
+        if (forWelcome)
             reportWelcomeCheck(*job, resultCount);
         dropMigrationResults();
     }
-    if (job->mode != kPluginCheckWelcome && !g_results.empty() && unnotifiedPluginUpdateCount() > 0)
+    if (!forWelcome && !g_results.empty() && unnotifiedPluginUpdateCount() > 0)
         postPluginUpdateNotice();
     if (job->badReplyCount > 0) {
         const String more = job->badReplyCount > 1 ? StringPrintf(" (and %d more)", job->badReplyCount - 1) : String();

@@ -1,6 +1,6 @@
 #include "clipui/updates/AppUpdateCheck.h"
 
-#include "base/CriticalSection.h"
+#include "base/HandOverSlot.h"
 #include "base/ScopedHandles.h"
 #include "base/SystemFolders.h"
 #include "base/VersionCompare.h"
@@ -77,10 +77,8 @@ struct AppUpdateCheckJob
 // not freed while its thread may still run: at exit it is left to the
 // process.
 AppUpdateCheckJob* g_runningCheck = nullptr;
-// The check its thread finished, handed over before the thread posts
-// MSG_APP_CHECK_DONE.
-CriticalSection g_finishedCheckLock;
-AppUpdateCheckJob* g_finishedCheck = nullptr;
+// The check its thread finished, handed over with MSG_APP_CHECK_DONE.
+HandOverSlot<AppUpdateCheckJob> g_finishedCheck;
 
 // Signatures of the offered setup program, kept for the download's check
 // after the offer may have changed.
@@ -110,20 +108,10 @@ DWORD WINAPI appUpdateCheckThread(void* parameter)
     if (!fetchSmallUrl(job->firstUrl.getValue(), job->reply, sizeof(job->reply), nullptr) &&
         !job->fallbackUrl.isEmpty())
         fetchSmallUrl(job->fallbackUrl.getValue(), job->reply, sizeof(job->reply), nullptr);
-    {
-        const CriticalSectionHold hold(g_finishedCheckLock);
-        g_finishedCheck = job;
-    }
-    PostMessageW(job->window, MSG_APP_CHECK_DONE, job->interactive ? 1 : 0, 0);
+    const HWND window = job->window;
+    const WPARAM interactive = job->interactive ? 1 : 0;
+    g_finishedCheck.handOver(job, window, MSG_APP_CHECK_DONE, interactive);
     return 0;
-}
-
-AppUpdateCheckJob* takeFinishedCheck()
-{
-    const CriticalSectionHold hold(g_finishedCheckLock);
-    AppUpdateCheckJob* job = g_finishedCheck;
-    g_finishedCheck = nullptr;
-    return job;
 }
 
 void postAppUpdateNotice()
@@ -253,7 +241,7 @@ void startAppUpdateCheck(bool interactive, bool betas)
 
 void onAppUpdateCheckDone(WPARAM, LPARAM)
 {
-    const std::unique_ptr<AppUpdateCheckJob> job(takeFinishedCheck());
+    const std::unique_ptr<AppUpdateCheckJob> job(g_finishedCheck.take());
     if (job == nullptr)
         return;
     g_runningCheck = nullptr;
