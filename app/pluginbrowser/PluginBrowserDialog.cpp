@@ -13,7 +13,9 @@
 #include "pluginbrowser/WebView2Loader.h"
 #include "update/ProductSite.h"
 
+#include <deque>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,7 +43,7 @@ using ScopedThreadPoolWait = ScopedResource<ThreadPoolWaitTraits>;
 class CatalogBrowserHost final : public WebView2Host
 {
 public:
-    void onMessage(const char* json) override { onCatalogMessage(json); }
+    void onMessage(const char* json) override;
     void onReady() override {}
     void onCreationFailed(HRESULT, ICoreWebView2Environment*) override;
 };
@@ -52,6 +54,10 @@ struct CatalogDialogState
     HWND host = nullptr;
     std::unique_ptr<EmbeddedBrowser> browser;
     bool restartNeeded = false;
+    // The page's messages not served yet, oldest first: they are served from
+    // the dialog's own loop, never inside the runtime's event, because
+    // serving one may show a box or end the dialog.
+    std::deque<std::string> pageMessages;
     // The installer's wait goes before its process.
     ScopedHandle installer;
     ScopedThreadPoolWait installerWait;
@@ -60,6 +66,25 @@ struct CatalogDialogState
 CatalogBrowserHost g_browserHost;
 CatalogDialogState g_catalog;
 WebView2InstallerStarter g_installerStarter = nullptr;
+
+void CatalogBrowserHost::onMessage(const char* json)
+{
+    if (g_catalog.dialog == nullptr)
+        return;
+    g_catalog.pageMessages.emplace_back(json);
+    if (!PostMessageW(g_catalog.dialog, MSG_PLUGIN_BROWSER_PAGE_MESSAGE, 0, 0))
+        g_catalog.pageMessages.pop_back();
+}
+
+void servePageMessage()
+{
+    // A message posted by anyone else finds nothing waiting.
+    if (g_catalog.pageMessages.empty())
+        return;
+    const std::string json = std::move(g_catalog.pageMessages.front());
+    g_catalog.pageMessages.pop_front();
+    onCatalogMessage(json.c_str());
+}
 
 void CatalogBrowserHost::onCreationFailed(HRESULT, ICoreWebView2Environment*)
 {
@@ -253,6 +278,7 @@ void onDestroy(HWND dialog)
     g_catalog.installerWait.reset();
     g_catalog.installer.reset();
     destroyBrowser();
+    g_catalog.pageMessages.clear();
     g_catalog.dialog = nullptr;
 }
 
@@ -318,6 +344,9 @@ INT_PTR CALLBACK catalogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
     case MSG_WEBVIEW2_INSTALLER_ENDED:
         onInstallerEndedMessage(dialog);
+        return TRUE;
+    case MSG_PLUGIN_BROWSER_PAGE_MESSAGE:
+        servePageMessage();
         return TRUE;
     case MSG_PLUGIN_BROWSER_CREATION_FAILED:
         destroyBrowser();

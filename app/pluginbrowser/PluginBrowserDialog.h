@@ -19,6 +19,8 @@ enum PluginBrowserMessage : UINT
     MSG_WEBVIEW2_INSTALLER_ENDED = 0x781,
     // The embedded browser could not be created.
     MSG_PLUGIN_BROWSER_CREATION_FAILED = 0x782,
+    // A message of the page waits to be served (no parameters).
+    MSG_PLUGIN_BROWSER_PAGE_MESSAGE = 0x783,
 };
 
 // What the catalog's closing asks of its caller.

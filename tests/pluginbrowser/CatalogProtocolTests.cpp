@@ -58,8 +58,12 @@ protected:
         CatalogTest::TearDown();
     }
 
-    // A message of the page, from the site.
-    void send(const std::string& json) { fake.message(siteUri().c_str(), toWide(json).c_str()); }
+    // A message of the page, from the site, raised on the dialog's thread
+    // as the runtime raises it.
+    void send(const std::string& json)
+    {
+        onDialogThread([&] { fake.message(siteUri().c_str(), toWide(json).c_str()); });
+    }
     std::vector<std::string> posted() { return fake.linesAfter("post "); }
 
     TestPluginFolder plugins{{"config_pages.koc"}};
@@ -82,6 +86,8 @@ TEST_F(CatalogProtocolTest, ThePageLearnsWhatIsInstalledAndBadRequestsAreRefused
 
     std::vector<std::string> beforeReady;
     std::vector<std::string> afterReady;
+    std::vector<std::string> insideEvent;
+    bool servedLater = false;
     std::vector<std::string> afterIgnored;
     bool inFlight = true;
     const int closed = runCatalog([&](HWND dialog) {
@@ -90,8 +96,16 @@ TEST_F(CatalogProtocolTest, ThePageLearnsWhatIsInstalledAndBadRequestsAreRefused
         beforeReady = posted();
         ASSERT_TRUE(fake.completeCreation());
         afterReady = posted();
+        // A message of the page is served from the dialog's own loop once
+        // the runtime's event has returned: serving one may show a box or
+        // end the dialog.
+        onDialogThread([&] {
+            send("{\"type\":\"ready\"}");
+            insideEvent = posted();
+        });
+        servedLater = waitFor([&] { return posted().size() == 2; });
 
-        fake.message(L"https://evil.example/plugins", L"{\"type\":\"ready\"}");
+        onDialogThread([&] { fake.message(L"https://evil.example/plugins", L"{\"type\":\"ready\"}"); });
         for (const char* malformed : {"{\"type\":\"ready\"", "not json", "\"ready\"", "[{\"type\":\"ready\"}]", "{}",
                                       "{\"type\":1}", "{\"type\":null}", "{\"type\":\"READY\"}",
                                       "{\"type\":\"update\"}"})
@@ -119,9 +133,12 @@ TEST_F(CatalogProtocolTest, ThePageLearnsWhatIsInstalledAndBadRequestsAreRefused
     ASSERT_TRUE(found);
     EXPECT_TRUE(beforeReady.empty());
     EXPECT_EQ(afterReady, std::vector<std::string>{inventory});
-    EXPECT_EQ(afterIgnored, afterReady);
+    EXPECT_EQ(insideEvent, afterReady);
+    EXPECT_TRUE(servedLater);
+    EXPECT_EQ(afterIgnored, (std::vector<std::string>{inventory, inventory}));
     EXPECT_FALSE(inFlight);
     const std::vector<std::string> expected = {
+        inventory,
         inventory,
         result("i1", "install", false, false, "invalid plugin manifest"),
         result("i2", "install", false, false, "invalid plugin manifest"),
@@ -157,6 +174,7 @@ TEST_F(CatalogProtocolTest, AQueuedRemovalAsksToRestartAndTheCloseAsksForIt)
         send("{\"type\":\"uninstall\",\"id\":\"u\xC3\xA9\",\"koc\":\"CONFIG_PAGES.KOC\"}");
         // No: the catalog stays open and answers.
         send("{\"type\":\"ready\"}");
+        waitFor([&] { return posted().size() == 2; });
         afterRemoval = posted();
         postCommand(dialog, IDCANCEL);
     });
