@@ -387,11 +387,6 @@ void setPluginCatalogRestartNeeded()
     g_catalog.restartNeeded = true;
 }
 
-bool isPluginCatalogRestartNeeded()
-{
-    return g_catalog.restartNeeded;
-}
-
 String pluginCatalogPageUrl()
 {
     return productSitePage("/plugins?arch=x64");

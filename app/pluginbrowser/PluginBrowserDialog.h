@@ -39,7 +39,6 @@ int showPluginCatalog(HWND owner);
 HWND pluginCatalogDialog();
 EmbeddedBrowser* pluginCatalogBrowser();
 void setPluginCatalogRestartNeeded();
-bool isPluginCatalogRestartNeeded();
 
 // The catalog page, and the same catalog for the default browser.
 String pluginCatalogPageUrl();

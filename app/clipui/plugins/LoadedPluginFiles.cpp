@@ -27,6 +27,16 @@ koContainer* findLoadedPluginFile(const char* fileName)
     return nullptr;
 }
 
+std::vector<std::string> loadedPluginFileNames()
+{
+    std::vector<std::string> names;
+    if (g_componentLoader == nullptr)
+        return names;
+    for (koContainer* container : g_componentLoader->containers())
+        names.emplace_back(fileNamePart(container->libraryPath()).getValueSafe());
+    return names;
+}
+
 String loadedPluginLibraryPath(const GUID& guid)
 {
     const koContainer* container = findLoadedPlugin(guid);

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 class koContainer;
 
 // The plug-in files the component loader holds, looked up by their
@@ -15,6 +18,9 @@ koContainer* findLoadedPlugin(const GUID& guid);
 // The loaded plug-in whose file name is fileName (ignoring case); null when
 // none is.
 koContainer* findLoadedPluginFile(const char* fileName);
+
+// The file names (last path element) of the loaded plug-in files.
+std::vector<std::string> loadedPluginFileNames();
 
 // The library path of the loaded plug-in whose component has guid; empty
 // for none and for the null GUID.

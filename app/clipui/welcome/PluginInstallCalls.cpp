@@ -1,12 +1,10 @@
 #include "clipui/welcome/PluginInstallCalls.h"
 
 #include "api/service/Dispatchable.h"
-#include "api/service/KocLoader.h"
 #include "api/service/SvcEnum.h"
 #include "api/service/koComponent.h"
 #include "clipui/PluginChangesAtStart.h"
-#include "clipui/ProgramObjects.h"
-#include "clipui/plugins/PluginLoadFilter.h"
+#include "clipui/plugins/LoadedPluginFiles.h"
 #include "update/AsciiText.h"
 
 namespace {
@@ -15,19 +13,6 @@ namespace {
 // out the component object.
 constexpr FourCC kWelcomeComponentServiceType = makeFourCC("qb03");
 constexpr int kWelcomeComponentGetComponent = 10;
-
-std::vector<std::string> loadedLibraryFileNames()
-{
-    std::vector<std::string> names;
-    if (g_componentLoader == nullptr)
-        return names;
-    for (int i = 0; i < g_componentLoader->containerCount(); ++i) {
-        const koContainer* container = g_componentLoader->containerAt(i);
-        if (container != nullptr)
-            names.emplace_back(fileNamePart(container->libraryPath()).getValueSafe());
-    }
-    return names;
-}
 
 bool hasNameIgnoringCase(const std::vector<std::string>& names, const char* name)
 {
@@ -67,7 +52,7 @@ PluginInstallCalls realCalls()
     calls.clearResults = clearPluginUpdateResults;
     calls.acknowledgeUpdates = acknowledgePluginUpdates;
     calls.installedVersion = installedPluginVersion;
-    calls.loadedFileNames = loadedLibraryFileNames;
+    calls.loadedFileNames = loadedPluginFileNames;
     calls.componentNames = componentDisplayNames;
     calls.postStartupNotices = postStartupNotices;
     return calls;
