@@ -37,21 +37,6 @@ constexpr size_t kManifestFileNameLimit = 128;
 // The timer of messageBoxToFront on the box: 'QBFX'.
 constexpr UINT_PTR kBoxToFrontTimer = ('Q' << 24) | ('B' << 16) | ('F' << 8) | 'X';
 
-// The fields of a catalog manifest reply, by position.
-enum ManifestField : int
-{
-    kManifestVersion = 0,
-    kManifestPath = 1,
-    kManifestMd5 = 2,
-    kManifestSig = 3,
-    kManifestSha256 = 4,
-    kManifestSig2 = 5,
-    kManifestMinimumHost = 6,
-    kManifestSdkVersion = 7,
-    kManifestFileName = 8,
-    kManifestFieldCount = 9,
-};
-
 // Requests waiting for the main window's MSG_INSTALL_REQUEST_QUEUED, oldest
 // first. UI thread only: the main window queues and serves them.
 std::deque<std::string> g_queuedRequests;
@@ -204,17 +189,6 @@ bool isSameOrNewerInstalled(const char* fileName, const char* version)
            compareVersions(installed.c_str(), version) >= 0;
 }
 
-// The canonical download URL of the manifest's path below "/dist/".
-bool manifestDownloadUrl(const char* path, char* out, size_t outSize)
-{
-    if (*path == '/')
-        ++path;
-    const String url = productSitePage(StringPrintf("/dist/%s", path).getValue());
-    if (url.isEmpty() || std::strlen(url.getValue()) >= kManifestUrlSize)
-        return false;
-    return canonicalDownloadUrl(url.getValue(), static_cast<int>(DownloadSource::ExternalPluginRequest), out, outSize);
-}
-
 void offerAppUpdate()
 {
     if (messageBoxToFront("This plugin requires a newer version of Quibo. Update it?", MB_YESNO | MB_ICONQUESTION) !=
@@ -237,26 +211,27 @@ bool installFetchedManifest(InstallRequestJob& job)
     char* fields[kMaxReplyFields] = {};
     const int count = splitReplyFields(job.reply, fields);
     char url[kManifestUrlSize] = {};
-    if (count < kManifestFieldCount || !isValidPluginFileName(fields[kManifestFileName], kManifestFileNameLimit) ||
-        !manifestDownloadUrl(fields[kManifestPath], url, sizeof(url))) {
+    if (count < kLookupFieldCount || !isValidPluginFileName(fields[kLookupFileName], kManifestFileNameLimit) ||
+        !pluginPayloadUrl(productSiteAddress(), fields[kLookupPath],
+                          static_cast<int>(DownloadSource::ExternalPluginRequest), url, sizeof(url))) {
         messageBoxToFront("This plugin catalog manifest is invalid.", MB_ICONERROR);
         return false;
     }
-    if (isSameOrNewerInstalled(fields[kManifestFileName], fields[kManifestVersion])) {
+    if (isSameOrNewerInstalled(fields[kLookupFileName], fields[kLookupVersion])) {
         messageBoxToFront("This version of the plugin is already installed, or a newer version is present.",
                           MB_ICONINFORMATION);
         return false;
     }
     PluginManifestView manifest;
     manifest.url = url;
-    manifest.fileName = fields[kManifestFileName];
-    manifest.md5 = fields[kManifestMd5];
-    manifest.sig = fields[kManifestSig];
-    manifest.version = fields[kManifestVersion];
-    manifest.sha256 = fields[kManifestSha256];
-    manifest.sig2 = fields[kManifestSig2];
-    manifest.sdkVersion = static_cast<int>(std::strtol(fields[kManifestSdkVersion], nullptr, 10));
-    manifest.minimumHostVersion = fields[kManifestMinimumHost];
+    manifest.fileName = fields[kLookupFileName];
+    manifest.md5 = fields[kLookupMd5];
+    manifest.sig = fields[kLookupSig];
+    manifest.version = fields[kLookupVersion];
+    manifest.sha256 = fields[kLookupSha256];
+    manifest.sig2 = fields[kLookupSig2];
+    manifest.sdkVersion = static_cast<int>(std::strtol(fields[kLookupSdk], nullptr, 10));
+    manifest.minimumHostVersion = fields[kLookupMinimumHost];
     switch (pluginInstallCalls().startDownload(g_hwnd, manifest, onRequestDownloadDone, nullptr)) {
     case kPluginDownloadStarted:
         return true;

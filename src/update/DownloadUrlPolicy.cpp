@@ -226,3 +226,13 @@ bool lastUrlSegment(const char* url, char* out, size_t outSize)
     std::memcpy(out, segment, length + 1);
     return true;
 }
+
+bool pluginPayloadUrl(const char* site, const char* path, int source, char* out, size_t outSize)
+{
+    if (*path == '/')
+        ++path;
+    const String full = StringPrintf("%s/dist/%s", site, path);
+    if (full.isEmpty() || std::strlen(full.getValue()) >= outSize)
+        return false;
+    return canonicalDownloadUrl(full.getValue(), source, out, outSize);
+}

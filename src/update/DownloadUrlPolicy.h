@@ -35,6 +35,12 @@ bool canonicalDownloadUrl(const char* url, int source, char* out, size_t outSize
 // below "/dist/") as the canonical URL of an app update.
 bool resolveAppUpdateUrl(const char* text, char* out, size_t outSize);
 
+// The canonical URL, for source, of a plug-in lookup reply's path below
+// site's "/dist/" (one leading '/' dropped); false when the full URL does
+// not fit outSize or the URL is refused. site is passed in: the update check
+// builds it on its own thread.
+bool pluginPayloadUrl(const char* site, const char* path, int source, char* out, size_t outSize);
+
 // The looser check on URLs handed in by plug-in manifests and the catalog
 // page: below prefix (always the site's address and "/dist/"), every path
 // segment plain, and at most one query pair, "source" with one of the

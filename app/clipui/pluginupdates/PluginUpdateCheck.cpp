@@ -70,20 +70,6 @@ enum RecordStatus : int
 // has in a result: a field that does not fit leaves the plug-in ungraded,
 // since a cut signature or name is a wrong one. The path and the SDK
 // version are not kept as they stand.
-enum LookupField : int
-{
-    kLookupVersion = 0,
-    kLookupPath = 1,
-    kLookupMd5 = 2,
-    kLookupSig = 3,
-    kLookupSha256 = 4,
-    kLookupSig2 = 5,
-    kLookupMinimumHost = 6,
-    kLookupSdk = 7,
-    kLookupFileName = 8,
-    kLookupFieldCount = 9,
-};
-
 constexpr size_t kLookupFieldBytes[kLookupFieldCount] = {
     sizeof(PluginUpdateResult::version),
     kLookupReplyBytes,
@@ -290,17 +276,6 @@ bool readLookupReply(char* reply, const char* (&fields)[kLookupFieldCount])
     return true;
 }
 
-// The canonical download URL of a reply's path below "/dist/".
-bool downloadUrlOf(const std::string& site, const char* path, char (&url)[kDownloadUrlBytes])
-{
-    if (*path == '/')
-        ++path;
-    const std::string full = site + "/dist/" + path;
-    if (!fitsBuffer(full, kDownloadUrlBytes))
-        return false;
-    return canonicalDownloadUrl(full.c_str(), static_cast<int>(DownloadSource::PluginUpdate), url, sizeof(url));
-}
-
 void appendResult(PluginCheckJob& job, const PluginUpdateRecord& record, const char* const* fields, int sdkVersion,
                   const char* url)
 {
@@ -356,7 +331,8 @@ void gradeRecord(PluginCheckJob& job, PluginUpdateRecord& record)
     default:
         if (isValidPluginFileName(fields[kLookupFileName], sizeof(PluginUpdateResult::fileName))) {
             char url[kDownloadUrlBytes];
-            if (!downloadUrlOf(job.site, fields[kLookupPath], url))
+            if (!pluginPayloadUrl(job.site.c_str(), fields[kLookupPath], static_cast<int>(DownloadSource::PluginUpdate),
+                                  url, sizeof(url)))
                 return;
             record.status = kStatusUpdate;
             appendResult(job, record, fields, sdkVersion, url);
