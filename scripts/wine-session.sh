@@ -15,30 +15,30 @@ wine_session_stop() {
     fi
 }
 
-# Starts Xvfb on the first free display number.
+# Starts Xvfb on a free display number. Xvfb picks the number itself
+# (-displayfd) and reports it once it accepts connections: two sessions that
+# start at the same moment can never end up sharing one display, and so one
+# clipboard.
 start_private_display() {
-    local n=90 lock
-    while :; do
-        lock=/tmp/.X$n-lock
-        if [ ! -e "$lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-            QUIBO_XVFB_PID=$!
-            local i
-            for i in $(seq 1 100); do
-                [ -e "/tmp/.X11-unix/X$n" ] && break
-                kill -0 "$QUIBO_XVFB_PID" 2>/dev/null || break
-                sleep 0.1
-            done
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            wait "$QUIBO_XVFB_PID" 2>/dev/null || true
-            QUIBO_XVFB_PID=
-        fi
-        n=$((n + 1))
-        [ $n -lt 200 ] || { echo "no free X display found" >&2; return 1; }
+    local numfile i n
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+    QUIBO_XVFB_PID=$!
+    for i in $(seq 1 100); do
+        [ -s "$numfile" ] && break
+        kill -0 "$QUIBO_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
+    n=$(tr -dc '0-9' <"$numfile")
+    rm -f "$numfile"
+    if [ -z "$n" ] || ! kill -0 "$QUIBO_XVFB_PID" 2>/dev/null; then
+        kill "$QUIBO_XVFB_PID" >/dev/null 2>&1 || true
+        wait "$QUIBO_XVFB_PID" 2>/dev/null || true
+        QUIBO_XVFB_PID=
+        echo "no private X display could be started" >&2
+        return 1
+    fi
+    export DISPLAY=":$n"
 }
 
 wine_session_start() {
