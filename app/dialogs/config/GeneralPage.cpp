@@ -171,7 +171,7 @@ bool onGeneralCommand(HWND page, int id, int code, HWND)
     case kHistorySizeEdit:
         if (code != EN_CHANGE)
             return false;
-        workingSettings().historysize = static_cast<int>(GetDlgItemInt(page, kHistorySizeEdit, nullptr, FALSE));
+        workingSettings().historysize = itemNumber(page, kHistorySizeEdit);
         return true;
     case kPasteCtrlVRadio:
     case kPasteShiftInsRadio:

@@ -433,6 +433,8 @@ struct AppliedNumber
 const AppliedNumber kAppliedNumbers[] = {
     {"history 1", kGeneralPageRow, kHistorySizeEdit, L"1", L"4", &MainSettings::historysize, 4},
     {"history 99999", kGeneralPageRow, kHistorySizeEdit, L"99999", L"1024", &MainSettings::historysize, 1024},
+    // Past 32 bits: the largest setting, held to the limit like any other.
+    {"history 3000000000", kGeneralPageRow, kHistorySizeEdit, L"3000000000", L"1024", &MainSettings::historysize, 1024},
     {"menu width 0", kPopupPageRow, IDC_MENU_WIDTH, L"0", L"5", &MainSettings::menuwidth, 5},
     {"menu width 300", kPopupPageRow, IDC_MENU_WIDTH, L"300", L"200", &MainSettings::menuwidth, 200},
     {"item width 10", kPopupPageRow, IDC_GRAPHICAL_WIDTH, L"10", L"32", &MainSettings::menuwidthgfx, 32},
