@@ -42,8 +42,3 @@ INT_PTR CALLBACK securityPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK facetsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK pluginsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK updatesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Refreshes the Security/Privacy page's preview of what age clearing would
-// delete, when that page is shown (the frame calls it after Apply expired
-// old entries).
-void refreshPrivacyPreviewLine();

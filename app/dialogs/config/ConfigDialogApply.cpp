@@ -19,9 +19,9 @@
 #include "datafolder/SettingsFilePaths.h"
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigDialog.h"
-#include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
 #include "dialogs/config/FacetsWorkingCopy.h"
+#include "dialogs/config/PageControls.h"
 #include "dialogs/config/PluginConfigPages.h"
 #include "dialogs/config/svc_QuiboConfigPage.h"
 #include "entries/storage/StorageSettings.h"
@@ -103,9 +103,22 @@ void applyAutostart(HWND dialog, ConfigWorkingCopy& copy)
 {
     const AutostartMode inForce = applyAutostartMode(static_cast<AutostartMode>(copy.autostartMode), dialog);
     copy.autostartMode = static_cast<int>(inForce);
+}
+
+// The working copy takes the number as applied, so that the pages show what
+// the program uses rather than what was typed.
+int holdToLimits(int& working, int low, int high)
+{
+    working = std::clamp(working, low, high);
+    return working;
+}
+
+void showAppliedValuesOnPage()
+{
     HWND page = currentConfigPageWindow();
-    if (page != nullptr && currentConfigPageRow() == kGeneralPageRow)
-        SendDlgItemMessageW(page, kAutostartCombo, CB_SETCURSEL, static_cast<WPARAM>(copy.autostartMode), 0);
+    // A plug-in's page has messages of its own.
+    if (page != nullptr && builtInConfigPage(currentConfigPageRow()) != nullptr)
+        SendMessageW(page, kShowAppliedValuesMessage, 0, 0);
 }
 
 void applyUpdateSettings(const ConfigWorkingCopy& copy)
@@ -155,18 +168,21 @@ void applyConfigWorkingCopy(HWND dialog)
     }
 
     ConfigWorkingCopy& working = configWorkingCopy();
-    const MainSettings& copy = working.settings;
+    MainSettings& copy = working.settings;
     MainSettings& s = g_settings;
     applyHotkeys(copy, s);
 
     s.alternatepastekey = copy.alternatepastekey;
     s.addsearch = copy.addsearch;
-    s.historysize = std::clamp(copy.historysize, kMinHistorySize, kMaxHistorySize);
-    s.memoryhistorymb = std::clamp(copy.memoryhistorymb, kMinMemoryHistoryMb, kMaxMemoryHistoryMb);
+    s.historysize = holdToLimits(copy.historysize, kMinHistorySize, kMaxHistorySize);
+    s.memoryhistorymb = holdToLimits(copy.memoryhistorymb, kMinMemoryHistoryMb, kMaxMemoryHistoryMb);
     s.selectsec = copy.selectsec;
-    s.menuwidth = std::clamp(copy.menuwidth, kMinMenuWidth, kMaxMenuWidth);
+    s.menuwidth = holdToLimits(copy.menuwidth, kMinMenuWidth, kMaxMenuWidth);
 
     applyStorageModeChange(copy.storagemode, s);
+    // A change refused while a bundle job runs is dropped, as its notice
+    // says: the user chooses the mode again once the job has finished.
+    copy.storagemode = s.storagemode;
     // The history reads its memory budget from its own copy of the settings,
     // which must hold the one just applied.
     publishCaptureSettings();
@@ -174,7 +190,8 @@ void applyConfigWorkingCopy(HWND dialog)
         g_clipboardMonitor->trimToMemoryBudget();
 
     s.ageclear = copy.ageclear;
-    s.ageclearminutes = clampAgeClearMinutes(copy.ageclearminutes);
+    copy.ageclearminutes = clampAgeClearMinutes(copy.ageclearminutes);
+    s.ageclearminutes = copy.ageclearminutes;
     s.clearonlock = copy.clearonlock;
     if (copy.hidefromcapture != s.hidefromcapture) {
         s.hidefromcapture = copy.hidefromcapture;
@@ -185,8 +202,6 @@ void applyConfigWorkingCopy(HWND dialog)
     publishCaptureSettings();
     if (g_clipboardMonitor != nullptr)
         g_clipboardMonitor->expireOldEntries();
-    if (currentConfigPageRow() == kSecurityPageRow)
-        refreshPrivacyPreviewLine();
 
     s.systray = copy.systray;
     s.popupplacement = copy.popupplacement;
@@ -197,9 +212,9 @@ void applyConfigWorkingCopy(HWND dialog)
     setMenuTranslucencyEnabled(s.translucentmenus != 0);
     s.menucompact = copy.menucompact;
     s.caretpos = copy.caretpos;
-    s.menuwidthgfx = std::clamp(copy.menuwidthgfx, kMinMenuWidthGfx, kMaxMenuWidthGfx);
+    s.menuwidthgfx = holdToLimits(copy.menuwidthgfx, kMinMenuWidthGfx, kMaxMenuWidthGfx);
     s.usegfxmenu = copy.usegfxmenu;
-    s.menuheightgfx = std::clamp(copy.menuheightgfx, kMinMenuHeightGfx, kMaxMenuHeightGfx);
+    s.menuheightgfx = holdToLimits(copy.menuheightgfx, kMinMenuHeightGfx, kMaxMenuHeightGfx);
     s.notextentries = copy.notextentries;
     s.nofileentries = copy.nofileentries;
     s.nootherentries = copy.nootherentries;
@@ -238,4 +253,5 @@ void applyConfigWorkingCopy(HWND dialog)
     working.iconAtOpening = s.icon;
     // The capture reads what to record from its own copy of the settings.
     publishCaptureSettings();
+    showAppliedValuesOnPage();
 }

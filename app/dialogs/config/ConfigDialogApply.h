@@ -7,8 +7,10 @@
 // OK and Apply: tells the plug-in pages, then writes the working copy back
 // into the settings in a fixed order, each change applied to the running
 // program as it goes (hotkeys probed, storage mode changed, history trimmed
-// and expired, notices, tray and autostart brought in line). The caller
-// disables Apply or ends the dialog.
+// and expired, notices, tray and autostart brought in line). The working
+// copy, and with it the shown page, then holds the values as applied: the
+// numbers within their limits, the storage and autostart modes in force.
+// The caller disables Apply or ends the dialog.
 void applyConfigWorkingCopy(HWND dialog);
 
 // The capture sound's path with a separator after a drive colon that lacks

@@ -62,10 +62,17 @@ void centreIconPicture(HWND page)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Apply holds the history size to its limits and leaves the autostart mode
+// that could be put in force.
+void showAppliedGeneralValues(HWND page)
+{
+    showItemNumber(page, kHistorySizeEdit, workingSettings().historysize);
+    SendDlgItemMessageW(page, kAutostartCombo, CB_SETCURSEL, static_cast<WPARAM>(configWorkingCopy().autostartMode), 0);
+}
+
 void fillGeneralPage(HWND page)
 {
     const MainSettings& s = workingSettings();
-    SetDlgItemInt(page, kHistorySizeEdit, static_cast<UINT>(s.historysize), FALSE);
     for (const GeneralCheckbox& box : kGeneralCheckboxes)
         tick(page, box.id, s.*box.member != 0);
     CheckRadioButton(page, kPasteCtrlVRadio, kPasteShiftInsRadio,
@@ -73,7 +80,7 @@ void fillGeneralPage(HWND page)
     HWND combo = GetDlgItem(page, kAutostartCombo);
     for (const wchar_t* row : {L"Off", L"For me only (this user)", L"For everyone (requires admin)"})
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(configWorkingCopy().autostartMode), 0);
+    showAppliedGeneralValues(page);
     centreIconPicture(page);
     showIcon(page);
     enableDependentControls(page);
@@ -164,7 +171,7 @@ bool onGeneralCommand(HWND page, int id, int code, HWND)
     case kHistorySizeEdit:
         if (code != EN_CHANGE)
             return false;
-        workingSettings().historysize = static_cast<int>(GetDlgItemInt(page, kHistorySizeEdit, nullptr, FALSE));
+        workingSettings().historysize = itemNumber(page, kHistorySizeEdit);
         return true;
     case kPasteCtrlVRadio:
     case kPasteShiftInsRadio:
@@ -192,6 +199,6 @@ bool onGeneralCommand(HWND page, int id, int code, HWND)
 
 INT_PTR CALLBACK generalPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillGeneralPage, onGeneralCommand};
+    static constexpr PageBehaviour kBehaviour = {fillGeneralPage, onGeneralCommand, showAppliedGeneralValues};
     return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

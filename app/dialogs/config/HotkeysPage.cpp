@@ -139,6 +139,6 @@ bool onHotkeysCommand(HWND page, int id, int code, HWND from)
 
 INT_PTR CALLBACK hotkeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillHotkeysPage, onHotkeysCommand};
+    static constexpr PageBehaviour kBehaviour = {fillHotkeysPage, onHotkeysCommand, nullptr};
     return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

@@ -121,6 +121,6 @@ bool onNotificationsCommand(HWND page, int id, int code, HWND)
 
 INT_PTR CALLBACK notificationsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillNotificationsPage, onNotificationsCommand};
+    static constexpr PageBehaviour kBehaviour = {fillNotificationsPage, onNotificationsCommand, nullptr};
     return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

@@ -94,6 +94,13 @@ INT_PTR pageMessage(const PageBehaviour& behaviour, HWND page, UINT message, WPA
         g_pageFilling = false;
         // The page list keeps the focus.
         return FALSE;
+    case kShowAppliedValuesMessage:
+        if (behaviour.showApplied != nullptr) {
+            g_pageFilling = true;
+            behaviour.showApplied(page);
+            g_pageFilling = false;
+        }
+        return TRUE;
     case WM_COMMAND:
         if (!g_pageFilling && behaviour.command(page, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
             markConfigChanged();

@@ -34,15 +34,24 @@ int comboSelection(HWND page, int id);
 HWND pageOwner(HWND page);
 
 // What makes one page differ from another: how it fills its controls from
-// the working copy, and how a command changes the copy (true when it did).
+// the working copy, how a command changes the copy (true when it did), and
+// how it shows again the values OK and Apply may have changed in the copy
+// (numbers held to their limits, a choice that did not take); null for a
+// page whose values always apply as they stand.
 struct PageBehaviour
 {
     void (*fill)(HWND page);
     bool (*command)(HWND page, int id, int code, HWND from);
+    void (*showApplied)(HWND page);
 };
 
-// The messages every page answers alike: WM_INITDIALOG fills the page,
-// ignoring the commands its own filling causes, and keeps the focus where
-// it was; each command that changed the working copy ends with
+// Sent to the shown built-in page once OK or Apply has applied the working
+// copy; no parameters.
+inline constexpr UINT kShowAppliedValuesMessage = WM_APP + 1;
+
+// The messages every page answers alike: WM_INITDIALOG fills the page and
+// kShowAppliedValuesMessage shows the applied values, both ignoring the
+// commands their own changes of the controls cause; WM_INITDIALOG keeps the
+// focus where it was; each command that changed the working copy ends with
 // markConfigChanged(). Other messages are not handled.
 INT_PTR pageMessage(const PageBehaviour& behaviour, HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -52,6 +52,15 @@ void tickLastCorner(HWND page)
         tick(page, button.id, button.placement == g_lastCorner);
 }
 
+// Typed as they come; Apply holds them to their limits.
+void showPopupNumbers(HWND page)
+{
+    const MainSettings& s = workingSettings();
+    showItemNumber(page, IDC_GRAPHICAL_WIDTH, s.menuwidthgfx);
+    showItemNumber(page, IDC_GRAPHICAL_HEIGHT, s.menuheightgfx);
+    showItemNumber(page, IDC_MENU_WIDTH, s.menuwidth);
+}
+
 void fillPopupPage(HWND page)
 {
     const MainSettings& s = workingSettings();
@@ -73,9 +82,7 @@ void fillPopupPage(HWND page)
     if (atCorner)
         g_lastCorner = s.popupplacement;
     tickLastCorner(page);
-    showItemNumber(page, IDC_GRAPHICAL_WIDTH, s.menuwidthgfx);
-    showItemNumber(page, IDC_GRAPHICAL_HEIGHT, s.menuheightgfx);
-    showItemNumber(page, IDC_MENU_WIDTH, s.menuwidth);
+    showPopupNumbers(page);
 }
 
 // The edits take any number; OK clamps them to their ranges.
@@ -167,6 +174,6 @@ bool onPopupCommand(HWND page, int id, int code, HWND)
 
 INT_PTR CALLBACK popupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillPopupPage, onPopupCommand};
+    static constexpr PageBehaviour kBehaviour = {fillPopupPage, onPopupCommand, showPopupNumbers};
     return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

@@ -39,8 +39,6 @@ constexpr int kMinutesRow = 0;
 constexpr int kHoursRow = 1;
 constexpr int kDaysRow = 2;
 
-HWND g_securityPage = nullptr;
-
 void updateEnabledStates(HWND page)
 {
     const bool permanent = isTicked(page, IDC_STORAGE_PERMANENT);
@@ -74,7 +72,10 @@ void showAgeClearMinutes(HWND page, int minutes)
     SendDlgItemMessageW(page, IDC_AGE_UNIT, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-void fillSecurityPage(HWND page)
+// Apply holds the numbers to their limits, turns an age out of range into a
+// day and keeps the storage mode while a bundle job runs; the preview follows
+// the entries Apply expired.
+void showAppliedSecurityValues(HWND page)
 {
     const MainSettings& s = workingSettings();
     tick(page, IDC_STORAGE_PERMANENT, s.storagemode == StorageMode::Permanent);
@@ -84,6 +85,14 @@ void fillSecurityPage(HWND page)
     tick(page, IDC_STORAGE_MEMORY, s.storagemode == StorageMode::Memory);
     tick(page, IDC_STORAGE_TRANSIENT, s.storagemode != StorageMode::Memory);
     showItemNumber(page, IDC_MEMORY_LIMIT, s.memoryhistorymb);
+    showAgeClearMinutes(page, s.ageclearminutes);
+    updateEnabledStates(page);
+    showPreview(page);
+}
+
+void fillSecurityPage(HWND page)
+{
+    const MainSettings& s = workingSettings();
     tick(page, IDC_PURGE_ON_EXIT, s.purgetypes != 0);
     for (const PurgeBox& box : kPurgeBoxes)
         tick(page, box.id, purgeTypeEnabled(s.purgetypesmask, box.typeCode));
@@ -94,9 +103,7 @@ void fillSecurityPage(HWND page)
     HWND units = GetDlgItem(page, IDC_AGE_UNIT);
     for (const auto& unit : kAgeUnits)
         addComboRow(units, unit.label);
-    showAgeClearMinutes(page, s.ageclearminutes);
-    updateEnabledStates(page);
-    showPreview(page);
+    showAppliedSecurityValues(page);
 }
 
 // True when the storage mode changed.
@@ -258,10 +265,9 @@ bool onSecurityCommand(HWND page, int id, int code, HWND)
 
 INT_PTR CALLBACK securityPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillSecurityPage, onSecurityCommand};
+    static constexpr PageBehaviour kBehaviour = {fillSecurityPage, onSecurityCommand, showAppliedSecurityValues};
     switch (message) {
     case WM_INITDIALOG:
-        g_securityPage = page;
         SetTimer(page, kPreviewTimer, kPreviewPeriodMs, nullptr);
         break;
     case WM_TIMER:
@@ -271,17 +277,9 @@ INT_PTR CALLBACK securityPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_DESTROY:
         KillTimer(page, kPreviewTimer);
-        if (g_securityPage == page)
-            g_securityPage = nullptr;
         return FALSE;
     default:
         break;
     }
     return pageMessage(kBehaviour, page, message, wParam, lParam);
-}
-
-void refreshPrivacyPreviewLine()
-{
-    if (g_securityPage != nullptr && IsWindow(g_securityPage))
-        showPreview(g_securityPage);
 }

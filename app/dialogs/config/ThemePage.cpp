@@ -92,6 +92,6 @@ bool onThemeCommand(HWND page, int id, int code, HWND)
 
 INT_PTR CALLBACK themePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static constexpr PageBehaviour kBehaviour = {fillThemePage, onThemeCommand};
+    static constexpr PageBehaviour kBehaviour = {fillThemePage, onThemeCommand, nullptr};
     return pageMessage(kBehaviour, page, message, wParam, lParam);
 }

@@ -14,11 +14,13 @@
 #include "dialogs/config/ConfigDialogIds.h"
 #include "dialogs/config/ConfigPageIds.h"
 #include "dialogs/config/ConfigWorkingCopy.h"
+#include "entries/storage/StorageClass.h"
 #include "fixtures/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -409,6 +411,117 @@ TEST_F(ConfigDialogTest, PluginsSeeTheStorageModeChosenWhileTheDialogIsOpen)
     }));
     EXPECT_EQ(whileOpen, 2);
     EXPECT_EQ(pendingStorageMode(), 0);
+}
+
+}
+
+namespace {
+
+// A number typed on a page, what the page shows once Apply has applied it,
+// and the setting in force.
+struct AppliedNumber
+{
+    const char* name;
+    int row;
+    int id;
+    const wchar_t* typed;
+    const wchar_t* shown;
+    int MainSettings::*member;
+    int applied;
+};
+
+const AppliedNumber kAppliedNumbers[] = {
+    {"history 1", kGeneralPageRow, kHistorySizeEdit, L"1", L"4", &MainSettings::historysize, 4},
+    {"history 99999", kGeneralPageRow, kHistorySizeEdit, L"99999", L"1024", &MainSettings::historysize, 1024},
+    // Past 32 bits: the largest setting, held to the limit like any other.
+    {"history 3000000000", kGeneralPageRow, kHistorySizeEdit, L"3000000000", L"1024", &MainSettings::historysize, 1024},
+    {"menu width 0", kPopupPageRow, IDC_MENU_WIDTH, L"0", L"5", &MainSettings::menuwidth, 5},
+    {"menu width 300", kPopupPageRow, IDC_MENU_WIDTH, L"300", L"200", &MainSettings::menuwidth, 200},
+    {"item width 10", kPopupPageRow, IDC_GRAPHICAL_WIDTH, L"10", L"32", &MainSettings::menuwidthgfx, 32},
+    {"item width 5000", kPopupPageRow, IDC_GRAPHICAL_WIDTH, L"5000", L"1024", &MainSettings::menuwidthgfx, 1024},
+    {"item height 0", kPopupPageRow, IDC_GRAPHICAL_HEIGHT, L"0", L"16", &MainSettings::menuheightgfx, 16},
+    {"item height 500", kPopupPageRow, IDC_GRAPHICAL_HEIGHT, L"500", L"128", &MainSettings::menuheightgfx, 128},
+    {"memory 0", kSecurityPageRow, IDC_MEMORY_LIMIT, L"0", L"1", &MainSettings::memoryhistorymb, 1},
+    {"memory 9000", kSecurityPageRow, IDC_MEMORY_LIMIT, L"9000", L"8192", &MainSettings::memoryhistorymb, 8192},
+    // An age out of range is a day: "1" with "Days".
+    {"age 0 minutes", kSecurityPageRow, IDC_AGE_NUMBER, L"0", L"1", &MainSettings::ageclearminutes, 1440},
+    {"age 4000000000 days", kSecurityPageRow, IDC_AGE_NUMBER, L"4000000000", L"1", &MainSettings::ageclearminutes,
+     1440},
+};
+
+constexpr int kDaysRow = 2;
+
+void apply(HWND dialog)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kApplyButton, BN_CLICKED), 0);
+}
+
+TEST_F(ConfigDialogTest, AfterApplyThePagesShowTheValuesAsApplied)
+{
+    // Memory storage and graphical items, so that their limits can be
+    // typed; an age limit of 90 minutes. A bundle job keeps the storage
+    // mode as it is.
+    g_settings.storagemode = StorageMode::Memory;
+    g_settings.usegfxmenu = 1;
+    g_settings.ageclear = 1;
+    g_settings.ageclearminutes = 90;
+    ClipboardMonitor monitor;
+    monitor.setJobBusy(true);
+    g_clipboardMonitor = &monitor;
+    clearNoticeQueue();
+    struct Seen
+    {
+        std::wstring shown;
+        int applied = -1;
+        int unitRow = -1;
+    };
+    std::vector<Seen> seen;
+    bool permanentShown = true;
+    bool memoryShown = false;
+    int pendingMode = -1;
+    std::wstring historyWhenBack;
+    ASSERT_TRUE(runWith([&](HWND dialog) {
+        for (const AppliedNumber& c : kAppliedNumbers) {
+            choosePage(dialog, c.row);
+            HWND page = shownPage(dialog);
+            setItemText(page, c.id, c.typed);
+            apply(dialog);
+            Seen s;
+            s.shown = itemText(page, c.id);
+            s.applied = g_settings.*c.member;
+            s.unitRow = static_cast<int>(SendDlgItemMessageW(page, IDC_AGE_UNIT, CB_GETCURSEL, 0, 0));
+            seen.push_back(s);
+        }
+        // Refused while the job runs: the page goes back to the mode in
+        // force, and so does what plug-ins are told of.
+        HWND page = shownPage(dialog);
+        pressButton(page, IDC_STORAGE_PERMANENT);
+        apply(dialog);
+        permanentShown = isChecked(page, IDC_STORAGE_PERMANENT);
+        memoryShown = isChecked(page, IDC_STORAGE_SESSION) && isChecked(page, IDC_STORAGE_MEMORY);
+        pendingMode = pendingStorageMode();
+        // The page built again shows the applied value too.
+        choosePage(dialog, kGeneralPageRow);
+        historyWhenBack = itemText(shownPage(dialog), kHistorySizeEdit);
+        postCommand(dialog, IDCANCEL);
+    }));
+    g_clipboardMonitor = nullptr;
+    monitor.setJobBusy(false);
+    clearNoticeQueue();
+    ASSERT_EQ(seen.size(), std::size(kAppliedNumbers));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const AppliedNumber& c = kAppliedNumbers[i];
+        EXPECT_EQ(seen[i].shown, c.shown) << c.name;
+        EXPECT_EQ(seen[i].applied, c.applied) << c.name;
+        if (c.id == IDC_AGE_NUMBER) {
+            EXPECT_EQ(seen[i].unitRow, kDaysRow) << c.name;
+        }
+    }
+    EXPECT_FALSE(permanentShown);
+    EXPECT_TRUE(memoryShown);
+    EXPECT_EQ(pendingMode, StorageMode::Memory);
+    EXPECT_EQ(g_settings.storagemode, StorageMode::Memory);
+    EXPECT_EQ(historyWhenBack, L"1024");
 }
 
 }

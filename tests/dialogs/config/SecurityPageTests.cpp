@@ -3,6 +3,7 @@
 #include "clipui/ProgramObjects.h"
 #include "dialogs/config/BuiltInPages.h"
 #include "dialogs/config/ConfigPageIds.h"
+#include "dialogs/config/PageControls.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/WaitUntil.h"
 #include "fixtures/clipmon/MonitorFixture.h"
@@ -204,10 +205,10 @@ TEST_F(SecurityPagePreview, TheLineCountsTheEntriesAgeClearingWouldDelete)
     page.click(IDC_AGE_CLEAR);
     EXPECT_EQ(itemText(page.page(), IDC_AGE_PREVIEW), L"");
 
-    // What OK and Apply call after expiring old entries.
+    // What OK and Apply send once they have expired old entries.
     working().ageclear = 1;
     working().ageclearminutes = 60;
-    refreshPrivacyPreviewLine();
+    SendMessageW(page.page(), kShowAppliedValuesMessage, 0, 0);
     EXPECT_EQ(itemText(page.page(), IDC_AGE_PREVIEW), L"(2 entries will be deleted)");
 }
 
