@@ -27,6 +27,12 @@ enum class HttpRun : int
 // The most redirects one request follows.
 inline constexpr int kMaxHttpRedirects = 10;
 
+// The most bytes of header lines one reply may send, line ends included (the
+// status line and the empty line that ends them aside): a server whose
+// header lines never end would otherwise grow the program's memory for as
+// long as it sends, and the update checks have no user to cancel them.
+inline constexpr int kMaxHttpHeaderBytes = 65536;
+
 // One HTTP GET at a time over a plain or TLS connection that it owns,
 // following 301 and 302 replies. It never blocks: run advances it as far as
 // the socket allows.
@@ -69,10 +75,13 @@ private:
     // may be the first half of a CR LF still on its way.
     bool lineWaiting() const;
     String takeLine();
+    // The next header line, counted against kMaxHttpHeaderBytes; false, the
+    // request failed, once the reply's header lines pass it.
+    bool takeHeaderLine(String& line);
     HttpRun parseArrived();
     HttpRun takeStatusLine();
     HttpRun takeRedirectHeaders();
-    void takeResponseHeaders();
+    HttpRun takeResponseHeaders();
     HttpRun followRedirect(const char* target);
     HttpRun finishAtPeerEnd();
 
@@ -92,6 +101,8 @@ private:
     String m_extraHeaders;
     // The response header lines, each ending in a NUL.
     std::string m_headers;
+    // Bytes of the current reply's header lines so far.
+    int m_headerBytes = 0;
     String m_statusLine;
     int m_redirectStatus = 0;
     int m_redirects = 0;
