@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -51,24 +50,6 @@ bool stepUntil(UrlGrab& grab, long long received)
 std::string bodyOf(const UrlGrab& grab)
 {
     return std::string(static_cast<const char*>(grab.body()), static_cast<size_t>(grab.bodySize()));
-}
-
-// Percent-encodes a query value for the loopback server.
-std::string queryValue(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == ':' || c == '.' || c == '-') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 15];
-        }
-    }
-    return encoded;
 }
 
 class UrlGrabTest : public WinsockTest
