@@ -116,8 +116,9 @@ String basicCredentials(const String& userInfo)
 
 } // namespace
 
-ZRT_HttpGet::ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy)
-    : m_cache(cache), m_receiveCapacity(receiveCapacity)
+ZRT_HttpGet::ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy,
+                         const _SECURITY_FUNCTION_TABLE_W* sspi)
+    : m_cache(cache), m_sspi(sspi), m_receiveCapacity(receiveCapacity)
 {
     UrlParts parts;
     if (proxy != nullptr && *proxy != '\0' && parseUrl(proxy, parts)) {
@@ -208,7 +209,8 @@ void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* me
     const int sendCapacity = request.len() + 4;
     const int receiveCapacity = std::max(m_receiveCapacity, kMinReceiveCapacity);
     if (https)
-        m_connection = new (std::nothrow) KOS_TLSConnection(m_host.getValue(), m_cache, sendCapacity, receiveCapacity);
+        m_connection =
+            new (std::nothrow) KOS_TLSConnection(m_host.getValue(), m_cache, sendCapacity, receiveCapacity, m_sspi);
     else
         m_connection = new (std::nothrow) ZRT_Connection(m_cache, sendCapacity, receiveCapacity);
     if (m_connection == nullptr) {

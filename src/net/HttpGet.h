@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct _SECURITY_FUNCTION_TABLE_W;
+
 enum class HttpState : int
 {
     Failed = -1,
@@ -40,8 +42,10 @@ class ZRT_HttpGet
 {
 public:
     // proxy: null, or host, ":" and port with optional user information, as
-    // in a URL without scheme.
-    ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy);
+    // in a URL without scheme. The SSPI table goes to the TLS connections;
+    // null is the system's.
+    ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy,
+                const _SECURITY_FUNCTION_TABLE_W* sspi = nullptr);
     ~ZRT_HttpGet();
     ZRT_HttpGet(const ZRT_HttpGet&) = delete;
     ZRT_HttpGet& operator=(const ZRT_HttpGet&) = delete;
@@ -87,6 +91,7 @@ private:
 
     ZRT_NameCache* m_cache = nullptr;
     ZRT_Connection* m_connection = nullptr;
+    const _SECURITY_FUNCTION_TABLE_W* m_sspi = nullptr;
     int m_receiveCapacity = 0;
     HttpState m_state = HttpState::Failed;
     int m_port = 0;
