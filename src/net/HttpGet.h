@@ -32,7 +32,8 @@ inline constexpr int kMaxHttpRedirects = 10;
 // The most bytes of header lines one reply may send, line ends included (the
 // status line and the empty line that ends them aside): a server whose
 // header lines never end would otherwise grow the program's memory for as
-// long as it sends, and the update checks have no user to cancel them.
+// long as it sends, since a body's size limit does not count them and the
+// download dialog has no deadline.
 inline constexpr int kMaxHttpHeaderBytes = 65536;
 
 // One HTTP GET at a time over a plain or TLS connection that it owns,
