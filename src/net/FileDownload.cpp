@@ -33,6 +33,10 @@ FileDownloadEnd downloadToFile(const char* url, const char* file, void* cancelEv
         const bool statusOk = status >= 200 && status <= 299;
         if (step == GrabResult::Done && statusOk)
             return FileDownloadEnd::Done;
+        // A server that closed before its status line ends the request done
+        // with status 0: no download, and no file to leave behind.
+        if (step == GrabResult::Done)
+            grab->markFailed();
         if (step != GrabResult::Running && statusKnown && !statusOk) {
             error = StringPrintf("Server returned HTTP %d.", status);
             return FileDownloadEnd::Failed;

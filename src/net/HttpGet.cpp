@@ -116,8 +116,9 @@ String basicCredentials(const String& userInfo)
 
 } // namespace
 
-ZRT_HttpGet::ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy)
-    : m_cache(cache), m_receiveCapacity(receiveCapacity)
+ZRT_HttpGet::ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy,
+                         const _SECURITY_FUNCTION_TABLE_W* sspi)
+    : m_cache(cache), m_sspi(sspi), m_receiveCapacity(receiveCapacity)
 {
     UrlParts parts;
     if (proxy != nullptr && *proxy != '\0' && parseUrl(proxy, parts)) {
@@ -168,6 +169,7 @@ void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* me
 {
     dropConnection();
     m_headers.clear();
+    m_headerBytes = 0;
     m_statusLine = "";
     m_error = "";
     m_bodyTaken = 0;
@@ -207,7 +209,8 @@ void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* me
     const int sendCapacity = request.len() + 4;
     const int receiveCapacity = std::max(m_receiveCapacity, kMinReceiveCapacity);
     if (https)
-        m_connection = new (std::nothrow) KOS_TLSConnection(m_host.getValue(), m_cache, sendCapacity, receiveCapacity);
+        m_connection =
+            new (std::nothrow) KOS_TLSConnection(m_host.getValue(), m_cache, sendCapacity, receiveCapacity, m_sspi);
     else
         m_connection = new (std::nothrow) ZRT_Connection(m_cache, sendCapacity, receiveCapacity);
     if (m_connection == nullptr) {
@@ -260,6 +263,19 @@ String ZRT_HttpGet::takeLine()
     return String(line);
 }
 
+bool ZRT_HttpGet::takeHeaderLine(String& line)
+{
+    const int before = m_connection->receivedBytes();
+    line = takeLine();
+    if (line.isEmpty())
+        return true;
+    m_headerBytes += before - m_connection->receivedBytes();
+    if (m_headerBytes <= kMaxHttpHeaderBytes)
+        return true;
+    fail("response headers too large");
+    return false;
+}
+
 HttpRun ZRT_HttpGet::parseArrived()
 {
     while (m_connection != nullptr && lineWaiting()) {
@@ -273,7 +289,8 @@ HttpRun ZRT_HttpGet::parseArrived()
         case HttpState::RedirectHeaders:
             return takeRedirectHeaders();
         case HttpState::Headers:
-            takeResponseHeaders();
+            if (takeResponseHeaders() == HttpRun::Failed)
+                return HttpRun::Failed;
             break;
         case HttpState::Body:
             return HttpRun::Running;
@@ -303,7 +320,9 @@ HttpRun ZRT_HttpGet::takeStatusLine()
 HttpRun ZRT_HttpGet::takeRedirectHeaders()
 {
     while (lineWaiting()) {
-        const String line = takeLine();
+        String line;
+        if (!takeHeaderLine(line))
+            return HttpRun::Failed;
         if (line.isEmpty()) {
             fail("");
             return HttpRun::Failed;
@@ -343,17 +362,20 @@ HttpRun ZRT_HttpGet::followRedirect(const char* target)
     return m_state == HttpState::Failed ? HttpRun::Failed : HttpRun::Running;
 }
 
-void ZRT_HttpGet::takeResponseHeaders()
+HttpRun ZRT_HttpGet::takeResponseHeaders()
 {
     while (lineWaiting()) {
-        const String line = takeLine();
+        String line;
+        if (!takeHeaderLine(line))
+            return HttpRun::Failed;
         if (line.isEmpty()) {
             m_state = HttpState::Body;
-            return;
+            return HttpRun::Running;
         }
         m_headers.append(line.getValueSafe());
         m_headers.push_back('\0');
     }
+    return HttpRun::Running;
 }
 
 HttpRun ZRT_HttpGet::finishAtPeerEnd()

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct _SECURITY_FUNCTION_TABLE_W;
+
 enum class HttpState : int
 {
     Failed = -1,
@@ -27,6 +29,13 @@ enum class HttpRun : int
 // The most redirects one request follows.
 inline constexpr int kMaxHttpRedirects = 10;
 
+// The most bytes of header lines one reply may send, line ends included (the
+// status line and the empty line that ends them aside): a server whose
+// header lines never end would otherwise grow the program's memory for as
+// long as it sends, since a body's size limit does not count them and the
+// download dialog has no deadline.
+inline constexpr int kMaxHttpHeaderBytes = 65536;
+
 // One HTTP GET at a time over a plain or TLS connection that it owns,
 // following 301 and 302 replies. It never blocks: run advances it as far as
 // the socket allows.
@@ -34,8 +43,10 @@ class ZRT_HttpGet
 {
 public:
     // proxy: null, or host, ":" and port with optional user information, as
-    // in a URL without scheme.
-    ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy);
+    // in a URL without scheme. The SSPI table goes to the TLS connections;
+    // null is the system's.
+    ZRT_HttpGet(ZRT_NameCache* cache, int receiveCapacity, const char* proxy,
+                const _SECURITY_FUNCTION_TABLE_W* sspi = nullptr);
     ~ZRT_HttpGet();
     ZRT_HttpGet(const ZRT_HttpGet&) = delete;
     ZRT_HttpGet& operator=(const ZRT_HttpGet&) = delete;
@@ -69,15 +80,19 @@ private:
     // may be the first half of a CR LF still on its way.
     bool lineWaiting() const;
     String takeLine();
+    // The next header line, counted against kMaxHttpHeaderBytes; false, the
+    // request failed, once the reply's header lines pass it.
+    bool takeHeaderLine(String& line);
     HttpRun parseArrived();
     HttpRun takeStatusLine();
     HttpRun takeRedirectHeaders();
-    void takeResponseHeaders();
+    HttpRun takeResponseHeaders();
     HttpRun followRedirect(const char* target);
     HttpRun finishAtPeerEnd();
 
     ZRT_NameCache* m_cache = nullptr;
     ZRT_Connection* m_connection = nullptr;
+    const _SECURITY_FUNCTION_TABLE_W* m_sspi = nullptr;
     int m_receiveCapacity = 0;
     HttpState m_state = HttpState::Failed;
     int m_port = 0;
@@ -92,6 +107,8 @@ private:
     String m_extraHeaders;
     // The response header lines, each ending in a NUL.
     std::string m_headers;
+    // Bytes of the current reply's header lines so far.
+    int m_headerBytes = 0;
     String m_statusLine;
     int m_redirectStatus = 0;
     int m_redirects = 0;

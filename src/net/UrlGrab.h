@@ -36,6 +36,14 @@ public:
     GrabResult stepDownload();
     // The most body bytes accepted; 0 or less is no limit.
     void setMaxSize(long long n) { m_limit = n > 0 ? n : 0; }
+    // For a reply that ended done but that the caller refuses (one without
+    // a status line, say): from now on the download counts as failed, and
+    // its file goes as after any failure.
+    void markFailed()
+    {
+        if (m_result == GrabResult::Done)
+            m_result = GrabResult::Failed;
+    }
 
     // -1 before the status line is known.
     int statusCode() const;

@@ -1,5 +1,7 @@
 #include "ScriptedSspi.h"
 
+#include "fixtures/WideStrings.h"
+
 namespace {
 
 // Marks a context that only the script made.
@@ -12,6 +14,7 @@ ScriptedSspi* ScriptedSspi::s_current = nullptr;
 ScriptedSspi::ScriptedSspi() : m_system(InitSecurityInterfaceW())
 {
     m_table = *m_system;
+    m_table.AcquireCredentialsHandleW = acquire;
     m_table.InitializeSecurityContextW = initialize;
     m_table.DecryptMessage = decrypt;
     m_table.FreeContextBuffer = freeBuffer;
@@ -24,6 +27,22 @@ ScriptedSspi::~ScriptedSspi()
     s_current = nullptr;
 }
 
+SECURITY_STATUS SEC_ENTRY ScriptedSspi::acquire(SEC_WCHAR* principal, SEC_WCHAR* package, unsigned long use,
+                                                void* logonId, void* authData, SEC_GET_KEY_FN getKey,
+                                                void* getKeyArgument, PCredHandle credentials, PTimeStamp expiry)
+{
+    ScriptedSspi& self = *s_current;
+    // Every form of Schannel credentials opens with its version; only the
+    // SCHANNEL_CRED form's flags are read.
+    const unsigned long version = authData != nullptr ? *static_cast<const DWORD*>(authData) : 0;
+    const unsigned long flags =
+        version == SCHANNEL_CRED_VERSION ? static_cast<const SCHANNEL_CRED*>(authData)->dwFlags : 0;
+    self.credentialVersions.push_back(version);
+    self.credentialFlags.push_back(flags);
+    return self.m_system->AcquireCredentialsHandleW(principal, package, use, logonId, authData, getKey, getKeyArgument,
+                                                    credentials, expiry);
+}
+
 SECURITY_STATUS SEC_ENTRY ScriptedSspi::initialize(PCredHandle credentials, PCtxtHandle context, SEC_WCHAR* target,
                                                    unsigned long request, unsigned long reserved1,
                                                    unsigned long representation, PSecBufferDesc input,
@@ -33,6 +52,8 @@ SECURITY_STATUS SEC_ENTRY ScriptedSspi::initialize(PCredHandle credentials, PCtx
 {
     ScriptedSspi& self = *s_current;
     ++self.m_initializeCalls;
+    self.targets.push_back(target != nullptr ? toUtf8(target) : "(null)");
+    self.requests.push_back(request);
     SecBuffer* token = output != nullptr ? &output->pBuffers[0] : nullptr;
     if (input != nullptr)
         self.lastHandshakeInput = input->pBuffers[0].cbBuffer;

@@ -3,6 +3,7 @@
 #include "net/SChannelBackend.h"
 
 #include <string>
+#include <vector>
 
 // An SSPI function table over the system's that scripts what Schannel under
 // Wine never returns: failures of chosen calls, a post-handshake message
@@ -35,8 +36,19 @@ public:
     std::string renegotiatedBytes;  // handed back by the scripted DecryptMessage
     std::string renegotiationInput; // given to InitializeSecurityContextW after it
     size_t lastHandshakeInput = 0;  // bytes of the last InitializeSecurityContextW
+    // Of every AcquireCredentialsHandleW: the version of its Schannel
+    // credentials and, for SCHANNEL_CRED_VERSION, their flags.
+    std::vector<unsigned long> credentialVersions;
+    std::vector<unsigned long> credentialFlags;
+    // Of every InitializeSecurityContextW: its target name (as UTF-8, "(null)"
+    // for none) and its request flags.
+    std::vector<std::string> targets;
+    std::vector<unsigned long> requests;
 
 private:
+    static SECURITY_STATUS SEC_ENTRY acquire(SEC_WCHAR* principal, SEC_WCHAR* package, unsigned long use, void* logonId,
+                                             void* authData, SEC_GET_KEY_FN getKey, void* getKeyArgument,
+                                             PCredHandle credentials, PTimeStamp expiry);
     static SECURITY_STATUS SEC_ENTRY initialize(PCredHandle credentials, PCtxtHandle context, SEC_WCHAR* target,
                                                 unsigned long request, unsigned long reserved1,
                                                 unsigned long representation, PSecBufferDesc input,

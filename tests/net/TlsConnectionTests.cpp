@@ -2,6 +2,8 @@
 #include "ScriptedSspi.h"
 #include "TestBodies.h"
 
+#include "net/HttpGet.h"
+#include "net/NameCache.h"
 #include "net/SChannelBackend.h"
 #include "net/TlsConnection.h"
 
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,4 +177,60 @@ TEST_F(TlsConnectionTest, CertificateForAnotherNameIsRefused)
     ASSERT_EQ(connection.queueString(request("/body?size=10").c_str()), 0);
     ASSERT_TRUE(pumpUntilState(connection, ConnectionState::Error));
     EXPECT_STREQ(connection.errorText(), "InitializeSecurityContext: SECURITY_STATUS 0x80090322");
+}
+
+// Under Wine Schannel checks no certificate, so nothing but the credentials
+// and the target name the engine hands to it shows that a real system would.
+TEST_F(TlsConnectionTest, HttpsRequestAsksTheSystemToCheckTheCertificateAgainstTheUrlsHost)
+{
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        // The target names in the order the connections used them.
+        std::vector<std::string> targets;
+    };
+    const std::string port = std::to_string(server.tls);
+    const std::string body = "/body?size=10";
+    const Case cases[] = {
+        {"a host with a port", server.tlsUrl(body), {"localhost"}},
+        {"user information", "https://user:secret@localhost:" + port + body, {"localhost"}},
+        {"a redirect to another name of the host",
+         server.tlsUrl("/redirect?to=" + queryValue("https://127.0.0.1:" + port + body)),
+         {"localhost", "127.0.0.1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedSspi script;
+        ZRT_NameCache cache(kNameCacheEntries);
+        {
+            ZRT_HttpGet http(&cache, kReceiveRing, nullptr, script.table());
+            http.sendRequest(c.url.c_str(), 0, "GET");
+            HttpRun run = HttpRun::Running;
+            const DWORD start = GetTickCount();
+            while (run == HttpRun::Running && GetTickCount() - start < kNetWaitMs) {
+                Sleep(1);
+                run = http.run();
+            }
+            ASSERT_EQ(run, HttpRun::Complete) << http.errorText();
+            EXPECT_EQ(http.statusCode(), 200);
+        }
+
+        ASSERT_EQ(script.credentialVersions.size(), c.targets.size());
+        for (size_t i = 0; i < script.credentialFlags.size(); ++i) {
+            EXPECT_EQ(script.credentialVersions[i], static_cast<unsigned long>(SCHANNEL_CRED_VERSION));
+            const unsigned long flags = script.credentialFlags[i];
+            EXPECT_NE(flags & SCH_CRED_AUTO_CRED_VALIDATION, 0u) << std::hex << flags;
+            EXPECT_EQ(flags & (SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_SERVERNAME_CHECK), 0u)
+                << std::hex << flags;
+        }
+        std::vector<std::string> targets;
+        for (const std::string& target : script.targets) {
+            if (targets.empty() || targets.back() != target)
+                targets.push_back(target);
+        }
+        EXPECT_EQ(targets, c.targets);
+        for (const unsigned long request : script.requests)
+            EXPECT_EQ(request & ISC_REQ_MANUAL_CRED_VALIDATION, 0u) << std::hex << request;
+    }
 }

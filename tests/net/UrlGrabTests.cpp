@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@ namespace {
 constexpr char kUserAgent[] = "QuiboTest/1.0";
 constexpr char kWriteFailed[] = "could not write the output file";
 constexpr char kCutShort[] = "connection closed before the reply was complete";
+constexpr char kHeadersTooLarge[] = "response headers too large";
 
 // Steps as a worker does, until the grabber is done or failed; Running
 // when kNetWaitMs ran out first. Steps close together, so that a reply
@@ -50,24 +50,6 @@ bool stepUntil(UrlGrab& grab, long long received)
 std::string bodyOf(const UrlGrab& grab)
 {
     return std::string(static_cast<const char*>(grab.body()), static_cast<size_t>(grab.bodySize()));
-}
-
-// Percent-encodes a query value for the loopback server.
-std::string queryValue(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == ':' || c == '.' || c == '-') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 15];
-        }
-    }
-    return encoded;
 }
 
 class UrlGrabTest : public WinsockTest
@@ -276,6 +258,45 @@ TEST_F(UrlGrabTest, ReplyCutShortOrRedirectedInALoopFails)
     }
     // The first request and ten redirects.
     EXPECT_EQ(requestCount(serverLog(loop), "GET /loop?"), 1 + kMaxHttpRedirects);
+}
+
+TEST_F(UrlGrabTest, HeaderLinesOfAReplyPassingTheBoundFailTheRequestAlsoAfterARedirect)
+{
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        bool passes;
+    };
+    const std::string bound = std::to_string(kMaxHttpHeaderBytes);
+    const std::string past = std::to_string(kMaxHttpHeaderBytes + 1);
+    // Far more than the bound: a server whose header lines do not end.
+    const std::string endless = std::to_string(4 * 1024 * 1024);
+    const std::string body = server.url("/body?size=10");
+    const Case cases[] = {
+        {"header lines of exactly the bound", server.url("/headers?size=" + bound), true},
+        {"one byte more", server.url("/headers?size=" + past), false},
+        {"header lines without end", server.url("/headers?size=" + endless), false},
+        {"a redirect target at the bound",
+         server.url("/redirect?to=" + queryValue(server.url("/headers?size=" + bound))), true},
+        {"a redirect target without end",
+         server.url("/redirect?to=" + queryValue(server.url("/headers?size=" + endless))), false},
+        {"a redirect whose own header lines pass the bound",
+         server.url("/redirect?fill=" + past + "&to=" + queryValue(body)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UrlGrab grab(c.url.c_str(), nullptr, kUserAgent, nullptr, nullptr, nullptr);
+        const GrabResult result = stepToEnd(grab);
+        if (c.passes) {
+            ASSERT_EQ(result, GrabResult::Done) << grab.errorText();
+            EXPECT_EQ(bodyOf(grab), "headers ok");
+        } else {
+            EXPECT_EQ(result, GrabResult::Failed);
+            EXPECT_STREQ(grab.errorText(), kHeadersTooLarge);
+            EXPECT_EQ(grab.bodySize(), 0);
+        }
+    }
 }
 
 TEST_F(UrlGrabTest, RedirectFromHttpsToHttpIsRefused)
