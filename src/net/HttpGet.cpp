@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxStatusLine = 4095;
 constexpr int kMaxHeaderLine = 4096;
 constexpr int kMinReceiveCapacity = 4096;
+// The receive ring must hold a whole piece of a long line (see lineWaiting).
+static_assert(kMinReceiveCapacity >= kMaxHeaderLine && kMinReceiveCapacity >= kMaxStatusLine);
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
 constexpr int kMaxPort = 65535;
@@ -246,6 +248,12 @@ HttpRun ZRT_HttpGet::run()
 bool ZRT_HttpGet::lineWaiting() const
 {
     const int available = m_connection->receivedBytes();
+    // A line longer than takeLine takes at once is taken in pieces as soon
+    // as a piece has come: waiting for its end could fill the receive ring
+    // (never smaller than a piece) and nothing would move again, with no
+    // bound ever reached.
+    if (available >= lineLimit())
+        return true;
     for (int i = 0; i < available; ++i) {
         const int byte = m_connection->peekByte(i, false);
         if (byte == '\n')
@@ -256,10 +264,15 @@ bool ZRT_HttpGet::lineWaiting() const
     return false;
 }
 
+int ZRT_HttpGet::lineLimit() const
+{
+    return m_state == HttpState::WaitingForStatus ? kMaxStatusLine : kMaxHeaderLine;
+}
+
 String ZRT_HttpGet::takeLine()
 {
     char line[kMaxHeaderLine + 1];
-    m_connection->takeLine(line, m_state == HttpState::WaitingForStatus ? kMaxStatusLine : kMaxHeaderLine);
+    m_connection->takeLine(line, lineLimit());
     return String(line);
 }
 

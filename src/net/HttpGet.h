@@ -79,6 +79,8 @@ private:
     // A line whose end has arrived; a lone CR at the end of what arrived
     // may be the first half of a CR LF still on its way.
     bool lineWaiting() const;
+    // The most bytes of a line takeLine takes at once in the current state.
+    int lineLimit() const;
     String takeLine();
     // The next header line, counted against kMaxHttpHeaderBytes; false, the
     // request failed, once the reply's header lines pass it.

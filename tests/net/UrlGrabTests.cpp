@@ -283,6 +283,9 @@ TEST_F(UrlGrabTest, HeaderLinesOfAReplyPassingTheBoundFailTheRequestAlsoAfterARe
          server.url("/redirect?to=" + queryValue(server.url("/headers?size=" + endless))), false},
         {"a redirect whose own header lines pass the bound",
          server.url("/redirect?fill=" + past + "&to=" + queryValue(body)), false},
+        // The server waits once it has sent the line: the request must
+        // end by the bound, not by the server's close.
+        {"one header line that never ends", server.url("/headers?unended=" + endless + "&end=open"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
