@@ -29,6 +29,6 @@ bool downloadVcRuntime(const char* version, const char* arch);
 // trusts no root a test can add. False for an invalid request, a module
 // path without a folder, a "vc_redist.exe" that is there already (left
 // untouched, nothing fetched), or any failure of the download, a status
-// other than 200 or an empty body; a file this call created is deleted
-// again on failure.
+// other than 200, an empty body or one short of its announced length; a
+// file this call created is deleted again on failure.
 bool downloadVcRuntimeTo(const char* version, const char* arch, const char* modulePath, const char* site);

@@ -174,6 +174,8 @@ TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
         {"500", "500.41.2", ""},
         {"a redirect without a location", "302.41.3", ""},
         {"an empty body", "14.41.4", "/size=0"},
+        {"a body cut short of its length", "14.41.5", "/cut=1000"},
+        {"a connection reset in the body", "14.41.6", "/cut=1000/end=reset"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(download(c.version, "x86", c.options)) << c.what;
