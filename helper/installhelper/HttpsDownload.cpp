@@ -14,10 +14,24 @@ namespace {
 
 constexpr DWORD kBufferBytes = 64 * 1024;
 
+// The body's length as the reply announces it; false when it announces
+// none (a body that ends with the connection).
+bool announcedLength(HINTERNET request, DWORD& length)
+{
+    DWORD size = sizeof(length);
+    return WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) != FALSE;
+}
+
 // Copies the reply's body into the file in pieces of at most the buffer's
-// size, then flushes it.
+// size, then flushes it. A connection closed or reset in the body ends it
+// as if it were whole (so Wine's WinHTTP does): a body short of its
+// announced length is a failed download, not a smaller installer.
 bool streamResponseToFile(HINTERNET request, const char* path, bool& created)
 {
+    DWORD announced = 0;
+    const bool lengthKnown = announcedLength(request, announced);
+    ULONGLONG received = 0;
     ScopedHandle file(fileCreate(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (!file)
         return false;
@@ -30,7 +44,7 @@ bool streamResponseToFile(HINTERNET request, const char* path, bool& created)
         if (!WinHttpQueryDataAvailable(request, &available))
             return false;
         if (available == 0)
-            return FlushFileBuffers(file.get()) != FALSE;
+            return (!lengthKnown || received == announced) && FlushFileBuffers(file.get()) != FALSE;
         while (available > 0) {
             const DWORD piece = available < kBufferBytes ? available : kBufferBytes;
             DWORD read = 0;
@@ -39,6 +53,7 @@ bool streamResponseToFile(HINTERNET request, const char* path, bool& created)
             DWORD written = 0;
             if (!WriteFile(file.get(), buffer.getMemory(), read, &written, nullptr) || written != read)
                 return false;
+            received += read;
             available -= read;
         }
     }
@@ -58,8 +73,10 @@ bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWO
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(wideUrl.wideOrDefault(L""), 0, 0, &parts))
+    if (!WinHttpCrackUrl(wideUrl.wideOrDefault(L""), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTPS && parts.nScheme != INTERNET_SCHEME_HTTP))
         return false;
+    const DWORD requestFlags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -72,8 +89,7 @@ bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWO
     if (!connection)
         return false;
     ScopedWinHttpHandle request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr,
-                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                   WINHTTP_FLAG_SECURE));
+                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, requestFlags));
     if (!request)
         return false;
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||

@@ -8,9 +8,11 @@
 inline constexpr DWORD kHttpStatusOk = 200;
 
 // Fetches url with only the secure protocols given (WINHTTP_FLAG_SECURE_
-// PROTOCOL_* flags). status is the reply's status code (0 before one
-// came); for 200 the body is streamed into file, created new (an existing
-// file fails it), and created says whether this call created it. True when
-// the request completed and, for 200, every byte of the body was written
-// and flushed; a status other than 200 is true with that status.
+// PROTOCOL_* flags). A plain "http:" URL, which only the tests' loopback
+// server is given, goes without TLS; any other scheme fails. status is the
+// reply's status code (0 before one came); for 200 the body is streamed
+// into file, created new (an existing file fails it), and created says
+// whether this call created it. True when the request completed and, for
+// 200, the whole body (as long as the reply announced, when it did) was
+// written and flushed; a status other than 200 is true with that status.
 bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWORD& status, bool& created);

@@ -53,9 +53,9 @@ bool isValidVcRuntimeRequest(const char* version, const char* arch)
     }
 }
 
-String vcRuntimeUrl(const char* host, const char* version, const char* arch)
+String vcRuntimeUrl(const char* site, const char* version, const char* arch)
 {
-    return StringFromPieces("https://", host, "/vs/17/release/", version, "/VC_redist.", arch, ".exe");
+    return StringFromPieces(site, "/vs/17/release/", version, "/VC_redist.", arch, ".exe");
 }
 
 bool downloadVcRuntime(const char* version, const char* arch)
@@ -63,12 +63,12 @@ bool downloadVcRuntime(const char* version, const char* arch)
     String modulePath;
     if (!getModulePath(nullptr, modulePath))
         return false;
-    return downloadVcRuntimeTo(version, arch, modulePath.getValue(), QUIBO_VCRUNTIME_HOST);
+    return downloadVcRuntimeTo(version, arch, modulePath.getValue(), "https://" QUIBO_VCRUNTIME_HOST);
 }
 
-bool downloadVcRuntimeTo(const char* version, const char* arch, const char* modulePath, const char* host)
+bool downloadVcRuntimeTo(const char* version, const char* arch, const char* modulePath, const char* site)
 {
-    if (!isValidVcRuntimeRequest(version, arch) || modulePath == nullptr || host == nullptr)
+    if (!isValidVcRuntimeRequest(version, arch) || modulePath == nullptr || site == nullptr)
         return false;
     const String folder = parentPath(modulePath, true);
     if (folder.isEmpty())
@@ -79,7 +79,7 @@ bool downloadVcRuntimeTo(const char* version, const char* arch, const char* modu
 
     DWORD status = 0;
     bool created = false;
-    const bool fetched = httpsDownloadToFile(vcRuntimeUrl(host, version, arch).getValue(), target.getValue(),
+    const bool fetched = httpsDownloadToFile(vcRuntimeUrl(site, version, arch).getValue(), target.getValue(),
                                              WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2, status, created);
     if (fetched && status == kHttpStatusOk && hasContent(target.getValue()))
         return true;

@@ -3,6 +3,7 @@
 #include "base/FileOperations.h"
 #include "base/HexDigit.h"
 #include "base/MemBlock.h"
+#include "base/ScopedHandles.h"
 
 #include <tomcrypt.h>
 
@@ -152,17 +153,21 @@ bool verifySignedPayload(const void* payload, int32_t count, const SignatureRefs
 
 bool verifyFileSignatures(const char* path, const SignatureRefs& refs)
 {
-    FILE* stream = fileOpen(path, "rb");
-    if (stream == nullptr)
+    const ScopedHandle file(
+        fileCreate(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && verifyOpenFileSignatures(file.get(), refs);
+}
+
+bool verifyOpenFileSignatures(HANDLE file, const SignatureRefs& refs)
+{
+    LARGE_INTEGER size = {};
+    if (file == nullptr || file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
+        size.QuadPart > INT32_MAX || !SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN))
         return false;
-    const long long size = fileLength(stream);
-    if (size <= 0 || size > INT32_MAX) {
-        fileClose(stream);
-        return false;
-    }
-    MemBlock bytes(static_cast<int>(size));
-    const bool read =
-        bytes.getMemory() != nullptr && fileRead(bytes.getMemory(), 1, static_cast<size_t>(size), stream) == size_t(size);
-    fileClose(stream);
-    return read && verifySignedPayload(bytes.getMemory(), static_cast<int32_t>(size), refs);
+    const auto count = static_cast<int32_t>(size.QuadPart);
+    MemBlock bytes(count);
+    DWORD read = 0;
+    return bytes.getMemory() != nullptr &&
+           ReadFile(file, bytes.getMemory(), static_cast<DWORD>(count), &read, nullptr) &&
+           read == static_cast<DWORD>(count) && verifySignedPayload(bytes.getMemory(), count, refs);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 // Nothing downloaded is run or installed before it passes this check: an
@@ -23,6 +25,10 @@ bool verifySignedPayload(const void* payload, int32_t count, const SignatureRefs
 // The whole file at path (UTF-8) verified; an empty or unreadable file, or
 // one of 2 GiB or more, fails.
 bool verifyFileSignatures(const char* path, const SignatureRefs& refs);
+// The same for the file open as file (with read access), read from its
+// start through that handle: a caller that holds it without write or
+// delete sharing knows that the file is what was verified until it lets go.
+bool verifyOpenFileSignatures(HANDLE file, const SignatureRefs& refs);
 
 // Each pair of hex digits of text (either case) equals the byte at its
 // place, for count bytes; characters after the first 2 * count are not

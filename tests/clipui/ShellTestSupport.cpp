@@ -91,3 +91,20 @@ std::string iniValue(const std::string& file, const std::string& section, const 
         return def;
     return IniFile(file.c_str()).getString(section.c_str(), key.c_str(), "").getValueSafe();
 }
+
+ProbingLauncher::ProbingLauncher(INT_PTR answer)
+    : m_answer(answer), m_next(shellLauncher()), m_previous(setShellLauncher(this))
+{
+}
+
+ProbingLauncher::~ProbingLauncher()
+{
+    setShellLauncher(m_previous);
+}
+
+INT_PTR ProbingLauncher::launch(HWND owner, const ShellLaunch& launch)
+{
+    launches.push_back(launch);
+    probes.push_back(probeFileChanges(launch.target.getValueSafe()));
+    return m_answer != kHandOn ? m_answer : m_next.launch(owner, launch);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "clipui/MessageBoxSink.h"
+#include "clipui/ShellLauncher.h"
+#include "fixtures/FileChangeProbe.h"
 #include "fixtures/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +52,32 @@ public:
     std::string asked;
     HWND shownOwner = nullptr;
     unsigned shownStyle = 0;
+};
+
+// Installed while it lives: notes every start through the shell and, at
+// that moment, what another program of the user could do to the file
+// started. With an answer it starts nothing and returns that answer (above
+// 32: started, else the shell's error); without one it hands the start on
+// to the launcher installed before it, the program's own when none was.
+class ProbingLauncher : public ShellLauncher
+{
+public:
+    static constexpr INT_PTR kHandOn = 0;
+
+    explicit ProbingLauncher(INT_PTR answer = kHandOn);
+    ~ProbingLauncher() override;
+    ProbingLauncher(const ProbingLauncher&) = delete;
+    ProbingLauncher& operator=(const ProbingLauncher&) = delete;
+
+    INT_PTR launch(HWND owner, const ShellLaunch& launch) override;
+    bool readBrowserCommand(WideText& command) override { return m_next.readBrowserCommand(command); }
+    int runBrowser(const ShellExec& exec) override { return m_next.runBrowser(exec); }
+
+    std::vector<ShellLaunch> launches;
+    std::vector<FileChangeProbe> probes;
+
+private:
+    INT_PTR m_answer;
+    ShellLauncher& m_next;
+    ShellLauncher* m_previous;
 };

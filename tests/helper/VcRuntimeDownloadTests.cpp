@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <wincrypt.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The loopback server's certificates trusted in the LocalMachine Root store
@@ -17,7 +20,7 @@ namespace {
 // it; taken out again afterwards, unless they were there. Wine's WinHTTP
 // checks certificates too, but (measured with Wine 8) a root added to the
 // prefix's stores, of the machine or the user, never makes its chain
-// trusted, so the tests that need the server's answer run on Windows only.
+// trusted, so the tests over TLS run on Windows only.
 class TrustedLoopbackCertificates
 {
 public:
@@ -88,72 +91,162 @@ std::string serverLog(const LoopbackServer& server, const std::string& token)
     return body;
 }
 
+// The stand-in installer the loopback server sends.
+std::string standInInstaller()
+{
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>(i % 251);
+    return bytes;
+}
+
+// The names in folder.
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(toWide(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(toUtf8(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The download into a scratch folder standing for the helper's, from the
+// loopback server over plain HTTP: the status, body and clean-up paths run
+// on Wine too.
 class VcRuntimeDownload : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_LOOPBACK_SERVER(server);
-        SKIP_UNLESS_ELEVATED();
-        ASSERT_TRUE(trusted.ready());
-    }
+    void SetUp() override { SKIP_WITHOUT_LOOPBACK_SERVER(server); }
 
-    std::string host(int port) const { return "localhost:" + std::to_string(port); }
     std::string target() const { return folder.file("vc_redist.exe"); }
-    bool download(const char* version, const char* arch, int port) const
+    // options: the server's path options before the installer's path
+    // ("/cut=1000").
+    bool download(const char* version, const char* arch, const std::string& options = "") const
     {
-        return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(),
-                                   host(port).c_str());
+        const std::string site = "http://127.0.0.1:" + std::to_string(server.plain) + options;
+        return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(), site.c_str());
     }
 
     LoopbackServer server;
-    TrustedLoopbackCertificates trusted;
     ScratchFolder folder;
 };
 
-#define SKIP_WITHOUT_TRUSTED_LOOPBACK() SKIP_UNDER_WINE("Wine's WinHTTP trusts no root added to the prefix's stores")
-
-TEST_F(VcRuntimeDownload, SavesTheInstallerOfTheVersionAndArchitectureBesideTheHelper)
+// One answer of the server: the version names it in the server's log.
+struct AnswerCase
 {
-    SKIP_WITHOUT_TRUSTED_LOOPBACK();
-    EXPECT_TRUE(download("14.40.33810", "x64", server.tls));
+    const char* what;
+    const char* version;
+    const char* options;
+};
 
-    std::string expected;
-    for (int i = 0; i < 4096; ++i)
-        expected += static_cast<char>(i % 251);
-    EXPECT_TRUE(fileBytes(target()) == expected);
-    const std::string log = serverLog(server, "14.40.33810");
-    EXPECT_NE(log.find("GET /vs/17/release/14.40.33810/VC_redist.x64.exe HTTP/1.1\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("User-Agent: Quibo Setup\r\n"), std::string::npos) << log;
+TEST_F(VcRuntimeDownload, TheInstallerIsSavedBesideTheHelper)
+{
+    const AnswerCase cases[] = {
+        {"the installer", "14.40.33810", ""},
+        {"a body that ends with the connection, without a length", "14.40.33811", "/length=none"},
+        {"the installer the short link redirects to", "14.40.33812", "/moved=1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(download(c.version, "x64", c.options)) << c.what;
+
+        EXPECT_TRUE(fileBytes(target()) == standInInstaller()) << c.what;
+        const std::string log = serverLog(server, c.version);
+        EXPECT_NE(log.find(std::string("GET ") + c.options + "/vs/17/release/" + c.version +
+                           "/VC_redist.x64.exe HTTP/1.1\r\n"),
+                  std::string::npos)
+            << c.what << ": " << log;
+        EXPECT_NE(log.find("User-Agent: Quibo Setup\r\n"), std::string::npos) << c.what << ": " << log;
+        DeleteFileW(toWide(target()).c_str());
+    }
 }
 
-TEST_F(VcRuntimeDownload, AnAnswerOtherThan200CreatesNothing)
+TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
 {
-    SKIP_WITHOUT_TRUSTED_LOOPBACK();
-    EXPECT_FALSE(download("404.40.1", "x86", server.tls));
+    const AnswerCase cases[] = {
+        {"404", "404.41.1", ""},
+        {"500", "500.41.2", ""},
+        {"a redirect without a location", "302.41.3", ""},
+        {"an empty body", "14.41.4", "/size=0"},
+        {"a body cut short of its length", "14.41.5", "/cut=1000"},
+        {"a connection reset in the body", "14.41.6", "/cut=1000/end=reset"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(download(c.version, "x86", c.options)) << c.what;
 
-    EXPECT_FALSE(testFileExists(target()));
-    EXPECT_NE(serverLog(server, "404.40.1").find("GET /vs/17/release/404.40.1/VC_redist.x86.exe "), std::string::npos);
-}
-
-// Under Wine this would pass for the wrong reason (no root is trusted).
-TEST_F(VcRuntimeDownload, ACertificateForAnotherNameIsRefused)
-{
-    SKIP_WITHOUT_TRUSTED_LOOPBACK();
-    EXPECT_FALSE(download("14.40.2222", "x64", server.tlsOther));
-
-    EXPECT_FALSE(testFileExists(target()));
-    EXPECT_EQ(serverLog(server, "14.40.2222"), "");
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>()) << c.what;
+        EXPECT_NE(serverLog(server, c.version).find(std::string("/vs/17/release/") + c.version + "/VC_redist.x86.exe "),
+                  std::string::npos)
+            << c.what;
+        DeleteFileW(toWide(target()).c_str());
+    }
 }
 
 TEST_F(VcRuntimeDownload, AnInstallerAlreadyThereIsLeftAndNothingIsFetched)
 {
     ASSERT_TRUE(writeTestFile(target(), "someone else's"));
 
-    EXPECT_FALSE(download("14.40.3333", "x64", server.tls));
+    EXPECT_FALSE(download("14.40.3333", "x64"));
 
     EXPECT_EQ(fileBytes(target()), "someone else's");
     EXPECT_EQ(serverLog(server, "14.40.3333"), "");
+}
+
+// The program's own road, over TLS 1.2 from the loopback server's HTTPS
+// port, with its certificates trusted as WinHTTP needs.
+class VcRuntimeTlsDownload : public VcRuntimeDownload
+{
+protected:
+    void SetUp() override
+    {
+        VcRuntimeDownload::SetUp();
+        if (IsSkipped())
+            return;
+        SKIP_UNDER_WINE("Wine's WinHTTP trusts no root added to the prefix's stores");
+        SKIP_UNLESS_ELEVATED();
+        ASSERT_TRUE(trusted.ready());
+    }
+
+    bool downloadOverTls(const char* version, const char* arch, int port) const
+    {
+        const std::string site = "https://localhost:" + std::to_string(port);
+        return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(), site.c_str());
+    }
+
+    TrustedLoopbackCertificates trusted;
+};
+
+TEST_F(VcRuntimeTlsDownload, SavesTheInstallerOfTheVersionAndArchitectureBesideTheHelper)
+{
+    EXPECT_TRUE(downloadOverTls("14.40.33810", "x64", server.tls));
+
+    EXPECT_TRUE(fileBytes(target()) == standInInstaller());
+    const std::string log = serverLog(server, "14.40.33810");
+    EXPECT_NE(log.find("GET /vs/17/release/14.40.33810/VC_redist.x64.exe HTTP/1.1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("User-Agent: Quibo Setup\r\n"), std::string::npos) << log;
+}
+
+TEST_F(VcRuntimeTlsDownload, AnAnswerOtherThan200CreatesNothing)
+{
+    EXPECT_FALSE(downloadOverTls("404.40.1", "x86", server.tls));
+
+    EXPECT_FALSE(testFileExists(target()));
+    EXPECT_NE(serverLog(server, "404.40.1").find("GET /vs/17/release/404.40.1/VC_redist.x86.exe "), std::string::npos);
+}
+
+// Under Wine this would pass for the wrong reason (no root is trusted).
+TEST_F(VcRuntimeTlsDownload, ACertificateForAnotherNameIsRefused)
+{
+    EXPECT_FALSE(downloadOverTls("14.40.2222", "x64", server.tlsOther));
+
+    EXPECT_FALSE(testFileExists(target()));
+    EXPECT_EQ(serverLog(server, "14.40.2222"), "");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "SignedFixtures.h"
 
+#include "base/ScopedHandles.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/WideStrings.h"
 #include "update/SignedPayload.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,45 @@ TEST(SignedPayload, FilesVerifyWholeAndAnEmptyFileFails)
     std::string longer = signedFixtureBytes("payload.bin") + "x";
     ASSERT_TRUE(writeTestFile(folder.file("longer.bin"), longer));
     EXPECT_FALSE(verifyFileSignatures(folder.file("longer.bin").c_str(), signatureRefsOf(fields)));
+}
+
+// What is verified through a handle is the file the handle holds, whatever
+// the path names by then.
+TEST(SignedPayload, AnOpenFileIsVerifiedThroughItsHandle)
+{
+    const SignatureFields fields = signedFixtureFields("payload.sig");
+    ScratchFolder folder;
+    const std::string path = folder.file("payload.bin");
+    const std::string signedBytes = signedFixtureBytes("payload.bin");
+    std::string otherBytes = signedBytes;
+    otherBytes[100] = static_cast<char>(otherBytes[100] ^ 0x01);
+    const auto open = [&] {
+        return ScopedHandle(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    // Puts a file of bytes at the path, moving the one there aside.
+    int moved = 0;
+    const auto replace = [&](const std::string& bytes) {
+        const std::string aside = folder.file("aside" + std::to_string(++moved));
+        return MoveFileW(toWide(path).c_str(), toWide(aside).c_str()) && writeTestFile(path, bytes);
+    };
+
+    ASSERT_TRUE(writeTestFile(path, signedBytes));
+    const ScopedHandle signedFile = open();
+    ASSERT_TRUE(signedFile);
+    ASSERT_TRUE(replace(otherBytes));
+    const ScopedHandle otherFile = open();
+    ASSERT_TRUE(otherFile);
+    ASSERT_TRUE(replace(signedBytes));
+
+    EXPECT_TRUE(verifyOpenFileSignatures(signedFile.get(), signatureRefsOf(fields)));
+    EXPECT_FALSE(verifyOpenFileSignatures(otherFile.get(), signatureRefsOf(fields)));
+    // From the start, wherever the handle was left.
+    char first = 0;
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(signedFile.get(), &first, 1, &read, nullptr));
+    EXPECT_TRUE(verifyOpenFileSignatures(signedFile.get(), signatureRefsOf(fields)));
+    EXPECT_FALSE(verifyOpenFileSignatures(INVALID_HANDLE_VALUE, signatureRefsOf(fields)));
 }
 
 TEST(SignedPayload, TheSignedTestPluginVerifies)

@@ -10,6 +10,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/ShellLauncher.h"
 #include "net/FileDownload.h"
+#include "update/VerifiedInstall.h"
 
 #include <commctrl.h>
 
@@ -143,6 +144,19 @@ void showProgress(HWND dialog, DownloadJob& job)
     setDownloadText(dialog, IDC_DOWNLOAD_STATUS, text.getValueSafe());
 }
 
+// The downloaded file, open for reading with read sharing only: until it is
+// closed no other program can change, rename, replace or delete it. A link
+// (or other reparse point) is refused, since holding the file it leads to
+// would not keep the link from being pointed elsewhere.
+ScopedHandle holdDownloadedFile(const char* path)
+{
+    ScopedHandle file(
+        fileCreate(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && isReparsePointHandle(file.get()))
+        file.reset();
+    return file;
+}
+
 void reportFailureBox(const char* text, const char* title)
 {
     showMessageBox(nullptr, text, title, MB_ICONERROR | MB_SETFOREGROUND);
@@ -187,7 +201,11 @@ void finishDownload(HWND dialog)
         complete(false);
         return;
     }
-    if (job->verify != nullptr && !job->verify(user, target)) {
+    // What is checked is what is run: the file is held from before its check
+    // until its program has started, and checked through that handle.
+    ScopedHandle heldFile = holdDownloadedFile(target);
+    if (job->verify != nullptr && (!heldFile || !job->verify(user, heldFile.get()))) {
+        heldFile.reset();
         fileDelete(target);
         DestroyWindow(dialog);
         reportFailureBox("The download could not be verified (signature check failed) and was not run.",
@@ -197,6 +215,7 @@ void finishDownload(HWND dialog)
     }
     DestroyWindow(dialog);
     if (!job->runAfter) {
+        heldFile.reset();
         complete(true);
         return;
     }
@@ -206,6 +225,7 @@ void finishDownload(HWND dialog)
     launch.arguments = job->runParameters;
     launch.show = SW_SHOWNORMAL;
     const INT_PTR launched = shellLauncher().launch(nullptr, launch);
+    heldFile.reset();
     if (launched > 32) {
         complete(true);
         return;

@@ -30,8 +30,12 @@ enum DownloadResult : int
     kDownloadFailed = 2,
 };
 
-// path: the UTF-8 path of the downloaded file. False rejects it.
-using DownloadVerifyFn = bool (*)(void* user, const char* path);
+// file: the downloaded file, which the dialog holds open without write or
+// delete sharing from before this check until it was started (or, when it
+// is not to be run, until the completion is called): the check reads it
+// through this handle, so what is run is what was checked. False rejects
+// it.
+using DownloadVerifyFn = bool (*)(void* user, HANDLE file);
 using DownloadCompletionFn = void (*)(void* user, bool success);
 
 // URL and target are UTF-8; the URL must stay under 2048 bytes and 2048

@@ -49,7 +49,7 @@ void copyManifestText(char (&buffer)[N], const char* text)
     std::memcpy(buffer, text, std::strlen(text) + 1);
 }
 
-bool verifyPluginPayload(void* user, const char* path)
+bool verifyPluginPayload(void* user, HANDLE file)
 {
     const PluginManifest& manifest = static_cast<const PluginDownloadJob*>(user)->manifest;
     SignatureRefs refs;
@@ -58,7 +58,7 @@ bool verifyPluginPayload(void* user, const char* path)
     refs.version = manifest.version;
     refs.sha256 = manifest.sha256;
     refs.sig2 = manifest.sig2;
-    return verifyFileSignatures(path, refs);
+    return verifyOpenFileSignatures(file, refs);
 }
 
 int stageVerifiedPayload(const PluginDownloadJob& job)

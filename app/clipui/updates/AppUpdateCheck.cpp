@@ -174,7 +174,7 @@ void settleCheck(AppUpdateCheckJob& job)
         postAppUpdateNotice();
 }
 
-bool verifySetupProgram(void* user, const char* path)
+bool verifySetupProgram(void* user, HANDLE file)
 {
     const auto* signatures = static_cast<const SetupSignatures*>(user);
     SignatureRefs refs;
@@ -183,7 +183,7 @@ bool verifySetupProgram(void* user, const char* path)
     refs.version = signatures->version.getValueSafe();
     refs.sha256 = signatures->sha256.getValueSafe();
     refs.sig2 = signatures->sig2.getValueSafe();
-    return verifyFileSignatures(path, refs);
+    return verifyOpenFileSignatures(file, refs);
 }
 
 void releaseSetupSignatures(void* user, bool)

@@ -1,15 +1,18 @@
 #include "clipui/DialogIds.h"
-#include "clipui/ShellLauncher.h"
+#include "clipui/ShellTestSupport.h"
 #include "clipui/download/DownloadDialog.h"
 #include "update/SignatureSidecar.h"
 #include "update/SignedPayload.h"
 
 #include "api/application/api_application.h"
+#include "fixtures/FileChangeProbe.h"
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/TimerTestSupport.h"
+#include "fixtures/WaitUntil.h"
 #include "fixtures/WideStrings.h"
+#include "fixtures/Wine.h"
 #include "fixtures/dialogs/DialogScript.h"
 #include "fixtures/dialogs/ScriptedMessageBoxes.h"
 
@@ -290,16 +293,21 @@ TEST_F(DownloadDialogTest, FinishedMessageBeforeTheWorkerEndedIsIgnored)
 // The signatures of the signed test setup, checked against another file.
 SignatureFields g_setupSignatures;
 
-bool verifyAsSetup(void*, const char* path)
+bool verifyAsSetup(void*, HANDLE file)
 {
-    return verifyFileSignatures(path, signatureRefsOf(g_setupSignatures));
+    return verifyOpenFileSignatures(file, signatureRefsOf(g_setupSignatures));
+}
+
+bool readSetupSignatures()
+{
+    std::string sidecar;
+    return readTestFile(testProgramFolder() + "\\loopback-dist\\quibo-test-setup.exe.sig", &sidecar) &&
+           parseSignatureFile(sidecar.c_str(), g_setupSignatures);
 }
 
 TEST_F(DownloadDialogTest, PayloadFailingVerificationIsDeletedWithBox)
 {
-    std::string sidecar;
-    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\quibo-test-setup.exe.sig", &sidecar));
-    ASSERT_TRUE(parseSignatureFile(sidecar.c_str(), g_setupSignatures));
+    ASSERT_TRUE(readSetupSignatures());
     start("/body?size=5000", verifyAsSetup, true, "/S");
     ASSERT_TRUE(pumpUntilComplete());
     EXPECT_FALSE(completion.success);
@@ -311,30 +319,10 @@ TEST_F(DownloadDialogTest, PayloadFailingVerificationIsDeletedWithBox)
     EXPECT_EQ(shown[0].owner, nullptr);
 }
 
-// A launcher that fails as the shell does for a file it cannot start.
-class FailingLauncher : public ShellLauncher
-{
-public:
-    FailingLauncher() : m_previous(setShellLauncher(this)) {}
-    ~FailingLauncher() override { setShellLauncher(m_previous); }
-
-    INT_PTR launch(HWND, const ShellLaunch& launch) override
-    {
-        launches.push_back(launch);
-        return SE_ERR_ACCESSDENIED;
-    }
-    bool readBrowserCommand(WideText&) override { return false; }
-    int runBrowser(const ShellExec&) override { return 0; }
-
-    std::vector<ShellLaunch> launches;
-
-private:
-    ShellLauncher* m_previous;
-};
-
 TEST_F(DownloadDialogTest, LaunchFailureKeepsFileAndShowsBox)
 {
-    FailingLauncher launcher;
+    // As the shell fails for a file it cannot start.
+    ProbingLauncher launcher(SE_ERR_ACCESSDENIED);
     start("/body?size=10", nullptr, true, "/S");
     ASSERT_TRUE(pumpUntilComplete());
     EXPECT_FALSE(completion.success);
@@ -349,6 +337,113 @@ TEST_F(DownloadDialogTest, LaunchFailureKeepsFileAndShowsBox)
                                  "\r\n\r\nBut launching it failed (error 5). Try running it manually.");
     EXPECT_EQ(shown[0].caption, "Quibo - Plugin install failed");
     EXPECT_TRUE(testFileExists(target));
+}
+
+// The setup as the update road serves it.
+constexpr char kSetupPath[] = "/site/held/dist/stable64/quibo-test-setup.exe";
+constexpr INT_PTR kStarted = 42;
+
+// What another program could do to the downloaded file while it was checked.
+struct CheckSeen
+{
+    std::string target;
+    std::vector<FileChangeProbe> probes;
+} g_checkSeen;
+
+bool verifyAsSetupNotingChanges(void*, HANDLE file)
+{
+    g_checkSeen.probes.push_back(probeFileChanges(g_checkSeen.target));
+    return verifyOpenFileSignatures(file, signatureRefsOf(g_setupSignatures));
+}
+
+// And when the caller heard the outcome.
+void noteChangesAtCompletion(void* user, bool success)
+{
+    recordCompletion(user, success);
+    g_checkSeen.probes.push_back(probeFileChanges(g_checkSeen.target));
+}
+
+void expectHeld(const FileChangeProbe& probe, const char* when)
+{
+    EXPECT_EQ(probe.write, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << when;
+    EXPECT_EQ(probe.remove, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << when;
+}
+
+void expectFree(const FileChangeProbe& probe, const char* when)
+{
+    EXPECT_EQ(probe.write, static_cast<DWORD>(ERROR_SUCCESS)) << when;
+    EXPECT_EQ(probe.remove, static_cast<DWORD>(ERROR_SUCCESS)) << when;
+}
+
+// From before its check until its program has started, no other program can
+// change, rename, replace or delete the downloaded file; then it is let go.
+TEST_F(DownloadDialogTest, TheFileIsHeldFromItsCheckUntilItsStart)
+{
+    ASSERT_TRUE(readSetupSignatures());
+    g_checkSeen = CheckSeen{target, {}};
+    ProbingLauncher launcher(kStarted);
+    start(kSetupPath, verifyAsSetupNotingChanges, true, "/S");
+    ASSERT_TRUE(pumpUntilComplete());
+
+    EXPECT_TRUE(completion.success);
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(g_checkSeen.probes.size(), 1u);
+    expectHeld(g_checkSeen.probes[0], "while checked");
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), target);
+    expectHeld(launcher.probes[0], "while started");
+    expectFree(probeFileChanges(target), "after the start");
+}
+
+// A download that is not run (a plug-in's, which its caller then stages) is
+// let go before the caller hears of it.
+TEST_F(DownloadDialogTest, AFileNotToBeRunIsLetGoBeforeTheCompletion)
+{
+    ASSERT_TRUE(readSetupSignatures());
+    g_checkSeen = CheckSeen{target, {}};
+    showDownloadDialog(nullptr, server.url(kSetupPath).c_str(), target.c_str(), verifyAsSetupNotingChanges,
+                       noteChangesAtCompletion, &completion, false, nullptr);
+    ASSERT_TRUE(pumpUntilComplete());
+
+    EXPECT_TRUE(completion.success);
+    ASSERT_EQ(g_checkSeen.probes.size(), 2u);
+    expectHeld(g_checkSeen.probes[0], "while checked");
+    expectFree(g_checkSeen.probes[1], "at the completion");
+}
+
+// A link put in the download's place before the check is not followed: the
+// link could be pointed elsewhere after the check of the file it led to.
+TEST_F(DownloadDialogTest, ALinkInPlaceOfTheDownloadIsNeitherCheckedNorRun)
+{
+    SKIP_UNDER_WINE("Wine creates no symbolic links to files");
+    ASSERT_TRUE(readSetupSignatures());
+    std::string setup;
+    ASSERT_TRUE(readTestFile(testProgramFolder() + "\\loopback-dist\\quibo-test-setup.exe", &setup));
+    const std::string genuine = scratch.file("genuine.exe");
+    ASSERT_TRUE(writeTestFile(genuine, setup));
+    ProbingLauncher launcher(kStarted);
+    start(kSetupPath, verifyAsSetup, true, "/S");
+    // The worker has written and closed the file once it posted its end; the
+    // dialog has not handled that yet.
+    HWND dialog = downloadDialog();
+    ASSERT_NE(dialog, nullptr);
+    MSG ended = {};
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return PeekMessageW(&ended, dialog, kDownloadFinishedMessage, kDownloadFinishedMessage, PM_NOREMOVE) != 0;
+        },
+        kDownloadWaitMs));
+    ASSERT_TRUE(DeleteFileW(toWide(target).c_str()));
+    if (!CreateSymbolicLinkW(toWide(target).c_str(), toWide(genuine).c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "this account may not create symbolic links";
+    ASSERT_TRUE(pumpUntilComplete());
+
+    EXPECT_FALSE(completion.success);
+    EXPECT_TRUE(launcher.launches.empty());
+    const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The download could not be verified (signature check failed) and was not run.");
 }
 
 }

@@ -368,6 +368,7 @@ TEST_F(AppUpdateCheckTest, OfferedSetupIsVerifiedAndRunSilently)
     ScratchFolder out;
     const std::string record = out.file("arguments.txt");
     SetEnvironmentVariableW(kSetupRecordVariable, toWide(record).c_str());
+    ProbingLauncher launcher;
     downloadAndRunAppUpdate();
     EXPECT_NE(FindWindowW(L"#32770", L"Quibo - Downloading..."), nullptr);
     pumpUntil([&] { return testFileExists(record); }, kCheckWaitMs);
@@ -385,6 +386,12 @@ TEST_F(AppUpdateCheckTest, OfferedSetupIsVerifiedAndRunSilently)
     ASSERT_TRUE(getTempDirString(temp));
     const std::string setup = std::string(temp.getValue()) + "quibo-test-setup.exe";
     EXPECT_TRUE(testFileExists(setup));
+    // Up to its start the setup could be neither changed nor replaced by
+    // another program, so what ran is what was verified.
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), setup);
+    EXPECT_EQ(launcher.probes[0].write, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(launcher.probes[0].remove, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     // The setup may still be ending; a copy left behind is overwritten by
     // the next run.
     DeleteFileW(toWide(setup).c_str());
