@@ -378,10 +378,13 @@ void closeManageDialog(ManageWindowState& s)
     while (PeekMessageW(&msg, s.window, kManageSearchReport, kManageSearchReport, PM_REMOVE))
         delete reinterpret_cast<SearchReport*>(msg.lParam);
     s.pendingSelection = -1;
+    // Ending a press or a drag refreshes the view for the current row, so it
+    // comes first: the view column's reset then leaves no entry and no tab
+    // labels behind for the next opening.
+    cancelListDrag(s);
     manageViewColumn().windowClosing(s.window);
     rememberManagePlacement(s);
     saveManageDialogSettingsNow();
-    cancelListDrag(s);
     if (s.tooltips != nullptr)
         DestroyWindow(s.tooltips);
 }

@@ -256,6 +256,23 @@ TEST_F(ManageViewTest, OneFormatShowsNoAdditionalFacetsAndTheTabsAutoTextHex)
     EXPECT_EQ(details, "Type: Text\r\nSize: 10 bytes\r\nFormats: 1\r\nSource: unknown");
 }
 
+TEST_F(ManageViewTest, ClosingWhileARowIsPressedLeavesTheTabsForTheNextOpening)
+{
+    addTexts({"one", "two"});
+    HWND window = open();
+    mouseDown(list(), rowPoint(list(), 1));
+    // What Esc gives the dialog; Alt+F4 and Enter end in the same closing.
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(window); }, 10000));
+    m_window = nullptr;
+
+    open();
+    EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    selectRows({0});
+    EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    EXPECT_EQ(selectedTab(), 0);
+}
+
 TEST_F(ManageViewTest, ABinaryGenericEntryOpensInTextWithAnAutoTabThatIgnoresClicks)
 {
     std::vector<unsigned char> bytes(64);
