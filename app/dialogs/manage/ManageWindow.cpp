@@ -112,6 +112,25 @@ LRESULT CALLBACK moreButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
+// An edit control paints through its parent's clipping (its class has
+// CS_PARENTDC), and its frame through a window DC: neither spares the
+// toggles inside it, WS_CLIPCHILDREN or not. So each toggle the box painted
+// over (all of them after its frame, else those in its update rectangle)
+// is drawn again at once.
+void redrawSearchToggles(ManageWindowState& s, const RECT* painted)
+{
+    for (const SearchToggle& toggle : kSearchToggles) {
+        HWND window = searchToggleWindow(s, toggle.id);
+        RECT r;
+        if (window == nullptr || !GetWindowRect(window, &r))
+            continue;
+        MapWindowPoints(nullptr, s.search, reinterpret_cast<POINT*>(&r), 2);
+        RECT overlap;
+        if (painted == nullptr || IntersectRect(&overlap, &r, painted))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
 bool isMoreButtonKeyboardActivated()
 {
     return g_moreButton.keyboardPress || g_moreButton.clicks > 0;
@@ -127,6 +146,19 @@ LRESULT CALLBACK manageSearchBoxProc(HWND edit, UINT message, WPARAM wParam, LPA
     case WM_DRAWITEM:
         // The toggles are the box's children; the dialog handles them.
         return SendMessageW(s->window, message, wParam, lParam);
+    case WM_NCPAINT: {
+        const LRESULT result = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
+        redrawSearchToggles(*s, nullptr);
+        return result;
+    }
+    case WM_PAINT: {
+        RECT painted;
+        if (!GetUpdateRect(edit, &painted, FALSE))
+            break;
+        const LRESULT result = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
+        redrawSearchToggles(*s, &painted);
+        return result;
+    }
     case WM_GETDLGCODE: {
         LRESULT code = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
@@ -220,7 +252,12 @@ void paintSearchToggle(const DRAWITEMSTRUCT& item, int flag)
     HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON");
     COLORREF textColor = GetSysColor(COLOR_BTNTEXT);
     if (theme != nullptr) {
-        DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, on ? PBS_PRESSED : PBS_NORMAL, &r, nullptr);
+        const int state = on ? PBS_PRESSED : PBS_NORMAL;
+        // The button's corners are partly transparent: drawn over what the
+        // toggle showed before, they would darken with every paint.
+        if (IsThemeBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, state))
+            DrawThemeParentBackground(item.hwndItem, item.hDC, &r);
+        DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, state, &r, nullptr);
         CloseThemeData(theme);
     } else {
         FillRect(item.hDC, &r, GetSysColorBrush(on ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
