@@ -13,11 +13,11 @@
 #include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageViewColumn.h"
 #include "dialogs/manage/ManageWindowState.h"
+#include "dialogs/manage/ThemedPartPainter.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "search/TextMatch.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 #include <vssym32.h>
 
 #include <algorithm>
@@ -249,17 +249,8 @@ void paintSearchToggle(const DRAWITEMSTRUCT& item, int flag)
 {
     const bool on = (g_manageDialogSettings.searchFlags & flag) != 0 || (item.itemState & ODS_SELECTED) != 0;
     RECT r = item.rcItem;
-    HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON");
     COLORREF textColor = GetSysColor(COLOR_BTNTEXT);
-    if (theme != nullptr) {
-        const int state = on ? PBS_PRESSED : PBS_NORMAL;
-        // The button's corners are partly transparent: drawn over what the
-        // toggle showed before, they would darken with every paint.
-        if (IsThemeBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, state))
-            DrawThemeParentBackground(item.hwndItem, item.hDC, &r);
-        DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, state, &r, nullptr);
-        CloseThemeData(theme);
-    } else {
+    if (!drawThemedPart(item.hwndItem, item.hDC, L"BUTTON", BP_PUSHBUTTON, on ? PBS_PRESSED : PBS_NORMAL, r)) {
         FillRect(item.hDC, &r, GetSysColorBrush(on ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
         DrawEdge(item.hDC, &r, on ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (on)

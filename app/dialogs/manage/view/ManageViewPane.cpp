@@ -258,7 +258,7 @@ bool ManageViewPane::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
             return true;
         }
         if (item.CtlID == IDC_MANAGE_VIEW_TABS) {
-            paintTab(window, item);
+            paintTab(item);
             return true;
         }
         if (item.CtlID == IDC_MANAGE_FULL_VIEW) {
