@@ -772,6 +772,14 @@ void layoutManageDialog(ManageWindowState& s)
     manageViewColumn().afterLayout(s.window);
 }
 
+void placeViewTabs(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT r = computeManageLayout(client.right, client.bottom, g_manageDialogSettings.splitPercent).viewTabs;
+    MoveWindow(GetDlgItem(window, IDC_MANAGE_VIEW_TABS), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 void installManageWindow()
 {
     setManageWindowHost(&g_dialogHost);

@@ -5,6 +5,7 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ManageDialogSettings.h"
 #include "dialogs/manage/ManageDialogIds.h"
+#include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageTestSupport.h"
 #include "dialogs/manage/ThemedPartPainter.h"
 #include "dialogs/manage/view/ManageDetails.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -836,20 +838,55 @@ TEST_F(ManageViewTest, TheContextMenusCopyAndSelectInTheViewAndExtractOrRemoveAF
     EXPECT_EQ(facetRowWith(L"HTML Format"), -1) << "removed, and the list follows";
 }
 
-TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
-{
-    RendererLab lab;
-    ASSERT_TRUE(lab.loaded());
-    HostFacetEngine engine;
-    FacetEngine* previousEngine = setFacetEngine(&engine);
-    adoptRendererRegistry(RendererRegistry());
-    LabRendererConfig html = labRenderer(1);
-    rankFormat(html, "HTML Format", 0);
-    giveText(html, "rendered");
-    lab.setRenderer(1, html);
-    lab.offer(0, {1});
-    rebuildRendererRegistry();
+namespace {
 
+// The lab's renderer R1 renders the HTML format as a text.
+class ManageRendererViewTest : public ManageViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ManageViewTest::SetUp();
+        m_previousEngine = setFacetEngine(&m_engine);
+        m_lab = std::make_unique<RendererLab>();
+        ASSERT_TRUE(m_lab->loaded());
+        adoptRendererRegistry(RendererRegistry());
+        LabRendererConfig html = labRenderer(1);
+        rankFormat(html, "HTML Format", 0);
+        giveText(html, "rendered");
+        m_lab->setRenderer(1, html);
+        m_lab->offer(0, {1});
+        rebuildRendererRegistry();
+    }
+
+    void TearDown() override
+    {
+        close();
+        adoptRendererRegistry(RendererRegistry());
+        setFacetEngine(m_previousEngine);
+        m_lab.reset();
+        ManageViewTest::TearDown();
+    }
+
+private:
+    HostFacetEngine m_engine;
+    FacetEngine* m_previousEngine = nullptr;
+    std::unique_ptr<RendererLab> m_lab;
+};
+
+// Left, top, right and bottom of the control in the window's client area.
+std::vector<LONG> placeOf(HWND window, HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}
+
+TEST_F(ManageRendererViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
+{
     const UINT htmlFormat = registeredFormat("HTML Format");
     copy({textItem("first"), bytesItem(htmlFormat, {'<', 'b', '>'})});
     copy({textItem("second"), bytesItem(htmlFormat, {'<', 'i', '>'})});
@@ -880,10 +917,27 @@ TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
     selectRows({rowOf(0)});
     EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
     EXPECT_EQ(selectedTab(), 0);
+}
 
-    close();
-    adoptRendererRegistry(RendererRegistry());
-    setFacetEngine(previousEngine);
+TEST_F(ManageRendererViewTest, NewTabsPutTheTabControlBackInItsPlace)
+{
+    copy({textItem("first"), bytesItem(registeredFormat("HTML Format"), {'<', 'b', '>'})});
+    open();
+    selectRows({0});
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    HWND tabs = item(IDC_MANAGE_VIEW_TABS);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const RECT r = computeManageLayout(client.right, client.bottom, g_manageDialogSettings.splitPercent).viewTabs;
+    const std::vector<LONG> place = {r.left, r.top, r.right, r.bottom};
+    ASSERT_EQ(placeOf(m_window, tabs), place);
+
+    SetWindowPos(tabs, nullptr, r.left + 30, r.top + 40, 50, 12, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int htmlRow = facetRowWith(L"HTML Format");
+    ASSERT_GE(htmlRow, 0);
+    selectFacetRow(htmlRow);
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
+    EXPECT_EQ(placeOf(m_window, tabs), place);
 }
 
 TEST_F(ManageViewTest, ExtractingAFileListsMainFormatCopiesItsFilesWithoutAMessage)

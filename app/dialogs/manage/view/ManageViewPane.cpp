@@ -83,6 +83,7 @@ void ManageViewPane::rebuildViewTabs(HWND window)
         m_tabLabels = std::move(labels);
         m_tabsBuilt = true;
         SendMessageW(tabs, WM_SETREDRAW, TRUE, 0);
+        placeViewTabs(window);
     }
 
     int kind = m_kind;
