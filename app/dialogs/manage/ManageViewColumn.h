@@ -28,3 +28,7 @@ public:
 ManageViewColumn& manageViewColumn();
 // Returns the column installed before (null for the program's own).
 ManageViewColumn* setManageViewColumn(ManageViewColumn* column);
+
+// The frame's side, for the column: moves only the view tab control to its
+// place in the window's layout (after its tabs changed).
+void placeViewTabs(HWND window);

@@ -13,11 +13,11 @@
 #include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageViewColumn.h"
 #include "dialogs/manage/ManageWindowState.h"
+#include "dialogs/manage/ThemedPartPainter.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "search/TextMatch.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 #include <vssym32.h>
 
 #include <algorithm>
@@ -112,6 +112,25 @@ LRESULT CALLBACK moreButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
+// An edit control paints through its parent's clipping (its class has
+// CS_PARENTDC), and its frame through a window DC: neither spares the
+// toggles inside it, WS_CLIPCHILDREN or not. So each toggle the box painted
+// over (all of them after its frame, else those in its update rectangle)
+// is drawn again at once.
+void redrawSearchToggles(ManageWindowState& s, const RECT* painted)
+{
+    for (const SearchToggle& toggle : kSearchToggles) {
+        HWND window = searchToggleWindow(s, toggle.id);
+        RECT r;
+        if (window == nullptr || !GetWindowRect(window, &r))
+            continue;
+        MapWindowPoints(nullptr, s.search, reinterpret_cast<POINT*>(&r), 2);
+        RECT overlap;
+        if (painted == nullptr || IntersectRect(&overlap, &r, painted))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
 bool isMoreButtonKeyboardActivated()
 {
     return g_moreButton.keyboardPress || g_moreButton.clicks > 0;
@@ -127,6 +146,19 @@ LRESULT CALLBACK manageSearchBoxProc(HWND edit, UINT message, WPARAM wParam, LPA
     case WM_DRAWITEM:
         // The toggles are the box's children; the dialog handles them.
         return SendMessageW(s->window, message, wParam, lParam);
+    case WM_NCPAINT: {
+        const LRESULT result = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
+        redrawSearchToggles(*s, nullptr);
+        return result;
+    }
+    case WM_PAINT: {
+        RECT painted;
+        if (!GetUpdateRect(edit, &painted, FALSE))
+            break;
+        const LRESULT result = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
+        redrawSearchToggles(*s, &painted);
+        return result;
+    }
     case WM_GETDLGCODE: {
         LRESULT code = CallWindowProcW(s->searchProc, edit, message, wParam, lParam);
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
@@ -217,12 +249,8 @@ void paintSearchToggle(const DRAWITEMSTRUCT& item, int flag)
 {
     const bool on = (g_manageDialogSettings.searchFlags & flag) != 0 || (item.itemState & ODS_SELECTED) != 0;
     RECT r = item.rcItem;
-    HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON");
     COLORREF textColor = GetSysColor(COLOR_BTNTEXT);
-    if (theme != nullptr) {
-        DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, on ? PBS_PRESSED : PBS_NORMAL, &r, nullptr);
-        CloseThemeData(theme);
-    } else {
+    if (!drawThemedPart(item.hwndItem, item.hDC, L"BUTTON", BP_PUSHBUTTON, on ? PBS_PRESSED : PBS_NORMAL, r)) {
         FillRect(item.hDC, &r, GetSysColorBrush(on ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
         DrawEdge(item.hDC, &r, on ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (on)
@@ -378,10 +406,13 @@ void closeManageDialog(ManageWindowState& s)
     while (PeekMessageW(&msg, s.window, kManageSearchReport, kManageSearchReport, PM_REMOVE))
         delete reinterpret_cast<SearchReport*>(msg.lParam);
     s.pendingSelection = -1;
+    // Ending a press or a drag refreshes the view for the current row, so it
+    // comes first: the view column's reset then leaves no entry and no tab
+    // labels behind for the next opening.
+    cancelListDrag(s);
     manageViewColumn().windowClosing(s.window);
     rememberManagePlacement(s);
     saveManageDialogSettingsNow();
-    cancelListDrag(s);
     if (s.tooltips != nullptr)
         DestroyWindow(s.tooltips);
 }
@@ -739,6 +770,14 @@ void layoutManageDialog(ManageWindowState& s)
     for (int id : kRepainted)
         InvalidateRect(GetDlgItem(s.window, id), nullptr, TRUE);
     manageViewColumn().afterLayout(s.window);
+}
+
+void placeViewTabs(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT r = computeManageLayout(client.right, client.bottom, g_manageDialogSettings.splitPercent).viewTabs;
+    MoveWindow(GetDlgItem(window, IDC_MANAGE_VIEW_TABS), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void installManageWindow()

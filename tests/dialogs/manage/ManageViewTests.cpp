@@ -5,7 +5,9 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ManageDialogSettings.h"
 #include "dialogs/manage/ManageDialogIds.h"
+#include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageTestSupport.h"
+#include "dialogs/manage/ThemedPartPainter.h"
 #include "dialogs/manage/view/ManageDetails.h"
 #include "dialogs/manage/view/ManageViewPane.h"
 #include "dialogs/manage/view/ViewSelection.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,52 @@ protected:
         GetScrollInfo(item(id), SB_CTL, &info);
         return info;
     }
+};
+
+// Records the themed parts drawn while it is installed, as if visual
+// styles were on.
+class RecordingPartPainter : public ThemedPartPainter
+{
+public:
+    struct Drawn
+    {
+        HWND control;
+        std::wstring themeClass;
+        int part;
+        int state;
+        RECT r;
+    };
+
+    RecordingPartPainter() : m_previous(setThemedPartPainter(this)) {}
+    ~RecordingPartPainter() override { setThemedPartPainter(m_previous); }
+
+    bool drawPart(HWND control, HDC, const wchar_t* themeClass, int part, int state, const RECT& r) override
+    {
+        m_drawn.push_back(Drawn{control, themeClass, part, state, r});
+        return true;
+    }
+
+    // What the control drew when it painted once more: "TAB 1/4" for each
+    // part, from left to right.
+    std::vector<std::string> repaint(HWND control)
+    {
+        m_drawn.clear();
+        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        std::vector<Drawn> mine;
+        for (const Drawn& drawn : m_drawn)
+            if (drawn.control == control)
+                mine.push_back(drawn);
+        std::stable_sort(mine.begin(), mine.end(), [](const Drawn& a, const Drawn& b) { return a.r.left < b.r.left; });
+        std::vector<std::string> parts;
+        for (const Drawn& drawn : mine)
+            parts.push_back(toUtf8(drawn.themeClass) + " " + std::to_string(drawn.part) + "/" +
+                            std::to_string(drawn.state));
+        return parts;
+    }
+
+private:
+    ThemedPartPainter* m_previous;
+    std::vector<Drawn> m_drawn;
 };
 
 FacetDescriptor viewRow(const char* displayName, const char* provider)
@@ -256,6 +305,23 @@ TEST_F(ManageViewTest, OneFormatShowsNoAdditionalFacetsAndTheTabsAutoTextHex)
     EXPECT_EQ(details, "Type: Text\r\nSize: 10 bytes\r\nFormats: 1\r\nSource: unknown");
 }
 
+TEST_F(ManageViewTest, ClosingWhileARowIsPressedLeavesTheTabsForTheNextOpening)
+{
+    addTexts({"one", "two"});
+    HWND window = open();
+    mouseDown(list(), rowPoint(list(), 1));
+    // What Esc gives the dialog; Alt+F4 and Enter end in the same closing.
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(window); }, 10000));
+    m_window = nullptr;
+
+    open();
+    EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    selectRows({0});
+    EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    EXPECT_EQ(selectedTab(), 0);
+}
+
 TEST_F(ManageViewTest, ABinaryGenericEntryOpensInTextWithAnAutoTabThatIgnoresClicks)
 {
     std::vector<unsigned char> bytes(64);
@@ -296,6 +362,49 @@ TEST_F(ManageViewTest, ABinaryGenericEntryOpensInTextWithAnAutoTabThatIgnoresCli
     EXPECT_FALSE(IsWindowVisible(item(IDC_MANAGE_VIEW_VSCROLL))) << "one line of text";
     const std::string details = toUtf8(windowText(item(IDC_MANAGE_DETAILS)));
     EXPECT_EQ(details.rfind("Type: Image\r\nSize: 64 x 64\r\n", 0), 0u) << details;
+}
+
+TEST_F(ManageViewTest, TabsAndTogglesDrawTheirThemedPartsInTheirStates)
+{
+    const std::vector<unsigned char> bytes = {0, 1, 2, 3, 0xFE, 0xFF, 0, 7};
+    addEntry(new PersistedGenericClipboardEntry("Quibo Test Binary", bytes.data(), static_cast<int>(bytes.size())));
+    const std::vector<uint32_t> pixels(32 * 32, 0xFF808080u);
+    addEntry(new PersistedClipboardBitmapEntry(32, 32, pixels.data()));
+    open();
+    RecordingPartPainter painter;
+    HWND tabs = item(IDC_MANAGE_VIEW_TABS);
+    HWND toggle = item(IDC_MANAGE_FULL_VIEW);
+
+    // Auto has nothing to show for the binary entry: grey; Text is chosen.
+    selectRows({1});
+    ASSERT_EQ(selectedTab(), 1);
+    EXPECT_EQ(painter.repaint(tabs), (std::vector<std::string>{"TAB 1/4", "TAB 1/3", "TAB 1/1"}));
+    clickTab(2);
+    EXPECT_EQ(painter.repaint(tabs), (std::vector<std::string>{"TAB 1/4", "TAB 1/1", "TAB 1/3"}));
+
+    // The picture shows in Auto, with the toggle: pressed while the full
+    // view is on.
+    selectRows({0});
+    clickTab(0);
+    ASSERT_EQ(selectedTab(), 0);
+    EXPECT_EQ(painter.repaint(tabs), (std::vector<std::string>{"TAB 1/3", "TAB 1/1", "TAB 1/1"}));
+    ASSERT_TRUE(IsWindowVisible(toggle));
+    EXPECT_EQ(painter.repaint(toggle), (std::vector<std::string>{"BUTTON 1/1"}));
+    command(IDC_MANAGE_FULL_VIEW);
+    ASSERT_TRUE(g_manageDialogSettings.previewFull);
+    EXPECT_EQ(painter.repaint(toggle), (std::vector<std::string>{"BUTTON 1/3"}));
+    command(IDC_MANAGE_FULL_VIEW);
+    EXPECT_EQ(painter.repaint(toggle), (std::vector<std::string>{"BUTTON 1/1"}));
+
+    // A disabled tab control draws every tab disabled.
+    EnableWindow(tabs, FALSE);
+    EXPECT_EQ(painter.repaint(tabs), (std::vector<std::string>{"TAB 1/4", "TAB 1/4", "TAB 1/4"}));
+
+    // A search toggle is pressed while it is on.
+    HWND matchCase = GetDlgItem(item(IDC_MANAGE_SEARCH), IDC_MANAGE_MATCH_CASE);
+    EXPECT_EQ(painter.repaint(matchCase), (std::vector<std::string>{"BUTTON 1/1"}));
+    SendMessageW(matchCase, BM_CLICK, 0, 0);
+    EXPECT_EQ(painter.repaint(matchCase), (std::vector<std::string>{"BUTTON 1/3"}));
 }
 
 TEST_F(ManageViewTest, ExtractingTheHtmlFacetAddsItOnTopAndOnTheClipboardAndRemoveDropsIt)
@@ -729,20 +838,55 @@ TEST_F(ManageViewTest, TheContextMenusCopyAndSelectInTheViewAndExtractOrRemoveAF
     EXPECT_EQ(facetRowWith(L"HTML Format"), -1) << "removed, and the list follows";
 }
 
-TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
-{
-    RendererLab lab;
-    ASSERT_TRUE(lab.loaded());
-    HostFacetEngine engine;
-    FacetEngine* previousEngine = setFacetEngine(&engine);
-    adoptRendererRegistry(RendererRegistry());
-    LabRendererConfig html = labRenderer(1);
-    rankFormat(html, "HTML Format", 0);
-    giveText(html, "rendered");
-    lab.setRenderer(1, html);
-    lab.offer(0, {1});
-    rebuildRendererRegistry();
+namespace {
 
+// The lab's renderer R1 renders the HTML format as a text.
+class ManageRendererViewTest : public ManageViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ManageViewTest::SetUp();
+        m_previousEngine = setFacetEngine(&m_engine);
+        m_lab = std::make_unique<RendererLab>();
+        ASSERT_TRUE(m_lab->loaded());
+        adoptRendererRegistry(RendererRegistry());
+        LabRendererConfig html = labRenderer(1);
+        rankFormat(html, "HTML Format", 0);
+        giveText(html, "rendered");
+        m_lab->setRenderer(1, html);
+        m_lab->offer(0, {1});
+        rebuildRendererRegistry();
+    }
+
+    void TearDown() override
+    {
+        close();
+        adoptRendererRegistry(RendererRegistry());
+        setFacetEngine(m_previousEngine);
+        m_lab.reset();
+        ManageViewTest::TearDown();
+    }
+
+private:
+    HostFacetEngine m_engine;
+    FacetEngine* m_previousEngine = nullptr;
+    std::unique_ptr<RendererLab> m_lab;
+};
+
+// Left, top, right and bottom of the control in the window's client area.
+std::vector<LONG> placeOf(HWND window, HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}
+
+TEST_F(ManageRendererViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
+{
     const UINT htmlFormat = registeredFormat("HTML Format");
     copy({textItem("first"), bytesItem(htmlFormat, {'<', 'b', '>'})});
     copy({textItem("second"), bytesItem(htmlFormat, {'<', 'i', '>'})});
@@ -773,10 +917,27 @@ TEST_F(ManageViewTest, AChosenRendererViewReturnsForTheNextEntryThatHasIt)
     selectRows({rowOf(0)});
     EXPECT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
     EXPECT_EQ(selectedTab(), 0);
+}
 
-    close();
-    adoptRendererRegistry(RendererRegistry());
-    setFacetEngine(previousEngine);
+TEST_F(ManageRendererViewTest, NewTabsPutTheTabControlBackInItsPlace)
+{
+    copy({textItem("first"), bytesItem(registeredFormat("HTML Format"), {'<', 'b', '>'})});
+    open();
+    selectRows({0});
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"Text", L"Hex"}));
+    HWND tabs = item(IDC_MANAGE_VIEW_TABS);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const RECT r = computeManageLayout(client.right, client.bottom, g_manageDialogSettings.splitPercent).viewTabs;
+    const std::vector<LONG> place = {r.left, r.top, r.right, r.bottom};
+    ASSERT_EQ(placeOf(m_window, tabs), place);
+
+    SetWindowPos(tabs, nullptr, r.left + 30, r.top + 40, 50, 12, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int htmlRow = facetRowWith(L"HTML Format");
+    ASSERT_GE(htmlRow, 0);
+    selectFacetRow(htmlRow);
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
+    EXPECT_EQ(placeOf(m_window, tabs), place);
 }
 
 TEST_F(ManageViewTest, ExtractingAFileListsMainFormatCopiesItsFilesWithoutAMessage)

@@ -3,13 +3,16 @@
 #include "dialogs/manage/ManageDialogIds.h"
 #include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageTestSupport.h"
-#include "fixtures/dialogs/DialogScript.h"
+#include "fixtures/WindowCapture.h"
 #include "fixtures/Wine.h"
+#include "fixtures/dialogs/DialogScript.h"
 #include "search/TextMatch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,27 @@ void setClientWidth(HWND window, int width)
     GetClientRect(window, &client);
     const int frame = (outer.right - outer.left) - client.right;
     SetWindowPos(window, nullptr, 0, 0, width + frame, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// What the window shows where the control lies, once every pending paint is
+// done.
+std::vector<COLORREF> shownPixels(HWND window, HWND control)
+{
+    UpdateWindow(window);
+    const WindowCapture capture(control);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < capture.height(); ++y)
+        for (int x = 0; x < capture.width(); ++x)
+            pixels.push_back(capture.at(x, y));
+    return pixels;
+}
+
+// A key as the keyboard puts it in the focused window's queue; the program's
+// message loop makes the character of it.
+void postKey(HWND focused, WORD key)
+{
+    PostMessageW(focused, WM_KEYDOWN, key, sentKeyData(key) | 1);
+    PostMessageW(focused, WM_KEYUP, key, sentKeyData(key) | 1 | (LPARAM{3} << 30));
 }
 
 }
@@ -122,4 +146,45 @@ TEST_F(ManageFrameTest, SettingsLoadKnowsAPositionOnlyWhenBothEdgesHoldOne)
     EXPECT_TRUE(ini.hasValue("quibo", "manage_width"));
     EXPECT_FALSE(ini.hasValue("quibo", "manage_x"));
     EXPECT_FALSE(ini.hasValue("quibo", "manage_y"));
+}
+
+TEST_F(ManageFrameTest, TheSearchTogglesStayDrawnAfterTypingAndAClickOnTheList)
+{
+    addTexts({"one", "two"});
+    // One toggle on, two off.
+    g_manageDialogSettings.searchFlags = TextMatchCase;
+    open();
+    HWND search = item(IDC_MANAGE_SEARCH);
+    const int ids[] = {IDC_MANAGE_MATCH_CASE, IDC_MANAGE_WHOLE_WORD, IDC_MANAGE_REGEX};
+    std::vector<std::vector<COLORREF>> drawn;
+    for (int id : ids) {
+        drawn.push_back(shownPixels(m_window, GetDlgItem(search, id)));
+        const std::vector<COLORREF>& pixels = drawn.back();
+        ASSERT_FALSE(pixels.empty()) << id;
+        EXPECT_LT(std::count(pixels.begin(), pixels.end(), GetSysColor(COLOR_WINDOW)),
+                  static_cast<std::ptrdiff_t>(pixels.size()))
+            << id << " is drawn, not blank";
+    }
+    auto expectDrawn = [&](const char* after) {
+        for (size_t i = 0; i < std::size(ids); ++i) {
+            const std::vector<COLORREF> shown = shownPixels(m_window, GetDlgItem(search, ids[i]));
+            ASSERT_EQ(shown.size(), drawn[i].size());
+            const auto kept = std::mismatch(shown.begin(), shown.end(), drawn[i].begin());
+            EXPECT_EQ(kept.first - shown.begin(), static_cast<std::ptrdiff_t>(shown.size()))
+                << ids[i] << " keeps its pixels after " << after;
+        }
+    };
+
+    ASSERT_EQ(GetFocus(), search);
+    postKey(search, 'O');
+    postKey(search, 'N');
+    ASSERT_TRUE(pumpUntil([&] { return windowText(search) == L"on" && manageSearchIdle(); }, 10000));
+    ASSERT_EQ(rowIndices(), (std::vector<int>{1}));
+    expectDrawn("typing");
+
+    const POINT row = rowPoint(list(), 0);
+    PostMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    PostMessageW(list(), WM_LBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == list() && selectedRowList() == std::vector<int>{0}; }, 10000));
+    expectDrawn("a click on the list");
 }

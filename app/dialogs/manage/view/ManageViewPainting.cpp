@@ -4,12 +4,15 @@
 #include "cliphost/preview/EntryPreviewPainting.h"
 #include "clipui/ManageDialogSettings.h"
 #include "dialogs/manage/ManageDialogIds.h"
+#include "dialogs/manage/ThemedPartPainter.h"
 #include "dialogs/manage/view/ManageViewPaneInternal.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/view/ResidentViewState.h"
 #include "wnd/view/HexDump.h"
 #include "wnd/view/PreviewText.h"
 #include "wnd/view/ViewGeometry.h"
+
+#include <vssym32.h>
 
 #include <algorithm>
 #include <memory>
@@ -110,8 +113,10 @@ void paintZoomToggle(const DRAWITEMSTRUCT& item)
     const bool pressed = full || (item.itemState & ODS_SELECTED) != 0;
     RECT r = item.rcItem;
     HDC dc = item.hDC;
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (!drawThemedPart(item.hwndItem, dc, L"BUTTON", BP_PUSHBUTTON, pressed ? PBS_PRESSED : PBS_NORMAL, r)) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    }
     const int p = pressed ? 1 : 0;
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
@@ -249,7 +254,7 @@ void ManageViewPane::paintView(HWND window, const DRAWITEMSTRUCT& item)
     RestoreDC(dc, saved);
 }
 
-void ManageViewPane::paintTab(HWND window, const DRAWITEMSTRUCT& item)
+void ManageViewPane::paintTab(const DRAWITEMSTRUCT& item)
 {
     const int tab = static_cast<int>(item.itemID);
     if (tab < 0 || tab >= static_cast<int>(m_tabLabels.size()))
@@ -258,12 +263,17 @@ void ManageViewPane::paintTab(HWND window, const DRAWITEMSTRUCT& item)
         (tab < static_cast<int>(m_tabRows.size()) && m_tabRows[tab].kind == kViewTabAuto && !m_autoAvailable) ||
         !IsWindowEnabled(item.hwndItem);
     RECT r = item.rcItem;
-    FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    int state = TIS_NORMAL;
+    if (disabled)
+        state = TIS_DISABLED;
+    else if ((item.itemState & ODS_SELECTED) != 0)
+        state = TIS_SELECTED;
+    if (!drawThemedPart(item.hwndItem, item.hDC, L"TAB", TABP_TABITEM, state, r))
+        FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     const EncodedStr label(m_tabLabels[tab].getValueSafe());
     DrawTextW(item.hDC, label.wideOrDefault(L""), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    (void)window;
 }
 
 HexFontMetrics hexFontMetrics()

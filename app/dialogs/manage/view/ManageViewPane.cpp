@@ -83,6 +83,7 @@ void ManageViewPane::rebuildViewTabs(HWND window)
         m_tabLabels = std::move(labels);
         m_tabsBuilt = true;
         SendMessageW(tabs, WM_SETREDRAW, TRUE, 0);
+        placeViewTabs(window);
     }
 
     int kind = m_kind;
@@ -258,7 +259,7 @@ bool ManageViewPane::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
             return true;
         }
         if (item.CtlID == IDC_MANAGE_VIEW_TABS) {
-            paintTab(window, item);
+            paintTab(item);
             return true;
         }
         if (item.CtlID == IDC_MANAGE_FULL_VIEW) {

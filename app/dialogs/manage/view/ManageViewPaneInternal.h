@@ -85,7 +85,7 @@ private:
 
     // ManageViewPainting.cpp: painting the pane and the tabs.
     void paintView(HWND window, const DRAWITEMSTRUCT& item);
-    void paintTab(HWND window, const DRAWITEMSTRUCT& item);
+    void paintTab(const DRAWITEMSTRUCT& item);
     void paintFallback(const PreviewPaint& base);
 
     // ManageViewSelection.cpp: selection, copy and the pane's menu.
