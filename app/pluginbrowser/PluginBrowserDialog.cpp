@@ -5,6 +5,7 @@
 #include "base/WindowGeometry.h"
 #include "clipui/DialogLook.h"
 #include "clipui/InstallRequestQueue.h"
+#include "clipui/MessageBoxSink.h"
 #include "clipui/ShellOpenUrl.h"
 #include "clipui/catalog/PluginBrowserSettings.h"
 #include "pluginbrowser/CatalogProtocol.h"
@@ -216,6 +217,22 @@ void placeWindow(HWND dialog)
     SetWindowPos(dialog, nullptr, placed.left, placed.top, saved.width, saved.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A start the shell refused is told with the address, which the user can
+// copy from the box (Ctrl+C) into a browser that works.
+void tellStartFailed(HWND dialog, const char* failure, const char* purpose, const char* address)
+{
+    const String text = StringPrintf("%s To %s, open this address in a browser:\r\n\r\n%s", failure, purpose, address);
+    showMessageBox(dialog, text.getValue(), "Quibo", MB_OK | MB_ICONERROR);
+}
+
+void openCatalogInBrowser(HWND dialog)
+{
+    const String address = pluginCatalogBrowserUrl();
+    if (!shellOpenUrl(dialog, address.getValueSafe(), "open"))
+        tellStartFailed(dialog, "Quibo could not open your web browser.", "see the plugin catalog",
+                        address.getValueSafe());
+}
+
 void setInstallButton(HWND dialog, bool installing)
 {
     HWND button = GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2);
@@ -233,17 +250,19 @@ void installWebView2(HWND dialog)
     setInstallButton(dialog, true);
     HANDLE process = nullptr;
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
-    if (start(dialog, &process) && process != nullptr) {
-        g_catalog.installerWait.reset();
-        g_catalog.installer.reset(process);
-        HANDLE wait = nullptr;
-        if (RegisterWaitForSingleObject(&wait, process, onInstallerEnded, dialog, INFINITE,
-                                        WT_EXECUTEONLYONCE)) {
-            g_catalog.installerWait.reset(wait);
-            return;
-        }
-        g_catalog.installer.reset();
+    if (!start(dialog, &process) || process == nullptr) {
+        setInstallButton(dialog, false);
+        tellStartFailed(dialog, "Quibo could not start the WebView2 installer.", "download it", kWebView2InstallerUrl);
+        return;
     }
+    g_catalog.installerWait.reset();
+    g_catalog.installer.reset(process);
+    HANDLE wait = nullptr;
+    if (RegisterWaitForSingleObject(&wait, process, onInstallerEnded, dialog, INFINITE, WT_EXECUTEONLYONCE)) {
+        g_catalog.installerWait.reset(wait);
+        return;
+    }
+    g_catalog.installer.reset();
     setInstallButton(dialog, false);
 }
 
@@ -306,7 +325,7 @@ bool onCommand(HWND dialog, int id)
         endCatalog(dialog);
         return true;
     case IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER:
-        shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe(), "open");
+        openCatalogInBrowser(dialog);
         return true;
     case IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2:
         installWebView2(dialog);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -582,6 +584,104 @@ TEST(NotificationManager, DeletingItClosesEveryPopupWithoutCallbacks)
     EXPECT_FALSE(IsWindow(badge));
     EXPECT_TRUE(calls.closedIds.empty());
     pumpWaitingMessages();
+}
+
+// Every text a popup of this thread carried while on screen, as a screen
+// reader can read it: its window text when it appears and each text it is
+// given while it shows. Texts of popups not shown yet are nobody's to read.
+class ShownPopupTexts
+{
+public:
+    ShownPopupTexts()
+    {
+        s_current = this;
+        m_before = SetWindowsHookExW(WH_CALLWNDPROC, beforeMessage, nullptr, GetCurrentThreadId());
+        m_after = SetWindowsHookExW(WH_CALLWNDPROCRET, afterMessage, nullptr, GetCurrentThreadId());
+    }
+    ~ShownPopupTexts()
+    {
+        UnhookWindowsHookEx(m_before);
+        UnhookWindowsHookEx(m_after);
+        s_current = nullptr;
+    }
+    ShownPopupTexts(const ShownPopupTexts&) = delete;
+    ShownPopupTexts& operator=(const ShownPopupTexts&) = delete;
+
+    bool hooked() const { return m_before != nullptr && m_after != nullptr; }
+    std::vector<std::wstring> texts;
+
+private:
+    static bool isPopup(HWND window)
+    {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        return std::wstring(name) == L"QUIBO_NOTIFY_CLASS";
+    }
+
+    static LRESULT CALLBACK beforeMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_SETTEXT && isPopup(sent->hwnd) && IsWindowVisible(sent->hwnd))
+            s_current->texts.emplace_back(reinterpret_cast<const wchar_t*>(sent->lParam));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK afterMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_WINDOWPOSCHANGED && isPopup(sent->hwnd) &&
+            (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_SHOWWINDOW) != 0) {
+            wchar_t text[512] = {};
+            GetWindowTextW(sent->hwnd, text, 512);
+            s_current->texts.emplace_back(text);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static ShownPopupTexts* s_current;
+    HHOOK m_before = nullptr;
+    HHOOK m_after = nullptr;
+};
+
+ShownPopupTexts* ShownPopupTexts::s_current = nullptr;
+
+TEST_F(NotificationManagerTest, AScreenReaderReadsOnlyWholeNotifications)
+{
+    NotificationLook look;
+    look.screenReader = true;
+    const ScopedLook scopedLook(look);
+    ShownPopupTexts shown;
+    ASSERT_TRUE(shown.hooked());
+    const NotificationAction retry[2] = {{"Retry", onAction, &calls}, {"Discard", onAction, &calls}};
+    // Screen-reader popups are slow to come and go under Wine: the steps
+    // share one.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::wstring> read;
+    };
+    const Step steps[] = {
+        {"a new notification with a progress bar and an action",
+         [&] { manager.showProgress(5, "Copying", "1 of 9", 10, false, nullptr, onAction, &calls); },
+         {L"Copying. 1 of 9. 10 percent. Actions: Cancel"}},
+        {"new text and a new percent",
+         [&] { manager.updateProgress(5, "2 of 9", 20, false); },
+         {L"Copying. 2 of 9. 20 percent. Actions: Cancel"}},
+        {"a new title, text and actions",
+         [&] {
+             manager.addOrUpdate(5, "Stopped", "Disk full.", 0, kNotificationProgress, nullptr, nullptr, nullptr, retry,
+                                 2);
+         },
+         {L"Stopped. Disk full. 20 percent. Actions: Retry, Discard"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        shown.texts.clear();
+        step.change();
+        pumpWaitingMessages();
+        EXPECT_EQ(shown.texts, step.read);
+    }
 }
 
 TEST(NotificationManager, WithoutPlacementTheStackGoesToThePrimaryWorkArea)

@@ -466,12 +466,12 @@ TEST(NotificationPopup, ScreenReaderModeIsAnApplicationWindowCarryingItsText)
     const LONG_PTR style = GetWindowLongPtrW(field, GWL_STYLE);
     EXPECT_NE(style & ES_READONLY, 0);
     EXPECT_NE(style & ES_MULTILINE, 0);
-    const std::wstring expected = L"Saved. All entries are on disk. 40 percent.. Actions: Open, Undo";
+    const std::wstring expected = L"Saved. All entries are on disk. 40 percent. Actions: Open, Undo";
     EXPECT_EQ(windowText(field), expected);
     EXPECT_EQ(windowText(popup->window()), expected);
 
     popup->setProgress(0, true);
-    EXPECT_EQ(windowText(field), L"Saved. All entries are on disk. In progress.. Actions: Open, Undo");
+    EXPECT_EQ(windowText(field), L"Saved. All entries are on disk. In progress. Actions: Open, Undo");
 
     // Out of screen-reader mode the window keeps its own name.
     const ScopedLook plainLook(NotificationLook{});
@@ -556,6 +556,10 @@ TEST(AccessibleText, JoinsTheNotificationIntoOneText)
         {"one action", "Update", "Version 2.1", {}, 1, "Update. Version 2.1. Actions: Install"},
         {"two actions", "Update", "Version 2.1", {}, 2, "Update. Version 2.1. Actions: Install, Configure"},
         {"null texts", nullptr, nullptr, {}, 0, ". "},
+        {"a text ending its sentence", "Update", "Click Install.", {}, 1, "Update. Click Install. Actions: Install"},
+        {"a title ending its sentence", "Done.", "3 entries", {}, 0, "Done. 3 entries"},
+        {"a percent, then actions", "Copy", "a.koc", {true, 75, false}, 1, "Copy. a.koc. 75 percent. Actions: Install"},
+        {"a marquee, then actions", "Copy", "a.koc.", {true, 5, true}, 1, "Copy. a.koc. In progress. Actions: Install"},
     };
     const char* labels[] = {"Install", "Configure"};
     for (const TextCase& c : cases) {

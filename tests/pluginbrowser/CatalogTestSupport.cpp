@@ -131,7 +131,7 @@ RecordingShell::~RecordingShell()
 INT_PTR RecordingShell::launch(HWND, const ShellLaunch& launch)
 {
     started.push_back(std::string(launch.verb.getValueSafe()) + " " + launch.target.getValueSafe());
-    return 33;
+    return answer;
 }
 
 void CatalogTest::SetUp()

@@ -64,6 +64,8 @@ public:
 
     // "verb target" of each start.
     std::vector<std::string> started;
+    // What the shell answers: above 32 started, else why it could not.
+    INT_PTR answer = 33;
 
 private:
     ShellLauncher* m_previous;

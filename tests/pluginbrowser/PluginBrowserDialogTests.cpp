@@ -100,6 +100,40 @@ TEST_F(PluginBrowserDialogTest, WithoutAUsableRuntimeTheDialogOffersTheFallback)
         EXPECT_TRUE(fallback);
         EXPECT_EQ(fake.log(), "");
         EXPECT_EQ(shell.started, std::vector<std::string>{"open https://quibo.example/plugins.php?arch=x64"});
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+}
+
+TEST_F(PluginBrowserDialogTest, AStartThatFailedIsToldWithTheAddressToCopy)
+{
+    fake.reset(false);
+    shell.answer = SE_ERR_NOASSOC;
+    setWebView2InstallerStarter(failToStartInstaller);
+    g_installerStarts = 0;
+    HWND shownIn = nullptr;
+    std::vector<std::string> toldBeforeInstall;
+    runCatalog([&](HWND dialog) {
+        shownIn = dialog;
+        // Sent: each start has failed and been told when it returns.
+        SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
+        toldBeforeInstall = boxes.shownTexts();
+        SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2), BM_CLICK, 0, 0);
+        postCommand(dialog, IDCANCEL);
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shell.started, std::vector<std::string>{"open https://quibo.example/plugins.php?arch=x64"});
+    EXPECT_EQ(g_installerStarts, 1);
+    EXPECT_EQ(toldBeforeInstall.size(), 1u);
+    const std::vector<ScriptedMessageBoxes::Box> told = boxes.shown();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].text, "Quibo could not open your web browser. To see the plugin catalog, open this address in a "
+                            "browser:\r\n\r\nhttps://quibo.example/plugins.php?arch=x64");
+    EXPECT_EQ(told[1].text, "Quibo could not start the WebView2 installer. To download it, open this address in a "
+                            "browser:\r\n\r\nhttps://go.microsoft.com/fwlink/p/?LinkId=2124703");
+    for (const ScriptedMessageBoxes::Box& box : told) {
+        EXPECT_EQ(box.owner, shownIn);
+        EXPECT_EQ(box.caption, "Quibo");
+        EXPECT_EQ(box.style, static_cast<unsigned>(MB_OK | MB_ICONERROR));
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(PluginChangesRunTest, QueuedChangesAreSettledBeforeThePluginsLoad)
     HWND window = start(process);
     EXPECT_EQ(waitForNotice("Plugin change couldn't be completed"),
               "Plugin change couldn't be completed. Quibo could not recover an interrupted plugin change. The changes "
-              "are still queued.. Actions: Retry, Discard");
+              "are still queued. Actions: Retry, Discard");
     quit(process, window);
     CloseHandle(held);
 
@@ -111,7 +111,7 @@ TEST_F(PluginChangesRunTest, AnUnwritableFolderLeavesTheChangesPending)
     HWND window = start(process);
     EXPECT_EQ(waitForNotice("Complete your plugin changes"),
               "Complete your plugin changes. A plugin change needs administrator rights. Click Resume to finish, or "
-              "Cancel to discard.. Actions: Resume, Cancel");
+              "Cancel to discard. Actions: Resume, Cancel");
     quit(process, window);
     EXPECT_TRUE(testFileExists(plugin("Old.koc")));
     EXPECT_EQ(fileText(data("pending_plugin_removal.txt")), "Old.koc\r\n");
@@ -141,7 +141,7 @@ TEST_F(PluginChangesRunTest, ARestartAsksFirstAndShowsWhatTheHelperAnswered)
 
     EXPECT_EQ(waitForNotice("Plugin change couldn't be completed"),
               "Plugin change couldn't be completed. A plugin file is still being used by another process. Close it, "
-              "then click Retry. The changes are still queued.. Actions: Retry, Discard");
+              "then click Retry. The changes are still queued. Actions: Retry, Discard");
     quit(process, window);
     EXPECT_EQ(fileText(m_scratch.file("helper-runs.txt")), "--apply-plugins\t" + m_scratch.path() + "\\\n");
     EXPECT_EQ(fileText(data("pending_plugin_removal.txt")), "Old.koc\r\n");

@@ -11,8 +11,12 @@
 
 // What the runs of the program that settle queued plug-in changes look at.
 
-// The text of the first notice popup whose text begins with prefix; in
-// screen-reader mode a popup's window text is its title and its text.
+// The text of the first notice popup on screen whose text begins with
+// prefix; in screen-reader mode a popup's window text is the whole notice, as
+// a screen reader reads it. A popup not shown yet is still being built (its
+// title and text come before its actions), so it is passed over: it is seen
+// as shown before its text is read, and the text it had when it appeared
+// stays whole.
 inline std::string noticeStartingWith(const std::string& prefix)
 {
     struct Search
@@ -25,7 +29,7 @@ inline std::string noticeStartingWith(const std::string& prefix)
             auto* s = reinterpret_cast<Search*>(context);
             wchar_t className[64] = {};
             GetClassNameW(window, className, 64);
-            if (std::wstring(className) != L"QUIBO_NOTIFY_CLASS")
+            if (std::wstring(className) != L"QUIBO_NOTIFY_CLASS" || !IsWindowVisible(window))
                 return TRUE;
             wchar_t text[2048] = {};
             GetWindowTextW(window, text, 2048);

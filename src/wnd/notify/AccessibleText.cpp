@@ -4,18 +4,29 @@
 
 #include <utility>
 
+namespace {
+
+// The next part after ". ", or only after the space when the text so far
+// already ends its sentence with a full stop.
+void appendSentence(String& out, const char* part)
+{
+    out.cat(out.lastChar() == '.' ? " " : ". ");
+    out.cat(part);
+}
+
+}
+
 String notificationAccessibleText(const char* title, const char* text, const AccessibleProgress& progress,
                                   const char* const* actionLabels, int actionCount)
 {
-    String out = StringFromPieces(safeCStr(title), ". ", safeCStr(text));
+    String out(safeCStr(title));
+    appendSentence(out, safeCStr(text));
     if (progress.shown) {
-        if (progress.marquee)
-            out.cat(". In progress.");
-        else
-            out.cat(StringPrintf(". %d percent.", progress.percent).getValue());
+        const String state = progress.marquee ? String("In progress.") : StringPrintf("%d percent.", progress.percent);
+        appendSentence(out, state.getValue());
     }
     if (actionCount > 0 && actionLabels != nullptr) {
-        out.cat(". Actions: ");
+        appendSentence(out, "Actions: ");
         for (int i = 0; i < actionCount; ++i) {
             if (i > 0)
                 out.cat(", ");

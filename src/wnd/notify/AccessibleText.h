@@ -5,7 +5,8 @@
 // The whole notification as one text, for the screen-reader field and the
 // window title: the title, ". ", the text; then, with a progress bar, ". "
 // and "In progress." or the percent and " percent."; then ". Actions: " and
-// the action labels separated by ", ".
+// the action labels separated by ", ". A part that already ends in a full
+// stop is followed by the space alone, so a sentence never ends in two.
 
 struct AccessibleProgress
 {

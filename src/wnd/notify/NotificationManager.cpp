@@ -28,6 +28,7 @@ int NotificationManager::addOrUpdate(uint32_t id, const char* title, const char*
             return 1;
         }
         if (record->popup != nullptr) {
+            const NotificationPopup::TextUpdate update(*record->popup);
             record->popup->setContent(record->title.getValue(), record->text.getValue(), record->severity);
             showActions(record);
         }
@@ -135,12 +136,17 @@ void NotificationManager::updateProgress(uint32_t id, const char* text, int perc
     NotificationRecord* record = findProgress(id);
     if (record == nullptr)
         return;
-    if (text != nullptr && !record->text.equals(text)) {
-        record->text = text;
-        record->popup->setContent(record->title.getValue(), record->text.getValue(), record->severity);
-        layout();
+    const bool newText = text != nullptr && !record->text.equals(text);
+    {
+        const NotificationPopup::TextUpdate update(*record->popup);
+        if (newText) {
+            record->text = text;
+            record->popup->setContent(record->title.getValue(), record->text.getValue(), record->severity);
+        }
+        record->popup->setProgress(percent, marquee);
     }
-    record->popup->setProgress(percent, marquee);
+    if (newText)
+        layout();
 }
 
 bool NotificationManager::appendAction(uint32_t id, const NotificationAction& action)

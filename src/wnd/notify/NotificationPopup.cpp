@@ -251,10 +251,26 @@ void NotificationPopup::placeProgressBar()
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+NotificationPopup::TextUpdate::TextUpdate(NotificationPopup& popup) : m_popup(popup)
+{
+    ++m_popup.m_textUpdates;
+}
+
+NotificationPopup::TextUpdate::~TextUpdate()
+{
+    if (--m_popup.m_textUpdates == 0 && m_popup.m_textStale)
+        m_popup.renewAccessibleText();
+}
+
 void NotificationPopup::renewAccessibleText()
 {
     if (!m_screenReader || m_window == nullptr)
         return;
+    if (m_textUpdates > 0) {
+        m_textStale = true;
+        return;
+    }
+    m_textStale = false;
     const char* labels[PopupMetrics::kMaxActions] = {};
     for (int i = 0; i < m_actionCount; ++i)
         labels[i] = m_actions[i].label.getValue();

@@ -40,6 +40,22 @@ public:
         void* context = nullptr;
     };
 
+    // Changes made while one lives (content, actions, progress) reach the
+    // window text and the screen-reader field together when the last one
+    // ends: a screen reader never reads a notification half changed, new
+    // text beside old actions or an old percent.
+    class TextUpdate
+    {
+    public:
+        explicit TextUpdate(NotificationPopup& popup);
+        ~TextUpdate();
+        TextUpdate(const TextUpdate&) = delete;
+        TextUpdate& operator=(const TextUpdate&) = delete;
+
+    private:
+        NotificationPopup& m_popup;
+    };
+
     // The callbacks share one context. Reads the text scale and the dpi and
     // creates the window, hidden; window() is null when that failed.
     NotificationPopup(const char* title, const char* text, uint32_t severity, ClickCallback click, CloseCallback close,
@@ -150,6 +166,8 @@ private:
     int m_textScale = 100;
     HWND m_field = nullptr;
     WNDPROC m_fieldDefault = nullptr;
+    int m_textUpdates = 0;
+    bool m_textStale = false;
     bool m_screenReader = false;
     int m_dpi = 96;
 
