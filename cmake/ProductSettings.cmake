@@ -1,19 +1,80 @@
 # Build settings of the product's web site and of the signatures of what it
-# publishes. A release build names its own keys; the defaults are the
-# project's test pair in tests/keys, whose private halves sign the test
-# fixtures only.
-set(QUIBO_PRODUCT_HOST quibo.app CACHE STRING
+# publishes. The defaults are for development and the tests: a loopback
+# host, so that a build made without settings contacts no real site, and the
+# project's test pair in tests/keys. The test pair's private halves are in
+# the repository, so anyone can sign with them: a build trusts them only
+# for a loopback host, and a release names its host and both of its own
+# public keys.
+set(QUIBO_PRODUCT_HOST localhost CACHE STRING
     "Host of the product's web site (optionally with \":port\"): its pages, update checks and the only origin of downloads")
 set(QUIBO_SIGNING_KEY1 ${CMAKE_SOURCE_DIR}/tests/keys/key1.pub.der CACHE FILEPATH
     "RSA public key (1024 bits, DER SubjectPublicKeyInfo) that signs the MD5 digest of every download")
 set(QUIBO_SIGNING_KEY2 ${CMAKE_SOURCE_DIR}/tests/keys/key2.pub.der CACHE FILEPATH
     "RSA public key (2048 bits, DER SubjectPublicKeyInfo) that signs the version-bound SHA-256 digest of every download")
 
-# The bytes of a key file as a C array named name.
-function(quibo_key_array out name file)
+# Whether host (with an optional ":port") is this machine's loopback
+# interface; src/update/ProductSite.h holds the same rule for the compiler.
+# The program's network client speaks IPv4 only, so the host setting takes
+# no IPv6 address and "[::1]" is none of them.
+function(quibo_is_loopback_host out host)
+    string(TOLOWER "${host}" lower)
+    if(lower MATCHES "^(localhost|127\\.0\\.0\\.1)(:[0-9]+)?$")
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Whether the key file holds the same bytes as the test key of its slot.
+function(quibo_is_test_key out file test_file)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "signing key ${file} does not exist")
     endif()
+    file(READ ${file} bytes HEX)
+    file(READ ${test_file} test_bytes HEX)
+    if(bytes STREQUAL test_bytes)
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Stops a configuration that would trust the test keys for a real host, and
+# says which host and keys a build embeds. Sets QUIBO_EMBEDS_TEST_KEY.
+function(quibo_check_product_settings)
+    if(NOT QUIBO_PRODUCT_HOST MATCHES "^[A-Za-z0-9.-]+(:[0-9]+)?$")
+        message(FATAL_ERROR "QUIBO_PRODUCT_HOST must be a host name, optionally with \":port\": ${QUIBO_PRODUCT_HOST}")
+    endif()
+    quibo_is_loopback_host(loopback "${QUIBO_PRODUCT_HOST}")
+    set(test_keys FALSE)
+    set(lines "Product host: ${QUIBO_PRODUCT_HOST}")
+    foreach(slot 1 2)
+        quibo_is_test_key(is_test ${QUIBO_SIGNING_KEY${slot}} ${CMAKE_SOURCE_DIR}/tests/keys/key${slot}.pub.der)
+        if(is_test)
+            set(test_keys TRUE)
+            list(APPEND lines "Signing key ${slot}: the test key ${QUIBO_SIGNING_KEY${slot}} (trusted for a loopback host only)")
+        else()
+            list(APPEND lines "Signing key ${slot}: ${QUIBO_SIGNING_KEY${slot}}")
+        endif()
+    endforeach()
+    if(test_keys AND NOT loopback)
+        message(FATAL_ERROR
+            "QUIBO_PRODUCT_HOST is ${QUIBO_PRODUCT_HOST}, but the build would trust a test key of tests/keys, "
+            "whose private halves anyone can read. A release names both of its own public keys: "
+            "-DQUIBO_SIGNING_KEY1=<1024-bit key, DER> and -DQUIBO_SIGNING_KEY2=<2048-bit key, DER>. "
+            "A build for development and tests uses a loopback host (localhost or 127.0.0.1, with any port), "
+            "for example -DQUIBO_PRODUCT_HOST=localhost.")
+    endif()
+    foreach(line ${lines})
+        message(STATUS "${line}")
+    endforeach()
+    set(QUIBO_EMBEDS_TEST_KEY ${test_keys} PARENT_SCOPE)
+endfunction()
+
+quibo_check_product_settings()
+
+# The bytes of a key file as a C array named name.
+function(quibo_key_array out name file)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
     file(READ ${file} hex HEX)
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
@@ -21,19 +82,23 @@ function(quibo_key_array out name file)
 endfunction()
 
 # Gives target the product host and the signing keys: the host as the
-# definition QUIBO_PRODUCT_HOST, the keys as the generated SigningKeys.inc.
+# definition QUIBO_PRODUCT_HOST, the keys as the generated SigningKeys.inc,
+# which also says whether it holds a test key, so that the compiler refuses
+# such keys for a host the check above would have stopped.
 function(quibo_update_build_settings target)
     if(NOT TARGET ${target})
         return()
     endif()
-    if(NOT QUIBO_PRODUCT_HOST MATCHES "^[A-Za-z0-9.-]+(:[0-9]+)?$")
-        message(FATAL_ERROR "QUIBO_PRODUCT_HOST must be a host name, optionally with \":port\": ${QUIBO_PRODUCT_HOST}")
-    endif()
     quibo_key_array(key1 kSigningKey1 ${QUIBO_SIGNING_KEY1})
     quibo_key_array(key2 kSigningKey2 ${QUIBO_SIGNING_KEY2})
+    if(QUIBO_EMBEDS_TEST_KEY)
+        set(holds_test_key true)
+    else()
+        set(holds_test_key false)
+    endif()
     set(folder ${CMAKE_BINARY_DIR}/generated/${target})
     quibo_write_if_changed(${folder}/SigningKeys.inc
-        "// Generated by cmake/ProductSettings.cmake from QUIBO_SIGNING_KEY1 and QUIBO_SIGNING_KEY2.\n${key1}${key2}")
+        "// Generated by cmake/ProductSettings.cmake from QUIBO_SIGNING_KEY1 and QUIBO_SIGNING_KEY2.\n${key1}${key2}constexpr bool kSigningKeysHoldTestKey = ${holds_test_key};\n")
     target_include_directories(${target} PRIVATE ${folder})
     target_compile_definitions(${target} PRIVATE QUIBO_PRODUCT_HOST="${QUIBO_PRODUCT_HOST}")
 endfunction()

@@ -4,6 +4,7 @@
 #include "base/HexDigit.h"
 #include "base/MemBlock.h"
 #include "base/ScopedHandles.h"
+#include "update/ProductSite.h"
 
 #include <tomcrypt.h>
 
@@ -13,8 +14,17 @@
 namespace {
 
 // kSigningKey1 and kSigningKey2, as `openssl pkey -pubout -outform DER`
-// writes them; generated from the build settings.
+// writes them, and kSigningKeysHoldTestKey; generated from the build
+// settings.
 #include "SigningKeys.inc"
+
+// Anyone can sign with the test keys (their private halves are in the
+// repository): a build that holds one may trust it only for a loopback host.
+// The configuration stops such a build first; this holds when the sources
+// are built some other way.
+static_assert(!kSigningKeysHoldTestKey || isLoopbackHost(QUIBO_PRODUCT_HOST),
+              "the test signing keys are trusted for a loopback QUIBO_PRODUCT_HOST only: "
+              "name the release keys QUIBO_SIGNING_KEY1 and QUIBO_SIGNING_KEY2");
 
 // The moduli the signature lengths must match.
 constexpr unsigned long kKey1Bytes = 128;
