@@ -143,7 +143,9 @@ public:
     int historyIndexOfRow(int row) const { return static_cast<int>(SendMessageW(list(), LB_GETITEMDATA, row, 0)); }
     bool focused(int id) const { return focusOf(m_window) == item(id); }
 
-    bool press(std::initializer_list<WORD> keys) const { return sendKeysNow(keyPress(keys)); }
+    // Keys go to the window in front, which a notice popup of the program
+    // takes for a moment: they wait for the window to be there.
+    bool press(std::initializer_list<WORD> keys) const { return inFront() && sendKeysNow(keyPress(keys)); }
     bool type(const std::string& letters) const
     {
         std::vector<KeyEvent> events;
@@ -152,7 +154,7 @@ public:
             events.push_back(keyDown(key));
             events.push_back(keyUp(key));
         }
-        return sendKeysNow(events);
+        return inFront() && sendKeysNow(events);
     }
     // Left clicks (two make a double click) in the middle of a row, or of a
     // control.
@@ -164,19 +166,25 @@ public:
         GetClientRect(list(), &client);
         POINT point{client.right / 2, (row - top) * height + height / 2};
         ClientToScreen(list(), &point);
-        return clickAt(point, clicks);
+        return clickAt(list(), point, clicks);
     }
     bool clickItem(int id) const
     {
         RECT r{};
         GetWindowRect(item(id), &r);
-        return clickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
+        return clickAt(item(id), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
     }
 
 private:
-    static bool clickAt(POINT point, int clicks)
+    bool inFront() const
     {
-        if (!SetCursorPos(point.x, point.y))
+        return answerUntil([this] { return GetForegroundWindow() == m_window; });
+    }
+    // A click lands on whatever window is there: it waits until nothing
+    // (a notice popup, say) covers the control.
+    static bool clickAt(HWND control, POINT point, int clicks)
+    {
+        if (!answerUntil([&] { return WindowFromPoint(point) == control; }) || !SetCursorPos(point.x, point.y))
             return false;
         std::vector<INPUT> inputs;
         for (int i = 0; i < clicks; ++i) {
