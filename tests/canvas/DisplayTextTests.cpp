@@ -1,7 +1,9 @@
 #include "wnd/view/DisplayText.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,8 +17,8 @@ std::string sanitized(const std::string& bytes, int size = -1)
     if (size < 0)
         size = static_cast<int>(bytes.size()) * 2 + 1;
     std::vector<char> out(static_cast<size_t>(size) + 1, 'x');
-    const int written = sanitizeUtf8ForDisplay(bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
-    EXPECT_EQ(written, static_cast<int>(std::strlen(out.data())));
+    const size_t written = sanitizeUtf8ForDisplay(bytes.data(), bytes.size(), out.data(), static_cast<size_t>(size));
+    EXPECT_EQ(written, std::strlen(out.data()));
     return out.data();
 }
 
@@ -49,12 +51,58 @@ TEST(SanitizeForDisplay, NeverSplitsAPieceAtTheEnd)
     EXPECT_EQ(sanitized(std::string("a\x01", 2), 3), "a");            // the dot needs 2
     EXPECT_EQ(sanitized("abc", 1), "");
     char untouched = 'x';
-    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 3, &untouched, 0), 0);
+    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 3, &untouched, 0), 0u);
     EXPECT_EQ(untouched, 'x');
-    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 3, nullptr, 10), 0);
+    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 3, nullptr, 10), 0u);
     char empty[4] = "xyz";
-    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 0, empty, 4), 0);
+    EXPECT_EQ(sanitizeUtf8ForDisplay("abc", 0, empty, 4), 0u);
     EXPECT_STREQ(empty, "");
+}
+
+// An address range of the size with only its first page usable: a text of
+// gigabytes whose start alone is ever read or written.
+class SparseRange
+{
+public:
+    explicit SparseRange(size_t size)
+        : m_base(static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)))
+    {
+        if (m_base != nullptr && VirtualAlloc(m_base, kPage, MEM_COMMIT, PAGE_READWRITE) == nullptr) {
+            VirtualFree(m_base, 0, MEM_RELEASE);
+            m_base = nullptr;
+        }
+    }
+    ~SparseRange()
+    {
+        if (m_base != nullptr)
+            VirtualFree(m_base, 0, MEM_RELEASE);
+    }
+    SparseRange(const SparseRange&) = delete;
+    SparseRange& operator=(const SparseRange&) = delete;
+
+    static constexpr size_t kPage = 4096;
+    char* get() const { return m_base; }
+
+private:
+    char* m_base;
+};
+
+TEST(SanitizeForDisplay, SourcesAndDestinationsBeyond31BitsAreUsed)
+{
+    // The room for the shown form of a gibibyte (2n + 1) no longer fits in
+    // 31 bits, nor does a source of two gibibytes.
+    constexpr size_t kBeyond = (size_t{1} << 31) + 16;
+    SparseRange source(kBeyond);
+    ASSERT_NE(source.get(), nullptr);
+    std::fill(source.get(), source.get() + SparseRange::kPage, 'a');
+    char out[8] = "xxxxxxx";
+    EXPECT_EQ(sanitizeUtf8ForDisplay(source.get(), kBeyond, out, sizeof(out)), 7u) << "stops where out is full";
+    EXPECT_STREQ(out, "aaaaaaa");
+
+    SparseRange destination(kBeyond);
+    ASSERT_NE(destination.get(), nullptr);
+    EXPECT_EQ(sanitizeUtf8ForDisplay("a\x01" "b", 3, destination.get(), kBeyond), 4u);
+    EXPECT_STREQ(destination.get(), "a" "\xC2\xB7" "b");
 }
 
 TEST(LooksBinary, CountsControlsAndNuls)

@@ -28,7 +28,9 @@ int sanitizeUtf8ForPlugin(char* out, int outLength, const void* data, int length
         out[0] = '\0';
         return 0;
     }
-    return sanitizeUtf8ForDisplay(static_cast<const char*>(data), length, out, outLength);
+    // Never more than outLength - 1 bytes are written.
+    return static_cast<int>(sanitizeUtf8ForDisplay(static_cast<const char*>(data), static_cast<size_t>(length), out,
+                                                   static_cast<size_t>(outLength)));
 }
 
 int hexDumpForPlugin(char* out, int outLength, const void* data, int length, int startOffset)

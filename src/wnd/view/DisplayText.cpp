@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -17,7 +19,7 @@ bool isShownAsciiControl(unsigned char c)
 }
 
 // Bytes of the well-formed sequence at src[i] (2 to 4), or 0.
-int displaySequenceLength(const unsigned char* src, int i, int n)
+int displaySequenceLength(const unsigned char* src, size_t i, size_t n)
 {
     const unsigned lead = src[i];
     int length = 0;
@@ -38,7 +40,7 @@ int displaySequenceLength(const unsigned char* src, int i, int n)
     } else {
         return 0;
     }
-    if (n - i < length)
+    if (n - i < static_cast<size_t>(length))
         return 0;
     for (int k = 1; k < length; ++k) {
         const unsigned next = src[i + k];
@@ -68,22 +70,22 @@ bool looksBinary(const unsigned char* bytes, int n)
     return controls * 100 > examined * kBinaryControlPercent;
 }
 
-int sanitizeUtf8ForDisplay(const char* src, int n, char* dst, int size)
+size_t sanitizeUtf8ForDisplay(const char* src, size_t n, char* dst, size_t size)
 {
     if (dst == nullptr || size < 1)
         return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(src);
     if (in == nullptr)
         n = 0;
-    int written = 0;
-    auto put = [&](const unsigned char* piece, int length) {
-        if (written + length > size - 1)
+    size_t written = 0;
+    auto put = [&](const unsigned char* piece, size_t length) {
+        if (length > size - 1 - written)
             return false;
         std::copy(piece, piece + length, dst + written);
         written += length;
         return true;
     };
-    for (int i = 0; i < n;) {
+    for (size_t i = 0; i < n;) {
         const unsigned char c = in[i];
         bool fitted = true;
         if (c < 0x80) {
@@ -101,6 +103,19 @@ int sanitizeUtf8ForDisplay(const char* src, int n, char* dst, int size)
     }
     dst[written] = '\0';
     return written;
+}
+
+String sanitizedForDisplay(const unsigned char* bytes, size_t n)
+{
+    // Each byte shows as at most two, and the text is terminated.
+    if (n > (SIZE_MAX - 1) / 2)
+        return String();
+    const size_t size = 2 * n + 1;
+    const std::unique_ptr<char[]> shown(new (std::nothrow) char[size]);
+    if (!shown)
+        return String();
+    sanitizeUtf8ForDisplay(reinterpret_cast<const char*>(bytes), n, shown.get(), size);
+    return String(shown.get());
 }
 
 int countTextLines(const char* text)

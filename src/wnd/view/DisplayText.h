@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/string/String.h"
+
+#include <cstddef>
+
 // Text checks and clean-ups for showing arbitrary bytes as text.
 
 // True when the first min(n, 256) bytes look like binary data: a NUL among
@@ -14,7 +18,11 @@ bool looksBinary(const unsigned char* bytes, int n);
 // read afresh. Copying stops at the first piece that would not fit in
 // size - 1 bytes, so 2n + 1 bytes always hold the whole result. Returns the
 // bytes written; nothing for a null dst or a size below 1.
-int sanitizeUtf8ForDisplay(const char* src, int n, char* dst, int size);
+size_t sanitizeUtf8ForDisplay(const char* src, size_t n, char* dst, size_t size);
+
+// The whole sanitised form of n bytes; empty when the memory for it cannot
+// be had, as for content that is not available.
+String sanitizedForDisplay(const unsigned char* bytes, size_t n);
 
 // Lines of the text: a line ends at CR, LF or CR LF, and a final line break
 // adds no empty line. 0 for null or empty.

@@ -476,6 +476,14 @@ TEST(ManageViewSelectionTest, TextCopiesJoinLinesByCrLfAndShowTabsAsFourBlanks)
     EXPECT_EQ(selectedViewText(tabLines, ViewPosition{0, 0}, ViewPosition{0, 6}), "a    b");
 }
 
+TEST(ManageViewSelectionTest, TextWhoseShownFormFindsNoMemoryHasNoLines)
+{
+    // No memory holds the shown form of 2^62 bytes: the view gets nothing
+    // and the bytes are never read.
+    const unsigned char bytes[16] = {};
+    EXPECT_TRUE(prepareViewLines(bytes, int64_t{1} << 62).empty());
+}
+
 TEST(ManageViewSelectionTest, HexCopiesPairsOrTheSanitisedText)
 {
     const unsigned char bytes[] = {0x41, 0x0A, 0xFF};

@@ -33,10 +33,7 @@ const std::vector<unsigned char>& ViewPaneBytesEmpty()
 
 String sanitizedText(const std::vector<unsigned char>& bytes)
 {
-    std::vector<char> buffer(bytes.size() * 2 + 1);
-    sanitizeUtf8ForDisplay(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), buffer.data(),
-                           static_cast<int>(buffer.size()));
-    return String(buffer.data());
+    return sanitizedForDisplay(bytes.data(), bytes.size());
 }
 
 int winnerOf(ClipboardEntry* entry)

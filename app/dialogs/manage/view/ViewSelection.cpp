@@ -47,11 +47,9 @@ std::string toUtf8(const wchar_t* units, int count)
 
 std::vector<std::wstring> prepareViewLines(const unsigned char* bytes, int64_t n)
 {
-    std::vector<char> shown(static_cast<size_t>(std::max<int64_t>(n, 0)) * 2 + 1);
-    sanitizeUtf8ForDisplay(reinterpret_cast<const char*>(bytes), static_cast<int>(n), shown.data(),
-                           static_cast<int>(shown.size()));
+    const String shown = sanitizedForDisplay(bytes, static_cast<size_t>(std::max<int64_t>(n, 0)));
     std::vector<String> split;
-    splitPreviewLines(shown.data(), split);
+    splitPreviewLines(shown.getValueSafe(), split);
     std::vector<std::wstring> lines;
     lines.reserve(split.size());
     for (const String& line : split) {
@@ -145,12 +143,8 @@ std::string selectedViewBytes(const unsigned char* bytes, int64_t n, ViewPositio
     const int64_t last = std::min(static_cast<int64_t>(end.line) * kHexDumpBytesPerLine + end.column, n);
     if (bytes == nullptr || first < 0 || last <= first)
         return std::string();
-    if (asText) {
-        std::vector<char> shown(static_cast<size_t>(last - first) * 2 + 1);
-        sanitizeUtf8ForDisplay(reinterpret_cast<const char*>(bytes + first), static_cast<int>(last - first),
-                               shown.data(), static_cast<int>(shown.size()));
-        return std::string(shown.data());
-    }
+    if (asText)
+        return std::string(sanitizedForDisplay(bytes + first, static_cast<size_t>(last - first)).getValueSafe());
     std::string out;
     out.reserve(static_cast<size_t>(last - first) * 3);
     for (int64_t i = first; i < last; ++i) {
