@@ -114,7 +114,7 @@ TEST(LooksBinary, CountsControlsAndNuls)
         return bytes;
     };
     auto probe = [](const std::string& bytes) {
-        return looksBinary(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        return looksBinary(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     };
     EXPECT_FALSE(probe(withControls(10)));
     EXPECT_TRUE(probe(withControls(11)));
@@ -127,6 +127,18 @@ TEST(LooksBinary, CountsControlsAndNuls)
     EXPECT_FALSE(probe(nulLate));
     EXPECT_FALSE(looksBinary(nullptr, 10));
     EXPECT_FALSE(probe(""));
+}
+
+TEST(LooksBinary, ContentOfGibibytesIsProbedAtItsStart)
+{
+    // Sizes that do not fit in 31 or 32 bits, each with a NUL at its start.
+    for (const size_t size : {(size_t{1} << 31) + 16, (size_t{1} << 32) + 1}) {
+        SparseRange content(size);
+        ASSERT_NE(content.get(), nullptr);
+        std::fill(content.get(), content.get() + SparseRange::kPage, 'a');
+        content.get()[0] = '\0';
+        EXPECT_TRUE(looksBinary(reinterpret_cast<const unsigned char*>(content.get()), size)) << size;
+    }
 }
 
 TEST(CountTextLines, LineBreaksOfEveryKind)

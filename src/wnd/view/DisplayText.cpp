@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kBinaryProbeBytes = 256;
-constexpr int kBinaryControlPercent = 10;
+constexpr size_t kBinaryProbeBytes = 256;
+constexpr size_t kBinaryControlPercent = 10;
 constexpr int kEditControlUnits = 8192;
 // U+00B7 MIDDLE DOT stands for every byte that cannot be shown.
 constexpr unsigned char kDisplayDot[2] = {0xC2, 0xB7};
@@ -55,13 +55,13 @@ int displaySequenceLength(const unsigned char* src, size_t i, size_t n)
 
 } // namespace
 
-bool looksBinary(const unsigned char* bytes, int n)
+bool looksBinary(const unsigned char* bytes, size_t n)
 {
     if (bytes == nullptr || n < 1)
         return false;
-    const int examined = std::min(n, kBinaryProbeBytes);
-    int controls = 0;
-    for (int i = 0; i < examined; ++i) {
+    const size_t examined = std::min(n, kBinaryProbeBytes);
+    size_t controls = 0;
+    for (size_t i = 0; i < examined; ++i) {
         if (bytes[i] == 0)
             return true;
         if (bytes[i] < 32 && !isShownAsciiControl(bytes[i]))

@@ -9,7 +9,7 @@
 // True when the first min(n, 256) bytes look like binary data: a NUL among
 // them, or more than 10 % control bytes other than TAB, LF and CR. False for
 // null or n < 1.
-bool looksBinary(const unsigned char* bytes, int n);
+bool looksBinary(const unsigned char* bytes, size_t n);
 
 // Copies n source bytes into dst as valid UTF-8 without control characters,
 // NUL-terminated: TAB, LF, CR and printable ASCII stay; other control bytes

@@ -107,7 +107,7 @@ bool ManageViewPane::autoViewAvailable(HWND window, int key)
             return true;
     }
     const std::vector<unsigned char>& bytes = viewBytes(window);
-    return !looksBinary(bytes.data(), static_cast<int>(bytes.size()));
+    return !looksBinary(bytes.data(), bytes.size());
 }
 
 void ManageViewPane::loadMainViewContent(HWND window)
