@@ -77,7 +77,7 @@ TEST_F(PluginChangesAtStart, UnverifiedPayloadsKeepTheirLines)
     ASSERT_TRUE(writeTestFile(staged("Baz.koc.incoming.sig"), signedFixture("payload.sig")));
     ASSERT_TRUE(writeTestFile(plugin("Old.koc.incoming"), signedFixture("payload.bin")));
     ASSERT_TRUE(writeTestFile(staged("Old.koc.incoming.sig"), signedFixture("payload.sig")));
-    ASSERT_TRUE(writeTestFile(installList(), "Bar.koc\r\nBaz.koc\r\nOld.koc\r\n..\\evil.koc\r\n"));
+    ASSERT_TRUE(writeTestFile(installList(), "Bar.koc\r\nBaz.koc\r\nOld.koc\r\n..\\evil.koc\r\nNUL.koc\r\n"));
     applyInstalls();
 
     EXPECT_EQ(read(installList()), "Bar.koc\r\nBaz.koc\r\n");
@@ -88,6 +88,8 @@ TEST_F(PluginChangesAtStart, UnverifiedPayloadsKeepTheirLines)
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin install deferred (rename failed): " + plugin("Bar.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin install deferred (rename failed): " + plugin("Baz.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: ..\\evil.koc"));
+    // A device's name is no file's.
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: NUL.koc"));
     // The older version's payload was verified and installed.
     EXPECT_TRUE(read(plugin("Old.koc")) == signedFixture("payload.bin"));
     EXPECT_FALSE(testFileExists(plugin("Old.koc.incoming")));
@@ -98,7 +100,7 @@ TEST_F(PluginChangesAtStart, ARemovalOfAFileInUseKeepsItsLine)
 {
     ASSERT_TRUE(writeTestFile(plugin("Held.koc"), "held"));
     ASSERT_TRUE(writeTestFile(plugin("Free.koc"), "free"));
-    ASSERT_TRUE(writeTestFile(removalList(), "Held.koc\r\nFree.koc\r\nsub/x.koc\r\n"));
+    ASSERT_TRUE(writeTestFile(removalList(), "Held.koc\r\nFree.koc\r\nsub/x.koc\r\nCON.koc\r\n"));
     const HANDLE held = CreateFileW(toWide(plugin("Held.koc")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -110,6 +112,7 @@ TEST_F(PluginChangesAtStart, ARemovalOfAFileInUseKeepsItsLine)
     EXPECT_FALSE(testFileExists(plugin("Free.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin removal deferred (file in use): " + plugin("Held.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-removal entry: sub/x.koc"));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-removal entry: CON.koc"));
 
     // The next start tries again.
     applyRemovals();
