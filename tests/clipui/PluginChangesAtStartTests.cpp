@@ -120,6 +120,30 @@ TEST_F(PluginChangesAtStart, ARemovalOfAFileInUseKeepsItsLine)
     EXPECT_FALSE(testFileExists(removalList()));
 }
 
+// Before the install helper runs, the transactions of the queued names are
+// settled; a line that is no plug-in file name is dropped there as it is
+// when the program installs itself, and never stops the others.
+TEST_F(PluginChangesAtStart, TheElevatedFinishSkipsLinesThatAreNoPluginName)
+{
+    // A first staging of Good.koc that was queued before it was cut off.
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming"), signedFixture("payload.bin")));
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.rollback"), "earlier"));
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.transaction"), "1 0 0"));
+    ASSERT_TRUE(writeTestFile(installList(), "x\r\nGood.koc\r\nNUL.koc\r\n"));
+
+    EXPECT_TRUE(canRecoverQueuedInstalls(stagingFolder().c_str()));
+
+    EXPECT_FALSE(testFileExists(staged("Good.koc.incoming.transaction")));
+    EXPECT_FALSE(testFileExists(staged("Good.koc.incoming.rollback")));
+    EXPECT_TRUE(testFileExists(staged("Good.koc.incoming")));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: x"));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: NUL.koc"));
+
+    // A transaction that cannot be recovered still holds the finish back.
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.transaction"), "x y z"));
+    EXPECT_FALSE(canRecoverQueuedInstalls(stagingFolder().c_str()));
+}
+
 TEST(PluginHelperResult, EachExitCodeHasItsText)
 {
     const struct
