@@ -19,8 +19,6 @@
 #include "update/StagingTransactions.h"
 #include "update/VerifiedInstall.h"
 
-#include <cstring>
-
 namespace {
 
 // The helper's exit codes the pending notice tells apart.
@@ -31,6 +29,8 @@ enum HelperExit : int
     HelperExitFileInUse = 3,
     HelperExitNotStarted = 4,
 };
+
+constexpr char kMalformedInstallWarning[] = "Ignoring malformed plugin-install entry: %s";
 
 void warnPluginChange(const char* format, const char* subject)
 {
@@ -99,30 +99,28 @@ void applyPendingPluginRemovals(const char* stagingFolder, const char* pluginFol
 
 void applyPendingPluginInstalls(const char* stagingFolder, const char* pluginFolder)
 {
-    settleQueuedList(pendingInstallListPath(stagingFolder), "Ignoring malformed plugin-install entry: %s",
-                     [&](const char* name) {
-                         if (!recoverStagingTransaction(stagingFolder, name))
-                             return true;
-                         // A payload an older version left in the plug-in
-                         // folder is verified against the staged sidecar
-                         // like any other.
-                         String payload = stagedPath(stagingFolder, name, kStagedPayloadSuffix);
-                         if (!pathExists(payload.getValue())) {
-                             payload = stagedPath(pluginFolder, name, kStagedPayloadSuffix);
-                             if (!pathExists(payload.getValue()))
-                                 return false;
-                         }
-                         const String sidecar = stagedPath(stagingFolder, name, kStagedSidecarSuffix);
-                         const String target = StringFromPieces(pluginFolder, name);
-                         if (installVerifiedFile(payload.getValue(), sidecar.getValue(), target.getValue(), nullptr,
-                                                 nullptr) != InstallResult::Installed) {
-                             warnPluginChange("Plugin install deferred (rename failed): %s", target.getValue());
-                             return true;
-                         }
-                         deleteIfPresent(payload.getValue());
-                         deleteIfPresent(sidecar.getValue());
-                         return false;
-                     });
+    settleQueuedList(pendingInstallListPath(stagingFolder), kMalformedInstallWarning, [&](const char* name) {
+        if (!recoverStagingTransaction(stagingFolder, name))
+            return true;
+        // A payload an older version left in the plug-in folder is verified
+        // against the staged sidecar like any other.
+        String payload = stagedPath(stagingFolder, name, kStagedPayloadSuffix);
+        if (!pathExists(payload.getValue())) {
+            payload = stagedPath(pluginFolder, name, kStagedPayloadSuffix);
+            if (!pathExists(payload.getValue()))
+                return false;
+        }
+        const String sidecar = stagedPath(stagingFolder, name, kStagedSidecarSuffix);
+        const String target = StringFromPieces(pluginFolder, name);
+        if (installVerifiedFile(payload.getValue(), sidecar.getValue(), target.getValue(), nullptr, nullptr) !=
+            InstallResult::Installed) {
+            warnPluginChange("Plugin install deferred (rename failed): %s", target.getValue());
+            return true;
+        }
+        deleteIfPresent(payload.getValue());
+        deleteIfPresent(sidecar.getValue());
+        return false;
+    });
 }
 
 void applyPendingPluginRemovals(const char* folderName)
@@ -142,9 +140,11 @@ bool canRecoverQueuedInstalls(const char* stagingFolder)
         return false;
     for (String* line : lines) {
         const char* name = line->getValueSafe();
-        if (std::strchr(name, '\\') != nullptr || std::strchr(name, '/') != nullptr)
-            continue;
-        if (!recoverStagingTransaction(stagingFolder, name))
+        // The helper drops such a line without trying it; it has no
+        // transaction to recover.
+        if (!isStageablePluginName(name))
+            warnPluginChange(kMalformedInstallWarning, name);
+        else if (!recoverStagingTransaction(stagingFolder, name))
             return false;
     }
     return true;

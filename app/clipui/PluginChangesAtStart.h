@@ -23,8 +23,9 @@ void applyPendingPluginInstalls(const char* stagingFolder, const char* pluginFol
 void applyPendingPluginRemovals(const char* folderName);
 void applyPendingPluginInstalls(const char* folderName);
 
-// Every transaction of a name on the install list could be recovered;
-// false when the list cannot be read.
+// Every transaction of a name on the install list could be recovered (a
+// line that is no plug-in file name is skipped with the warning the
+// install at start gives it); false when the list cannot be read.
 bool canRecoverQueuedInstalls(const char* stagingFolder);
 bool canRecoverQueuedInstalls();
 

@@ -208,6 +208,10 @@ bool isValidPluginFileName(const char* name, size_t limit)
     }
     if (std::strstr(name, "..") != nullptr)
         return false;
+    // "COM1.koc" would open the device, in whichever folder the name is
+    // joined to.
+    if (isReservedDeviceName(name))
+        return false;
     return asciiEqualNoCase(name + length - 4, ".koc");
 }
 

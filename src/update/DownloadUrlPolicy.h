@@ -48,9 +48,10 @@ bool pluginPayloadUrl(const char* site, const char* path, int source, char* out,
 bool isAllowedManifestUrl(const char* url, const char* prefix);
 
 // The one rule for plug-in file names, in both programs: no path or drive
-// part, no character a file name may not hold, no "..", at least 5 bytes
-// and shorter than limit (the buffer the name must fit), ending in ".koc"
-// (ASCII letters of either case).
+// part, no character a file name may not hold, no "..", not a device's name
+// ("CON.koc", "COM1.x.koc"), at least 5 bytes and shorter than limit (the
+// buffer the name must fit), ending in ".koc" (ASCII letters of either
+// case).
 bool isValidPluginFileName(const char* name, size_t limit);
 
 // The last path segment of url into out; false when the URL does not parse,

@@ -77,7 +77,7 @@ TEST_F(PluginChangesAtStart, UnverifiedPayloadsKeepTheirLines)
     ASSERT_TRUE(writeTestFile(staged("Baz.koc.incoming.sig"), signedFixture("payload.sig")));
     ASSERT_TRUE(writeTestFile(plugin("Old.koc.incoming"), signedFixture("payload.bin")));
     ASSERT_TRUE(writeTestFile(staged("Old.koc.incoming.sig"), signedFixture("payload.sig")));
-    ASSERT_TRUE(writeTestFile(installList(), "Bar.koc\r\nBaz.koc\r\nOld.koc\r\n..\\evil.koc\r\n"));
+    ASSERT_TRUE(writeTestFile(installList(), "Bar.koc\r\nBaz.koc\r\nOld.koc\r\n..\\evil.koc\r\nNUL.koc\r\n"));
     applyInstalls();
 
     EXPECT_EQ(read(installList()), "Bar.koc\r\nBaz.koc\r\n");
@@ -88,6 +88,8 @@ TEST_F(PluginChangesAtStart, UnverifiedPayloadsKeepTheirLines)
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin install deferred (rename failed): " + plugin("Bar.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin install deferred (rename failed): " + plugin("Baz.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: ..\\evil.koc"));
+    // A device's name is no file's.
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: NUL.koc"));
     // The older version's payload was verified and installed.
     EXPECT_TRUE(read(plugin("Old.koc")) == signedFixture("payload.bin"));
     EXPECT_FALSE(testFileExists(plugin("Old.koc.incoming")));
@@ -98,7 +100,7 @@ TEST_F(PluginChangesAtStart, ARemovalOfAFileInUseKeepsItsLine)
 {
     ASSERT_TRUE(writeTestFile(plugin("Held.koc"), "held"));
     ASSERT_TRUE(writeTestFile(plugin("Free.koc"), "free"));
-    ASSERT_TRUE(writeTestFile(removalList(), "Held.koc\r\nFree.koc\r\nsub/x.koc\r\n"));
+    ASSERT_TRUE(writeTestFile(removalList(), "Held.koc\r\nFree.koc\r\nsub/x.koc\r\nCON.koc\r\n"));
     const HANDLE held = CreateFileW(toWide(plugin("Held.koc")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -110,11 +112,36 @@ TEST_F(PluginChangesAtStart, ARemovalOfAFileInUseKeepsItsLine)
     EXPECT_FALSE(testFileExists(plugin("Free.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Plugin removal deferred (file in use): " + plugin("Held.koc")));
     EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-removal entry: sub/x.koc"));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-removal entry: CON.koc"));
 
     // The next start tries again.
     applyRemovals();
     EXPECT_FALSE(testFileExists(plugin("Held.koc")));
     EXPECT_FALSE(testFileExists(removalList()));
+}
+
+// Before the install helper runs, the transactions of the queued names are
+// settled; a line that is no plug-in file name is dropped there as it is
+// when the program installs itself, and never stops the others.
+TEST_F(PluginChangesAtStart, TheElevatedFinishSkipsLinesThatAreNoPluginName)
+{
+    // A first staging of Good.koc that was queued before it was cut off.
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming"), signedFixture("payload.bin")));
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.rollback"), "earlier"));
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.transaction"), "1 0 0"));
+    ASSERT_TRUE(writeTestFile(installList(), "x\r\nGood.koc\r\nNUL.koc\r\n"));
+
+    EXPECT_TRUE(canRecoverQueuedInstalls(stagingFolder().c_str()));
+
+    EXPECT_FALSE(testFileExists(staged("Good.koc.incoming.transaction")));
+    EXPECT_FALSE(testFileExists(staged("Good.koc.incoming.rollback")));
+    EXPECT_TRUE(testFileExists(staged("Good.koc.incoming")));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: x"));
+    EXPECT_TRUE(output.contains("CONSOLE (Warning): Ignoring malformed plugin-install entry: NUL.koc"));
+
+    // A transaction that cannot be recovered still holds the finish back.
+    ASSERT_TRUE(writeTestFile(staged("Good.koc.incoming.transaction"), "x y z"));
+    EXPECT_FALSE(canRecoverQueuedInstalls(stagingFolder().c_str()));
 }
 
 TEST(PluginHelperResult, EachExitCodeHasItsText)

@@ -5,12 +5,15 @@
 #include "clipui/PluginChanges.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
+#include "clipui/notices/NoticeActions.h"
+#include "clipui/notices/NoticeKinds.h"
 #include "clipui/plugins/PluginLoadFilter.h"
 #include "clipui/plugins/StartupPluginChecks.h"
 #include "datafolder/SettingsFilePaths.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/TestPluginEvents.h"
 #include "fixtures/TestPluginFolder.h"
+#include "fixtures/WideStrings.h"
 #include "update/PendingLists.h"
 
 #include <windows.h>
@@ -208,4 +211,54 @@ TEST_F(StartupPluginChecksTest, RemoveQueuesEveryOutdatedPluginAndOffersARestart
     EXPECT_EQ(removeOutdatedPlugins(), 1);
     EXPECT_EQ(boxes.asked, "Quibo: The outdated plugin will be removed when Quibo restarts. Restart now?");
     EXPECT_EQ(g_restarts, 1);
+}
+
+// Only what reached the removal list is announced; the rest stays listed,
+// and the notice with it, so the user can try again.
+TEST_F(StartupPluginChecksTest, AnOutdatedPluginThatCannotBeQueuedStaysListed)
+{
+    NotificationAction actions[kMaxNotificationActions];
+    ASSERT_EQ(noticeActions(kNoticeOutdatedPlugins, actions), 1);
+    const auto remove = [&actions] { return actions[0].callback(actions[0].context, nullptr, 0); };
+
+    // A library name no list may hold.
+    noteOutdatedPlugin("C:\\q\\plugins64\\one.koc", "one is old");
+    noteOutdatedPlugin("C:\\q\\plugins64\\two..koc", "two is old");
+    noteOutdatedPlugin("C:\\q\\plugins64\\three.koc", "three is old");
+    boxes.answer = IDYES;
+    EXPECT_EQ(remove(), 0);
+    EXPECT_EQ(boxes.asked, "Quibo: Quibo could not queue the outdated plugin \"two..koc\" for removal. It is still "
+                           "listed.Quibo: The outdated plugins will be removed when Quibo restarts. Restart now?");
+    EXPECT_EQ(g_restarts, 1);
+    EXPECT_EQ(outdatedPluginCount(), 1);
+    EXPECT_STREQ(outdatedPluginText(), "two is old");
+    std::string list;
+    ASSERT_TRUE(readTestFile(scratch.file(kPendingRemovalListName), &list));
+    EXPECT_EQ(list, "one.koc\r\nthree.koc\r\n");
+
+    // A removal list another program holds cannot be read: nothing is
+    // queued, so nothing is offered.
+    noteOutdatedPlugin("C:\\q\\plugins64\\four.koc", "four is old");
+    const HANDLE held = CreateFileW(toWide(scratch.file(kPendingRemovalListName)).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    boxes.asked.clear();
+    EXPECT_EQ(remove(), 0);
+    CloseHandle(held);
+    EXPECT_EQ(boxes.asked, "Quibo: Quibo could not queue 2 outdated plugins for removal. They are still listed.");
+    EXPECT_EQ(boxes.shownStyle & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
+    EXPECT_EQ(g_restarts, 1);
+    EXPECT_EQ(outdatedPluginCount(), 2);
+    EXPECT_STREQ(outdatedPluginText(), "two is old\r\n\r\nfour is old");
+    ASSERT_TRUE(readTestFile(scratch.file(kPendingRemovalListName), &list));
+    EXPECT_EQ(list, "one.koc\r\nthree.koc\r\n");
+
+    // Once everything is queued the notice goes.
+    forgetStartupPluginChecks();
+    noteOutdatedPlugin("C:\\q\\plugins64\\five.koc", "five is old");
+    boxes.asked.clear();
+    boxes.answer = IDNO;
+    EXPECT_EQ(remove(), 1);
+    EXPECT_EQ(boxes.asked, "Quibo: The outdated plugin will be removed when Quibo restarts. Restart now?");
+    EXPECT_EQ(outdatedPluginCount(), 0);
 }

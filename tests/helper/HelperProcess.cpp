@@ -133,9 +133,9 @@ std::string fileBytes(const std::string& path)
     return readTestFile(path, &bytes) ? bytes : "-";
 }
 
-HeldFile::HeldFile(const std::string& path)
-    : m_handle(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr))
+HeldFile::HeldFile(const std::string& path, DWORD sharing)
+    : m_handle(CreateFileW(toWide(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr))
 {
 }
 

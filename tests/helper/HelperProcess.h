@@ -73,11 +73,11 @@ std::string windowsErrorLine(DWORD error);
 std::string fileBytes(const std::string& path);
 
 // Holds a file open without delete sharing, as a running program holds its
-// plug-in.
+// plug-in; with sharing 0 nobody else may even read it.
 class HeldFile
 {
 public:
-    explicit HeldFile(const std::string& path);
+    explicit HeldFile(const std::string& path, DWORD sharing = FILE_SHARE_READ);
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr char kRemovalList[] = "pending_plugin_removal.txt";
@@ -220,6 +226,226 @@ TEST_F(QueuedPluginChanges, AMissingPluginFolderIsCreated)
     EXPECT_EQ(apply().exitCode, 0u);
 
     EXPECT_NE(GetFileAttributesW(toWide(helper.plugins()).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// Files of a folder by name. The signed test plug-in, its sidecar and a
+// copy of it with one bit changed stand as these words.
+using FolderFiles = std::map<std::string, std::string>;
+constexpr char kPlugin[] = "<plug-in>";
+constexpr char kSidecar[] = "<sidecar>";
+constexpr char kTampered[] = "<tampered plug-in>";
+
+class SignedFiles
+{
+public:
+    SignedFiles()
+    {
+        m_read = readTestFile(signedPluginPath(), &m_plugin) && readTestFile(signedPluginPath() + ".sig", &m_sidecar);
+        m_tampered = m_plugin;
+        if (!m_tampered.empty())
+            m_tampered[m_tampered.size() / 2] ^= 1;
+    }
+    bool ready() const { return m_read; }
+
+    bool write(const std::string& folder, const FolderFiles& files) const
+    {
+        for (const auto& [name, bytes] : files) {
+            if (!writeTestFile(folder + "\\" + name, bytesOf(bytes)))
+                return false;
+        }
+        return true;
+    }
+
+    // Every file of the folder, the signed ones by their word.
+    FolderFiles read(const std::string& folder) const
+    {
+        FolderFiles files;
+        for (const std::string& name : namesInFolder(folder)) {
+            const std::string bytes = fileBytes(folder + "\\" + name);
+            files[name] = bytes == m_plugin     ? kPlugin
+                          : bytes == m_sidecar  ? kSidecar
+                          : bytes == m_tampered ? kTampered
+                                                : bytes;
+        }
+        return files;
+    }
+
+private:
+    std::string bytesOf(const std::string& word) const
+    {
+        if (word == kPlugin)
+            return m_plugin;
+        if (word == kSidecar)
+            return m_sidecar;
+        return word == kTampered ? m_tampered : word;
+    }
+
+    bool m_read = false;
+    std::string m_plugin;
+    std::string m_sidecar;
+    std::string m_tampered;
+};
+
+std::string withFolders(std::string text, const std::string& staging, const std::string& plugins)
+{
+    for (const auto& [token, folder] :
+         {std::pair<std::string, std::string>{"{staging}", staging}, {"{plugins}", plugins}}) {
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + folder.size()))
+            text.replace(at, token.size(), folder);
+    }
+    return text;
+}
+
+// Each row a run of its own helper: the first failure shows in the one box,
+// what failed stays queued with its staged files, and a list that cannot be
+// read or rewritten is left as it was and ends the run before the next one.
+TEST(QueuedPluginChangeFailures, WhatFailedStaysQueued)
+{
+    SKIP_UNLESS_ELEVATED();
+    const SignedFiles signedFiles;
+    ASSERT_TRUE(signedFiles.ready());
+    enum Where
+    {
+        Staging,
+        Plugins
+    };
+    struct Hold
+    {
+        Where where;
+        std::string name;
+        DWORD sharing;
+    };
+    const FolderFiles goodPair = {{"Good.koc.incoming", kPlugin}, {"Good.koc.incoming.sig", kSidecar}};
+    const auto with = [](FolderFiles files, const FolderFiles& more) {
+        files.insert(more.begin(), more.end());
+        return files;
+    };
+    const struct
+    {
+        const char* name;
+        FolderFiles staging;
+        FolderFiles plugins;
+        std::vector<Hold> holds;
+        DWORD exitCode;
+        // The box's first paragraph and its Windows error; none when empty.
+        std::string box;
+        DWORD error;
+        FolderFiles stagingAfter;
+        FolderFiles pluginsAfter;
+    } rows[] = {
+        {"a removal list nobody may read",
+         with(goodPair, {{kRemovalList, "Gone.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {{"Gone.koc", "old"}},
+         {{Staging, kRemovalList, 0}},
+         2,
+         "Could not read the queued changes file \"{staging}\\pending_plugin_removal.txt\".",
+         ERROR_SHARING_VIOLATION,
+         with(goodPair, {{kRemovalList, "Gone.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {{"Gone.koc", "old"}}},
+        {"a removal list that cannot be deleted once done",
+         with(goodPair, {{kRemovalList, "Gone.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {{"Gone.koc", "old"}},
+         {{Staging, kRemovalList, FILE_SHARE_READ}},
+         2,
+         "Could not update the queued changes file \"{staging}\\pending_plugin_removal.txt\".",
+         ERROR_SHARING_VIOLATION,
+         with(goodPair, {{kRemovalList, "Gone.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {}},
+        {"an install list that cannot be rewritten",
+         with(goodPair, {{kInstallList, "Good.koc\r\nMissing.koc\r\n"}}),
+         {},
+         {{Staging, kInstallList, FILE_SHARE_READ}},
+         2,
+         "Could not install plugin \"Missing.koc\" from \"{plugins}\\Missing.koc.incoming\".",
+         ERROR_FILE_NOT_FOUND,
+         with(goodPair, {{kInstallList, "Good.koc\r\nMissing.koc\r\n"}}),
+         {{"Good.koc", kPlugin}}},
+        {"a payload that is missing",
+         {{kInstallList, "Missing.koc\r\n"}},
+         {},
+         {},
+         2,
+         "Could not install plugin \"Missing.koc\" from \"{plugins}\\Missing.koc.incoming\".",
+         ERROR_FILE_NOT_FOUND,
+         {{kInstallList, "Missing.koc\n"}},
+         {}},
+        {"a payload an older version staged in plugins64",
+         {{kInstallList, "Old.koc\r\n"}, {"Old.koc.incoming.sig", kSidecar}},
+         {{"Old.koc.incoming", kPlugin}},
+         {},
+         0,
+         "",
+         0,
+         {},
+         {{"Old.koc", kPlugin}}},
+        {"such a payload that does not verify",
+         {{kInstallList, "Old.koc\r\n"}, {"Old.koc.incoming.sig", kSidecar}},
+         {{"Old.koc.incoming", kTampered}, {"Old.koc", "installed"}},
+         {},
+         2,
+         "Could not install plugin \"Old.koc\" from \"{plugins}\\Old.koc.incoming\".",
+         ERROR_INVALID_DATA,
+         {{kInstallList, "Old.koc\n"}, {"Old.koc.incoming.sig", kSidecar}},
+         {{"Old.koc.incoming", kTampered}, {"Old.koc", "installed"}}},
+        {"one name in both lists",
+         with(goodPair, {{kRemovalList, "Good.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {{"Good.koc", "old"}},
+         {},
+         0,
+         "",
+         0,
+         {},
+         {{"Good.koc", kPlugin}}},
+        {"one name in both lists, its old file in use",
+         with(goodPair, {{kRemovalList, "Good.koc\r\n"}, {kInstallList, "Good.koc\r\n"}}),
+         {{"Good.koc", "old"}},
+         {{Plugins, "Good.koc", FILE_SHARE_READ}},
+         3,
+         "Could not remove plugin \"Good.koc\" at \"{plugins}\\Good.koc\".",
+         ERROR_SHARING_VIOLATION,
+         with(goodPair, {{kRemovalList, "Good.koc\n"}, {kInstallList, "Good.koc\n"}}),
+         {{"Good.koc", "old"}}},
+        {"devices' names, which no plug-in file may have",
+         {{kRemovalList, "NUL.koc\r\nCON.koc\r\n"}, {kInstallList, "COM1.koc\r\nnul.x.koc\r\n"}},
+         {},
+         {},
+         0,
+         "",
+         0,
+         {},
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HelperFolder helper;
+        ScratchFolder staging;
+        ASSERT_TRUE(helper.ready());
+        ASSERT_TRUE(signedFiles.write(staging.path(), row.staging));
+        ASSERT_TRUE(signedFiles.write(helper.plugins(), row.plugins));
+        std::vector<std::unique_ptr<HeldFile>> held;
+        for (const Hold& hold : row.holds) {
+            const std::string folder = hold.where == Staging ? staging.path() : helper.plugins();
+            held.push_back(std::make_unique<HeldFile>(folder + "\\" + hold.name, hold.sharing));
+            ASSERT_TRUE(held.back()->isHeld()) << hold.name;
+        }
+
+        const HelperProcessRun run =
+            runHelperProcess(helper.helper(), L"--apply-plugins \"" + toWide(staging.path()) + L"\"");
+        held.clear();
+
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        if (row.box.empty()) {
+            EXPECT_TRUE(run.boxes.empty());
+        } else {
+            ASSERT_EQ(run.boxes.size(), 1u);
+            const std::string expected =
+                withFolders(row.box, staging.path(), helper.plugins()) + "\r\n\r\n" + windowsErrorLine(row.error);
+            EXPECT_EQ(run.boxes[0].substr(0, expected.size()), expected);
+        }
+        EXPECT_EQ(signedFiles.read(staging.path()), row.stagingAfter);
+        EXPECT_EQ(signedFiles.read(helper.plugins()), row.pluginsAfter);
+    }
 }
 
 // The staging folder is the user's, the helper an administrator's: a

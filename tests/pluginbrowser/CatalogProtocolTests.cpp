@@ -223,10 +223,11 @@ protected:
         CatalogProtocolTest::TearDown();
     }
 
-    std::string installMessage(const char* id, const std::string& sdkVersion) const
+    std::string installMessage(const char* id, const std::string& sdkVersion,
+                               const std::string& koc = kSamplePlugin) const
     {
         return std::string("{\"type\":\"install\",\"id\":\"") + id + "\",\"installer\":\"" + site +
-               "/dist/stable64/" + kSamplePlugin + "\",\"koc\":\"" + kSamplePlugin + "\",\"hash\":\"" +
+               "/dist/stable64/" + koc + "\",\"koc\":\"" + koc + "\",\"hash\":\"" +
                signatures.md5.getValueSafe() + "\",\"sig\":\"" + signatures.sig.getValueSafe() +
                "\",\"version\":\"" + signatures.version.getValueSafe() + "\",\"sha256\":\"" +
                signatures.sha256.getValueSafe() + "\",\"sig2\":\"" + signatures.sig2.getValueSafe() +
@@ -244,20 +245,23 @@ TEST_F(CatalogInstallTest, AStagedInstallAnswersOkAndYesRestarts)
     bool answered = false;
     const int closed = runCatalog([&](HWND) {
         ASSERT_TRUE(fake.completeCreation());
-        // Both in one turn of the dialog's thread: the second comes while
+        // All in one turn of the dialog's thread: the second comes while
         // the first download runs, however fast that is. A number where
         // the page should give a text reads as SDK 0: the plug-in is
-        // compatible.
+        // compatible. A device's name is refused before anything is
+        // fetched.
         onDialogThread([this] {
+            send(installMessage("device", "0", "COM1.koc"));
             send(installMessage("first", "1"));
             send(installMessage("second", "\"0\""));
         });
-        answered = waitFor([this] { return posted().size() == 2; });
+        answered = waitFor([this] { return posted().size() == 3; });
     });
     ASSERT_TRUE(found);
     EXPECT_TRUE(answered);
     EXPECT_EQ(closed, kPluginCatalogRestart);
     const std::vector<std::string> expected = {
+        result("device", "install", false, false, "invalid plugin manifest"),
         result("second", "install", false, false, "another plugin install is already in progress"),
         result("first", "install", true, true)};
     EXPECT_EQ(posted(), expected);

@@ -369,6 +369,8 @@ TEST_F(PluginUpdateCheckTest, RepliesWithoutFileNameAreLoggedOnce)
     addAnswered("First", "1.0", "first", "1.5;stable64/first.koc;;00;;;;");
     addAnswered("Second", "1.0", "second", "1.5;stable64/second.koc;;00;;;;;");
     addAnswered("Third", "1.0", "third", "1.5;stable64/third.koc;;00;;;;;..\\third.koc");
+    // A device's name: the download would be written to the device.
+    addAnswered("Fourth", "1.0", "fourth", "1.5;stable64/fourth.koc;;00;;;;;COM1.koc");
     CapturedDebugOutput output;
     check(kPluginCheckFromConfig);
     std::vector<std::string> logged;
@@ -377,7 +379,7 @@ TEST_F(PluginUpdateCheckTest, RepliesWithoutFileNameAreLoggedOnce)
             logged.push_back(line);
     }
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("CONSOLE (Warning): Plugin update for \"First\" (and 2 more) skipped: its manifest has "
+    EXPECT_NE(logged[0].find("CONSOLE (Warning): Plugin update for \"First\" (and 3 more) skipped: its manifest has "
                              "a missing or invalid KOCNAME (on-disk name) field"),
               std::string::npos)
         << logged[0];

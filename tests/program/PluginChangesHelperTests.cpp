@@ -32,7 +32,8 @@ TEST_F(ProgramTest, ARestartFinishesThePluginChangesThroughTheHelper)
     ASSERT_TRUE(CopyFileW(toWide(built).c_str(), toWide(m_scratch.file("Keeper.koc.incoming")).c_str(), FALSE));
     ASSERT_TRUE(
         CopyFileW(toWide(built + ".sig").c_str(), toWide(m_scratch.file("Keeper.koc.incoming.sig")).c_str(), FALSE));
-    ASSERT_TRUE(writeTestFile(m_scratch.file("pending_plugin_install.txt"), "Keeper.koc\r\n"));
+    // A line that is no plug-in file name holds nothing back.
+    ASSERT_TRUE(writeTestFile(m_scratch.file("pending_plugin_install.txt"), "Keeper.koc\r\nx\r\n"));
     ASSERT_TRUE(writeTestFile(plugins + "\\Old.koc", "old"));
     ASSERT_TRUE(writeTestFile(m_scratch.file("pending_plugin_removal.txt"), "Old.koc\r\n"));
 

@@ -5,29 +5,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 std::string StagingFolder::read(const std::string& name) const
 {
     std::string bytes;
     return readTestFile(file(name), &bytes) ? bytes : "-";
-}
-
-std::vector<std::string> namesInFolder(const std::string& folder)
-{
-    std::vector<std::string> found;
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW(toWide(folder + "\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return found;
-    do {
-        const std::string name = toUtf8(entry.cFileName);
-        if (name != "." && name != "..")
-            found.push_back(name);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 UnreadableFile::UnreadableFile(const std::string& path)

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-// Every name in folder, sorted.
-std::vector<std::string> namesInFolder(const std::string& folder);
-
 // A staging folder and a plug-in folder in scratch folders, with the files
 // a staging leaves there written and read by the test.
 class StagingFolder

@@ -112,10 +112,12 @@ int whatsNewAction(void*, NotificationRecord*, int)
     return openWhatsNewPage();
 }
 
+// The notice stays while a plug-in could not be queued: its Remove is the
+// way to try again.
 int outdatedPluginsAction(void*, NotificationRecord*, int)
 {
     removeOutdatedPlugins();
-    return 1;
+    return outdatedPluginCount() == 0 ? 1 : 0;
 }
 
 int addAction(NotificationAction* actions, int count, const char* label, NotificationActionCallback callback)

@@ -20,7 +20,14 @@ constexpr char kRetiredUpdatePluginFile[] = "refrell.koc";
 constexpr char kOutdatedSeparator[] = "\r\n\r\n";
 
 std::vector<RejectedPlugin> g_rejected;
-std::vector<String> g_outdatedPaths;
+// Each outdated file with its message; the notice shows the messages in
+// this order.
+struct OutdatedPlugin
+{
+    String path;
+    String text;
+};
+std::vector<OutdatedPlugin> g_outdated;
 String g_outdatedText;
 PluginDataRootSource g_dataRoot = nullptr;
 bool g_removalQuestionOpen = false;
@@ -159,11 +166,11 @@ void noteOutdatedPlugin(const char* path, const char* text)
 {
     if (path == nullptr || *path == '\0' || isPluginRemovalQueued(path))
         return;
-    for (const String& listed : g_outdatedPaths) {
-        if (listed.equalsNoCase(path))
+    for (const OutdatedPlugin& listed : g_outdated) {
+        if (listed.path.equalsNoCase(path))
             return;
     }
-    g_outdatedPaths.emplace_back(path);
+    g_outdated.push_back({String(path), String(safeCStr(text))});
     if (!g_outdatedText.isEmpty())
         g_outdatedText.cat(kOutdatedSeparator);
     g_outdatedText.cat(safeCStr(text));
@@ -171,7 +178,7 @@ void noteOutdatedPlugin(const char* path, const char* text)
 
 int outdatedPluginCount()
 {
-    return static_cast<int>(g_outdatedPaths.size());
+    return static_cast<int>(g_outdated.size());
 }
 
 const char* outdatedPluginText()
@@ -186,18 +193,39 @@ int removeOutdatedPlugins()
             SetForegroundWindow(GetLastActivePopup(g_hwnd));
         return 0;
     }
-    const size_t count = g_outdatedPaths.size();
-    for (const String& path : g_outdatedPaths)
-        queuePluginRemoval(path.getValue());
-    g_outdatedPaths.clear();
+    // Only a file that reached the removal list goes at the restart; the
+    // others stay listed, with their messages, for another try.
+    size_t queued = 0;
+    std::vector<OutdatedPlugin> notQueued;
     g_outdatedText.purge();
+    for (OutdatedPlugin& outdated : g_outdated) {
+        if (queuePluginRemoval(outdated.path.getValue())) {
+            ++queued;
+            continue;
+        }
+        if (!g_outdatedText.isEmpty())
+            g_outdatedText.cat(kOutdatedSeparator);
+        g_outdatedText.cat(outdated.text.getValue());
+        notQueued.push_back(std::move(outdated));
+    }
+    g_outdated = std::move(notQueued);
 
     g_removalQuestionOpen = true;
-    const int answer = showMessageBox(g_hwnd,
-                                      count == 1
-                                          ? "The outdated plugin will be removed when Quibo restarts. Restart now?"
-                                          : "The outdated plugins will be removed when Quibo restarts. Restart now?",
-                                      "Quibo", MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+    if (!g_outdated.empty()) {
+        const String failure =
+            g_outdated.size() == 1
+                ? StringPrintf("Quibo could not queue the outdated plugin \"%s\" for removal. It is still listed.",
+                               fileNamePart(g_outdated[0].path.getValue()).getValueSafe())
+                : StringPrintf("Quibo could not queue %d outdated plugins for removal. They are still listed.",
+                               static_cast<int>(g_outdated.size()));
+        showMessageBox(g_hwnd, failure.getValue(), "Quibo", MB_ICONWARNING | MB_SETFOREGROUND);
+    }
+    int answer = IDNO;
+    if (queued > 0)
+        answer = showMessageBox(g_hwnd,
+                                queued == 1 ? "The outdated plugin will be removed when Quibo restarts. Restart now?"
+                                            : "The outdated plugins will be removed when Quibo restarts. Restart now?",
+                                "Quibo", MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
     g_removalQuestionOpen = false;
     if (answer == IDYES)
         restartApplication();
@@ -218,6 +246,6 @@ const char* moduleClaimingFormerName(const char* formerName)
 void forgetStartupPluginChecks()
 {
     g_rejected.clear();
-    g_outdatedPaths.clear();
+    g_outdated.clear();
     g_outdatedText.purge();
 }

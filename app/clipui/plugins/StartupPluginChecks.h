@@ -44,7 +44,9 @@ void noteOutdatedPlugin(const char* path, const char* text);
 int outdatedPluginCount();
 const char* outdatedPluginText();
 // The outdated-plug-ins notice's "Remove": queues every listed file for
-// removal and offers to restart. 0 when its question was open already.
+// removal and offers to restart for those queued; a file that could not be
+// queued stays listed, and the user is told. 0 when its question was open
+// already.
 int removeOutdatedPlugins();
 // The module of the loaded plug-in claiming formerName, else null.
 const char* moduleClaimingFormerName(const char* formerName);

@@ -163,6 +163,7 @@ TEST_F(InstallRequestFlowTest, ManifestAndInstalledVersionDecideTheInstall)
         {"eight", eightFields, kInvalidManifest},
         {"channel", manifest("1.5", "channel.koc", "", "channel.koc"), kInvalidManifest},
         {"badname", manifest("1.5", "bad.txt"), kInvalidManifest},
+        {"device", manifest("1.5", "CON.koc"), kInvalidManifest},
         {"same", manifest("1.5", "same.koc"),
          "This version of the plugin is already installed, or a newer version is present."},
         {"newer", manifest("1.5", "newer.koc"),
