@@ -1,6 +1,5 @@
 #include "pluginbrowser/PluginBrowserDialog.h"
 
-#include "base/ScopedHandles.h"
 #include "base/ShellFunctions.h"
 #include "base/WindowGeometry.h"
 #include "clipui/DialogLook.h"
@@ -11,6 +10,7 @@
 #include "pluginbrowser/CatalogProtocol.h"
 #include "pluginbrowser/EmbeddedBrowser.h"
 #include "pluginbrowser/PluginBrowserIds.h"
+#include "pluginbrowser/ProcessEndWatch.h"
 #include "pluginbrowser/WebView2Loader.h"
 #include "update/ProductSite.h"
 
@@ -28,17 +28,6 @@ constexpr int kMinimumHeight = 420;
 constexpr char kWebView2InstallerUrl[] = "https://go.microsoft.com/fwlink/p/?LinkId=2124703";
 constexpr int kFallbackControls[] = {IDC_PLUGIN_BROWSER_MISSING_TEXT, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER,
                                      IDC_PLUGIN_BROWSER_OPEN_REQUEST, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2};
-
-// A one-time thread-pool wait, unregistered (waiting for a callback that
-// runs) when it goes.
-struct ThreadPoolWaitTraits
-{
-    using Value = HANDLE;
-    static Value empty() { return nullptr; }
-    static bool isEmpty(Value v) { return v == nullptr; }
-    static void close(Value v) { UnregisterWaitEx(v, INVALID_HANDLE_VALUE); }
-};
-using ScopedThreadPoolWait = ScopedResource<ThreadPoolWaitTraits>;
 
 // The embedded browser's owner: the message protocol.
 class CatalogBrowserHost final : public WebView2Host
@@ -59,9 +48,7 @@ struct CatalogDialogState
     // the dialog's own loop, never inside the runtime's event, because
     // serving one may show a box or end the dialog.
     std::deque<std::string> pageMessages;
-    // The installer's wait goes before its process.
-    ScopedHandle installer;
-    ScopedThreadPoolWait installerWait;
+    ProcessEndWatch installer;
 };
 
 CatalogBrowserHost g_browserHost;
@@ -225,6 +212,11 @@ void tellStartFailed(HWND dialog, const char* failure, const char* purpose, cons
     showMessageBox(dialog, text.getValue(), "Quibo", MB_OK | MB_ICONERROR);
 }
 
+void tellInstallerFailed(HWND dialog)
+{
+    tellStartFailed(dialog, "Quibo could not start the WebView2 installer.", "download it", kWebView2InstallerUrl);
+}
+
 void openCatalogInBrowser(HWND dialog)
 {
     const String address = pluginCatalogBrowserUrl();
@@ -240,11 +232,6 @@ void setInstallButton(HWND dialog, bool installing)
     SetWindowTextW(button, installing ? L"Installing..." : L"&Install WebView2");
 }
 
-void CALLBACK onInstallerEnded(void* dialog, BOOLEAN)
-{
-    PostMessageW(static_cast<HWND>(dialog), MSG_WEBVIEW2_INSTALLER_ENDED, 0, 0);
-}
-
 void installWebView2(HWND dialog)
 {
     setInstallButton(dialog, true);
@@ -252,24 +239,16 @@ void installWebView2(HWND dialog)
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
     if (!start(dialog, &process) || process == nullptr) {
         setInstallButton(dialog, false);
-        tellStartFailed(dialog, "Quibo could not start the WebView2 installer.", "download it", kWebView2InstallerUrl);
+        tellInstallerFailed(dialog);
         return;
     }
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset(process);
-    HANDLE wait = nullptr;
-    if (RegisterWaitForSingleObject(&wait, process, onInstallerEnded, dialog, INFINITE, WT_EXECUTEONLYONCE)) {
-        g_catalog.installerWait.reset(wait);
-        return;
-    }
-    g_catalog.installer.reset();
-    setInstallButton(dialog, false);
+    if (!g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
+        setInstallButton(dialog, false);
 }
 
 void onInstallerEndedMessage(HWND dialog)
 {
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset();
+    g_catalog.installer.stop();
     if (isWebView2Available()) {
         if (!g_catalog.browser)
             createBrowser(dialog);
@@ -294,8 +273,7 @@ void onDestroy(HWND dialog)
 {
     rememberPlacement(dialog);
     savePluginBrowserPlacementNow();
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset();
+    g_catalog.installer.stop();
     destroyBrowser();
     g_catalog.pageMessages.clear();
     g_catalog.dialog = nullptr;
