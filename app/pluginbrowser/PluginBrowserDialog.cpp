@@ -49,6 +49,10 @@ struct CatalogDialogState
     // serving one may show a box or end the dialog.
     std::deque<std::string> pageMessages;
     ProcessEndWatch installer;
+    // What the shell started for the catalog's address: a browser that
+    // hands it to a running one and ends, one that keeps running, or a link
+    // opener that found no browser and ends with an error (Wine's).
+    ProcessEndWatch catalogLink;
 };
 
 CatalogBrowserHost g_browserHost;
@@ -204,12 +208,19 @@ void placeWindow(HWND dialog)
     SetWindowPos(dialog, nullptr, placed.left, placed.top, saved.width, saved.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A start the shell refused is told with the address, which the user can
-// copy from the box (Ctrl+C) into a browser that works.
+// A start the shell refused, or whose process ended with an error, is told
+// with the address, which the user can copy from the box (Ctrl+C) into a
+// browser that works.
 void tellStartFailed(HWND dialog, const char* failure, const char* purpose, const char* address)
 {
     const String text = StringPrintf("%s To %s, open this address in a browser:\r\n\r\n%s", failure, purpose, address);
     showMessageBox(dialog, text.getValue(), "Quibo", MB_OK | MB_ICONERROR);
+}
+
+void tellBrowserFailed(HWND dialog)
+{
+    tellStartFailed(dialog, "Quibo could not open your web browser.", "see the plugin catalog",
+                    pluginCatalogBrowserUrl().getValueSafe());
 }
 
 void tellInstallerFailed(HWND dialog)
@@ -219,10 +230,25 @@ void tellInstallerFailed(HWND dialog)
 
 void openCatalogInBrowser(HWND dialog)
 {
-    const String address = pluginCatalogBrowserUrl();
-    if (!shellOpenUrl(dialog, address.getValueSafe(), "open"))
-        tellStartFailed(dialog, "Quibo could not open your web browser.", "see the plugin catalog",
-                        address.getValueSafe());
+    HANDLE process = nullptr;
+    if (!shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe(), "open", &process)) {
+        tellBrowserFailed(dialog);
+        return;
+    }
+    if (process != nullptr)
+        g_catalog.catalogLink.watch(process, dialog, MSG_PLUGIN_BROWSER_LINK_ENDED);
+}
+
+// Only an end with an error is told: a browser that handed the address to a
+// running one ends with 0, and one that shows it keeps running.
+void onCatalogLinkEnded(HWND dialog)
+{
+    DWORD exitCode = 0;
+    if (!g_catalog.catalogLink.ended(&exitCode))
+        return;
+    g_catalog.catalogLink.stop();
+    if (exitCode != 0)
+        tellBrowserFailed(dialog);
 }
 
 void setInstallButton(HWND dialog, bool installing)
@@ -248,12 +274,18 @@ void installWebView2(HWND dialog)
 
 void onInstallerEndedMessage(HWND dialog)
 {
+    // What the shell started for the installer's link ended with an error,
+    // as a link opener that found no browser does: no installer came.
+    DWORD exitCode = 0;
+    const bool failed = g_catalog.installer.ended(&exitCode) && exitCode != 0;
     g_catalog.installer.stop();
     if (isWebView2Available()) {
         if (!g_catalog.browser)
             createBrowser(dialog);
     } else {
         setInstallButton(dialog, false);
+        if (failed)
+            tellInstallerFailed(dialog);
     }
 }
 
@@ -274,6 +306,7 @@ void onDestroy(HWND dialog)
     rememberPlacement(dialog);
     savePluginBrowserPlacementNow();
     g_catalog.installer.stop();
+    g_catalog.catalogLink.stop();
     destroyBrowser();
     g_catalog.pageMessages.clear();
     g_catalog.dialog = nullptr;
@@ -341,6 +374,9 @@ INT_PTR CALLBACK catalogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
     case MSG_WEBVIEW2_INSTALLER_ENDED:
         onInstallerEndedMessage(dialog);
+        return TRUE;
+    case MSG_PLUGIN_BROWSER_LINK_ENDED:
+        onCatalogLinkEnded(dialog);
         return TRUE;
     case MSG_PLUGIN_BROWSER_PAGE_MESSAGE:
         servePageMessage();
