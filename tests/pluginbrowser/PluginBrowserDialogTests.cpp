@@ -43,9 +43,16 @@ TEST_CHILD_ROUTINE(LinkHandedOver)
     return 0;
 }
 
+// Until it is ended, or with the test program that started it (whose id it
+// is given), so that a failed test leaves nothing running.
 TEST_CHILD_ROUTINE(BrowserShowingTheLink)
 {
-    Sleep(INFINITE);
+    if (args.empty())
+        return 2;
+    ScopedHandle starter(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(args[0])));
+    if (!starter)
+        return 2;
+    WaitForSingleObject(starter.get(), INFINITE);
     return 0;
 }
 
@@ -259,7 +266,8 @@ TEST_F(PluginBrowserDialogTest, ABrowserThatEndsWithAnErrorIsToldWithTheAddressT
             told.emplace_back(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end());
         }
         shell.startProcess = [&] {
-            HANDLE process = static_cast<HANDLE>(startChildRoutine("BrowserShowingTheLink"));
+            HANDLE process = static_cast<HANDLE>(
+                startChildRoutine("BrowserShowingTheLink", {std::to_string(GetCurrentProcessId())}));
             HANDLE own = nullptr;
             if (process != nullptr && DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0,
                                                       FALSE, DUPLICATE_SAME_ACCESS)) {
@@ -282,6 +290,7 @@ TEST_F(PluginBrowserDialogTest, ABrowserThatEndsWithAnErrorIsToldWithTheAddressT
     }
 
     ASSERT_TRUE(browser);
+    ASSERT_EQ(WaitForSingleObject(browser.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     TerminateProcess(browser.get(), 1);
     EXPECT_EQ(WaitForSingleObject(browser.get(), 30000), WAIT_OBJECT_0);
     browser.reset();
