@@ -20,10 +20,11 @@ public:
         const char* arguments = nullWhenEmpty(launch.arguments);
         const char* folder = nullWhenEmpty(launch.folder);
         if (!launch.targetIsLink)
-            return shellExecute(owner, verb, launch.target.getValueSafe(), arguments, folder, launch.show);
+            return shellExecute(owner, verb, launch.target.getValueSafe(), arguments, folder, launch.show,
+                                launch.process);
         // A link is no path: it goes to the shell as it is, only widened.
         const EncodedStr wide(launch.target.getValueSafe());
-        return shellExecuteWide(owner, verb, wide.wideOrDefault(L""), arguments, folder, launch.show);
+        return shellExecuteWide(owner, verb, wide.wideOrDefault(L""), arguments, folder, launch.show, launch.process);
     }
 
     bool readBrowserCommand(WideText& command) override { return readRegisteredBrowserCommand(command); }

@@ -25,6 +25,10 @@ struct ShellLaunch
     // Null for none.
     String folder;
     int show = SW_SHOWNORMAL;
+    // When set, the start keeps the new process's handle here, for the
+    // caller to wait on and close: null when the start failed or the shell
+    // started no process of its own (a running program took the target over).
+    HANDLE* process = nullptr;
 };
 
 class ShellLauncher

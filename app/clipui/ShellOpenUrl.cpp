@@ -2,8 +2,10 @@
 
 #include "clipui/ShellLauncher.h"
 
-bool shellOpenUrl(HWND owner, const char* text, const char* verb)
+bool shellOpenUrl(HWND owner, const char* text, const char* verb, HANDLE* process)
 {
+    if (process != nullptr)
+        *process = nullptr;
     if (text == nullptr || *text == '\0')
         return false;
     ShellLaunch launch;
@@ -13,5 +15,6 @@ bool shellOpenUrl(HWND owner, const char* text, const char* verb)
     launch.targetIsLink = true;
     launch.folder = ".";
     launch.show = SW_SHOWNORMAL;
+    launch.process = process;
     return shellLauncher().launch(owner, launch) > 32;
 }

@@ -1,6 +1,5 @@
 #include "pluginbrowser/PluginBrowserDialog.h"
 
-#include "base/ScopedHandles.h"
 #include "base/ShellFunctions.h"
 #include "base/WindowGeometry.h"
 #include "clipui/DialogLook.h"
@@ -11,6 +10,7 @@
 #include "pluginbrowser/CatalogProtocol.h"
 #include "pluginbrowser/EmbeddedBrowser.h"
 #include "pluginbrowser/PluginBrowserIds.h"
+#include "pluginbrowser/ProcessEndWatch.h"
 #include "pluginbrowser/WebView2Loader.h"
 #include "update/ProductSite.h"
 
@@ -28,17 +28,6 @@ constexpr int kMinimumHeight = 420;
 constexpr char kWebView2InstallerUrl[] = "https://go.microsoft.com/fwlink/p/?LinkId=2124703";
 constexpr int kFallbackControls[] = {IDC_PLUGIN_BROWSER_MISSING_TEXT, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER,
                                      IDC_PLUGIN_BROWSER_OPEN_REQUEST, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2};
-
-// A one-time thread-pool wait, unregistered (waiting for a callback that
-// runs) when it goes.
-struct ThreadPoolWaitTraits
-{
-    using Value = HANDLE;
-    static Value empty() { return nullptr; }
-    static bool isEmpty(Value v) { return v == nullptr; }
-    static void close(Value v) { UnregisterWaitEx(v, INVALID_HANDLE_VALUE); }
-};
-using ScopedThreadPoolWait = ScopedResource<ThreadPoolWaitTraits>;
 
 // The embedded browser's owner: the message protocol.
 class CatalogBrowserHost final : public WebView2Host
@@ -59,9 +48,11 @@ struct CatalogDialogState
     // the dialog's own loop, never inside the runtime's event, because
     // serving one may show a box or end the dialog.
     std::deque<std::string> pageMessages;
-    // The installer's wait goes before its process.
-    ScopedHandle installer;
-    ScopedThreadPoolWait installerWait;
+    ProcessEndWatch installer;
+    // What the shell started for the catalog's address: a browser that
+    // hands it to a running one and ends, one that keeps running, or a link
+    // opener that found no browser and ends with an error (Wine's).
+    ProcessEndWatch catalogLink;
 };
 
 CatalogBrowserHost g_browserHost;
@@ -217,20 +208,47 @@ void placeWindow(HWND dialog)
     SetWindowPos(dialog, nullptr, placed.left, placed.top, saved.width, saved.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A start the shell refused is told with the address, which the user can
-// copy from the box (Ctrl+C) into a browser that works.
+// A start the shell refused, or whose process ended with an error, is told
+// with the address, which the user can copy from the box (Ctrl+C) into a
+// browser that works.
 void tellStartFailed(HWND dialog, const char* failure, const char* purpose, const char* address)
 {
     const String text = StringPrintf("%s To %s, open this address in a browser:\r\n\r\n%s", failure, purpose, address);
     showMessageBox(dialog, text.getValue(), "Quibo", MB_OK | MB_ICONERROR);
 }
 
+void tellBrowserFailed(HWND dialog)
+{
+    tellStartFailed(dialog, "Quibo could not open your web browser.", "see the plugin catalog",
+                    pluginCatalogBrowserUrl().getValueSafe());
+}
+
+void tellInstallerFailed(HWND dialog)
+{
+    tellStartFailed(dialog, "Quibo could not start the WebView2 installer.", "download it", kWebView2InstallerUrl);
+}
+
 void openCatalogInBrowser(HWND dialog)
 {
-    const String address = pluginCatalogBrowserUrl();
-    if (!shellOpenUrl(dialog, address.getValueSafe(), "open"))
-        tellStartFailed(dialog, "Quibo could not open your web browser.", "see the plugin catalog",
-                        address.getValueSafe());
+    HANDLE process = nullptr;
+    if (!shellOpenUrl(dialog, pluginCatalogBrowserUrl().getValueSafe(), "open", &process)) {
+        tellBrowserFailed(dialog);
+        return;
+    }
+    if (process != nullptr)
+        g_catalog.catalogLink.watch(process, dialog, MSG_PLUGIN_BROWSER_LINK_ENDED);
+}
+
+// Only an end with an error is told: a browser that handed the address to a
+// running one ends with 0, and one that shows it keeps running.
+void onCatalogLinkEnded(HWND dialog)
+{
+    DWORD exitCode = 0;
+    if (!g_catalog.catalogLink.ended(&exitCode))
+        return;
+    g_catalog.catalogLink.stop();
+    if (exitCode != 0)
+        tellBrowserFailed(dialog);
 }
 
 void setInstallButton(HWND dialog, bool installing)
@@ -240,11 +258,6 @@ void setInstallButton(HWND dialog, bool installing)
     SetWindowTextW(button, installing ? L"Installing..." : L"&Install WebView2");
 }
 
-void CALLBACK onInstallerEnded(void* dialog, BOOLEAN)
-{
-    PostMessageW(static_cast<HWND>(dialog), MSG_WEBVIEW2_INSTALLER_ENDED, 0, 0);
-}
-
 void installWebView2(HWND dialog)
 {
     setInstallButton(dialog, true);
@@ -252,29 +265,27 @@ void installWebView2(HWND dialog)
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
     if (!start(dialog, &process) || process == nullptr) {
         setInstallButton(dialog, false);
-        tellStartFailed(dialog, "Quibo could not start the WebView2 installer.", "download it", kWebView2InstallerUrl);
+        tellInstallerFailed(dialog);
         return;
     }
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset(process);
-    HANDLE wait = nullptr;
-    if (RegisterWaitForSingleObject(&wait, process, onInstallerEnded, dialog, INFINITE, WT_EXECUTEONLYONCE)) {
-        g_catalog.installerWait.reset(wait);
-        return;
-    }
-    g_catalog.installer.reset();
-    setInstallButton(dialog, false);
+    if (!g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
+        setInstallButton(dialog, false);
 }
 
 void onInstallerEndedMessage(HWND dialog)
 {
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset();
+    // What the shell started for the installer's link ended with an error,
+    // as a link opener that found no browser does: no installer came.
+    DWORD exitCode = 0;
+    const bool failed = g_catalog.installer.ended(&exitCode) && exitCode != 0;
+    g_catalog.installer.stop();
     if (isWebView2Available()) {
         if (!g_catalog.browser)
             createBrowser(dialog);
     } else {
         setInstallButton(dialog, false);
+        if (failed)
+            tellInstallerFailed(dialog);
     }
 }
 
@@ -294,8 +305,8 @@ void onDestroy(HWND dialog)
 {
     rememberPlacement(dialog);
     savePluginBrowserPlacementNow();
-    g_catalog.installerWait.reset();
-    g_catalog.installer.reset();
+    g_catalog.installer.stop();
+    g_catalog.catalogLink.stop();
     destroyBrowser();
     g_catalog.pageMessages.clear();
     g_catalog.dialog = nullptr;
@@ -363,6 +374,9 @@ INT_PTR CALLBACK catalogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
     case MSG_WEBVIEW2_INSTALLER_ENDED:
         onInstallerEndedMessage(dialog);
+        return TRUE;
+    case MSG_PLUGIN_BROWSER_LINK_ENDED:
+        onCatalogLinkEnded(dialog);
         return TRUE;
     case MSG_PLUGIN_BROWSER_PAGE_MESSAGE:
         servePageMessage();

@@ -21,6 +21,8 @@ enum PluginBrowserMessage : UINT
     MSG_PLUGIN_BROWSER_CREATION_FAILED = 0x782,
     // A message of the page waits to be served (no parameters).
     MSG_PLUGIN_BROWSER_PAGE_MESSAGE = 0x783,
+    // The process the shell started for the catalog's address has ended.
+    MSG_PLUGIN_BROWSER_LINK_ENDED = 0x784,
 };
 
 // What the catalog's closing asks of its caller.

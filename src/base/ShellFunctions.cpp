@@ -45,12 +45,15 @@ BOOL createProcess(const char* application, wchar_t* commandLine, SECURITY_ATTRI
                           environment, folder.wideForm(), startup, process);
 }
 
-INT_PTR shellExecute(HWND window, const char* verb, const char* file, const char* parameters, const char* folder, int show)
+INT_PTR shellExecute(HWND window, const char* verb, const char* file, const char* parameters, const char* folder, int show,
+                     HANDLE* process)
 {
+    if (process != nullptr)
+        *process = nullptr;
     LongPathName path(file);
     if (!path.isValid())
         return kFileNotFound;
-    return shellExecuteWide(window, verb, path.wideForm(), parameters, folder, show);
+    return shellExecuteWide(window, verb, path.wideForm(), parameters, folder, show, process);
 }
 
 INT_PTR shellExecute(const char* file, const char* verb, const char* parameters, const char* folder, int show)
@@ -59,8 +62,10 @@ INT_PTR shellExecute(const char* file, const char* verb, const char* parameters,
 }
 
 INT_PTR shellExecuteWide(HWND window, const char* verb, const wchar_t* file, const char* parameters, const char* folder,
-                         int show)
+                         int show, HANDLE* process)
 {
+    if (process != nullptr)
+        *process = nullptr;
     LongPathName folderPath(folder != nullptr ? folder : "");
     if (folder != nullptr && !folderPath.isValid())
         return kPathNotFound;
@@ -68,9 +73,33 @@ INT_PTR shellExecuteWide(HWND window, const char* verb, const wchar_t* file, con
     EncodedStr wideParameters(static_cast<const wchar_t*>(nullptr));
     if (!convertOptional(verb, wideVerb) || !convertOptional(parameters, wideParameters))
         return kAccessDenied;
-    HINSTANCE result = ShellExecuteW(window, optionalWide(verb, wideVerb), file, optionalWide(parameters, wideParameters),
-                                     folder != nullptr ? folderPath.wideForm() : nullptr, show);
-    return reinterpret_cast<INT_PTR>(result);
+    const wchar_t* wideFolder = folder != nullptr ? folderPath.wideForm() : nullptr;
+    if (process == nullptr) {
+        HINSTANCE result = ShellExecuteW(window, optionalWide(verb, wideVerb), file,
+                                         optionalWide(parameters, wideParameters), wideFolder, show);
+        return reinterpret_cast<INT_PTR>(result);
+    }
+
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.hwnd = window;
+    info.lpVerb = optionalWide(verb, wideVerb);
+    info.lpFile = file;
+    info.lpParameters = optionalWide(parameters, wideParameters);
+    info.lpDirectory = wideFolder;
+    info.nShow = show;
+    const BOOL started = ShellExecuteExW(&info);
+    // The result lands in hInstApp as ShellExecuteW would return it; a
+    // failure that left it above 32 still reads as a failure.
+    const INT_PTR result = reinterpret_cast<INT_PTR>(info.hInstApp);
+    if (!started) {
+        if (info.hProcess != nullptr)
+            CloseHandle(info.hProcess);
+        return result > 32 ? 0 : result;
+    }
+    *process = info.hProcess;
+    return result > 32 ? result : 33;
 }
 
 bool shellExecuteWithProcess(HWND window, const char* verb, const char* file, const char* parameters,
@@ -78,32 +107,14 @@ bool shellExecuteWithProcess(HWND window, const char* verb, const char* file, co
 {
     if (process != nullptr)
         *process = nullptr;
-    LongPathName path(file);
-    if (!path.isValid())
-        return false;
-    LongPathName folderPath(folder != nullptr ? folder : ".");
-    if (!folderPath.isValid())
-        return false;
-    EncodedStr wideVerb(static_cast<const wchar_t*>(nullptr));
-    EncodedStr wideParameters(static_cast<const wchar_t*>(nullptr));
-    if (!convertOptional(verb, wideVerb) || !convertOptional(parameters, wideParameters))
-        return false;
-
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.hwnd = window;
-    info.lpVerb = optionalWide(verb, wideVerb);
-    info.lpFile = path.wideForm();
-    info.lpParameters = optionalWide(parameters, wideParameters);
-    info.lpDirectory = folderPath.wideForm();
-    info.nShow = show;
-    if (!ShellExecuteExW(&info) || info.hProcess == nullptr)
+    HANDLE started = nullptr;
+    if (shellExecute(window, verb, file, parameters, folder != nullptr ? folder : ".", show, &started) <= 32 ||
+        started == nullptr)
         return false;
     if (process != nullptr)
-        *process = info.hProcess;
+        *process = started;
     else
-        CloseHandle(info.hProcess);
+        CloseHandle(started);
     return true;
 }
 

@@ -18,11 +18,16 @@ BOOL createProcess(const char* application, wchar_t* commandLine, SECURITY_ATTRI
 
 // ShellExecuteW's result (above 32 means success); 2 (file not found) for a
 // file that is not a valid path, 3 (path not found) for such a folder, 5
-// (access denied) for a verb or parameter text that does not convert.
-INT_PTR shellExecute(HWND window, const char* verb, const char* file, const char* parameters, const char* folder, int show);
+// (access denied) for a verb or parameter text that does not convert. Given
+// process, the start goes through ShellExecuteExW and keeps the new
+// process's handle there for the caller to wait on and close: null when the
+// start failed or the shell started no process of its own (a running program
+// took the file over).
+INT_PTR shellExecute(HWND window, const char* verb, const char* file, const char* parameters, const char* folder, int show,
+                     HANDLE* process = nullptr);
 INT_PTR shellExecute(const char* file, const char* verb, const char* parameters, const char* folder, int show);
 INT_PTR shellExecuteWide(HWND window, const char* verb, const wchar_t* file, const char* parameters, const char* folder,
-                         int show);
+                         int show, HANDLE* process = nullptr);
 // ShellExecuteExW keeping the new process's handle (for the caller to wait
 // on and close); false when the start fails or gives no handle. The folder
 // defaults to ".".

@@ -131,6 +131,8 @@ RecordingShell::~RecordingShell()
 INT_PTR RecordingShell::launch(HWND, const ShellLaunch& launch)
 {
     started.push_back(std::string(launch.verb.getValueSafe()) + " " + launch.target.getValueSafe());
+    if (launch.process != nullptr)
+        *launch.process = answer > 32 && startProcess ? startProcess() : nullptr;
     return answer;
 }
 

@@ -66,6 +66,9 @@ public:
     std::vector<std::string> started;
     // What the shell answers: above 32 started, else why it could not.
     INT_PTR answer = 33;
+    // The process a start that asks for one gets, when it is started: none
+    // when this is empty.
+    std::function<HANDLE()> startProcess;
 
 private:
     ShellLauncher* m_previous;

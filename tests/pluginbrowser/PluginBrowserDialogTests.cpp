@@ -7,13 +7,17 @@
 #include "pluginbrowser/PluginBrowserIds.h"
 #include "pluginbrowser/WebView2Loader.h"
 
+#include "base/ScopedHandles.h"
+
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TestProgramFolder.h"
+#include "fixtures/UserRegistryValue.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,32 @@ namespace {
 // ends.
 TEST_CHILD_ROUTINE(WebView2InstallerStandIn)
 {
+    return 0;
+}
+
+// What the shell may start for a link: a link opener that found no browser
+// to hand it to, a browser that handed it to a running one, and a browser
+// that shows it and keeps running.
+TEST_CHILD_ROUTINE(LinkOpenerWithoutBrowser)
+{
+    return 1;
+}
+
+TEST_CHILD_ROUTINE(LinkHandedOver)
+{
+    return 0;
+}
+
+// Until it is ended, or with the test program that started it (whose id it
+// is given), so that a failed test leaves nothing running.
+TEST_CHILD_ROUTINE(BrowserShowingTheLink)
+{
+    if (args.empty())
+        return 2;
+    ScopedHandle starter(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(args[0])));
+    if (!starter)
+        return 2;
+    WaitForSingleObject(starter.get(), INFINITE);
     return 0;
 }
 
@@ -42,6 +72,74 @@ bool failToStartInstaller(HWND, HANDLE* process)
     *process = nullptr;
     return false;
 }
+
+bool startInstallerLinkWithoutBrowser(HWND, HANDLE* process)
+{
+    ++g_installerStarts;
+    *process = static_cast<HANDLE>(startChildRoutine("LinkOpenerWithoutBrowser"));
+    return *process != nullptr;
+}
+
+bool startInstallerLinkHandedOver(HWND, HANDLE* process)
+{
+    ++g_installerStarts;
+    *process = static_cast<HANDLE>(startChildRoutine("LinkHandedOver"));
+    return *process != nullptr;
+}
+
+// The ends of started links the catalog has handled, counted around its
+// window procedure: an end that shows nothing leaves no other trace.
+std::atomic<int> g_linkEndsHandled{0};
+WNDPROC g_catalogWindowProc = nullptr;
+
+LRESULT CALLBACK countLinkEnds(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CallWindowProcW(g_catalogWindowProc, window, message, wParam, lParam);
+    if (message == MSG_PLUGIN_BROWSER_LINK_ENDED)
+        ++g_linkEndsHandled;
+    return result;
+}
+
+void watchLinkEnds(HWND dialog)
+{
+    g_linkEndsHandled = 0;
+    onDialogThread([dialog] {
+        g_catalogWindowProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countLinkEnds)));
+    });
+}
+
+bool installButtonReady(HWND dialog)
+{
+    bool ready = false;
+    // On the dialog's thread: whatever its handling of the installer's end
+    // showed has been shown by then.
+    onDialogThread([&] { ready = isItemEnabled(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2); });
+    return ready;
+}
+
+FILETIME startTimeOf(HANDLE process)
+{
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    GetProcessTimes(process, &created, &exited, &kernel, &user);
+    return created;
+}
+
+// No handle to the process is left anywhere in this program: it cannot be
+// opened by its id any more (or the id belongs to a later process).
+bool processIsGone(DWORD id, const FILETIME& started)
+{
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    if (!process)
+        return true;
+    const FILETIME created = startTimeOf(process.get());
+    return CompareFileTime(&started, &created) != 0;
+}
+
+constexpr char kCatalogAddressTold[] = "Quibo could not open your web browser. To see the plugin catalog, open this "
+                                       "address in a browser:\r\n\r\nhttps://quibo.example/plugins.php?arch=x64";
+constexpr char kInstallerAddressTold[] = "Quibo could not start the WebView2 installer. To download it, open this "
+                                         "address in a browser:\r\n\r\nhttps://go.microsoft.com/fwlink/p/?LinkId=2124703";
 
 class PluginBrowserDialogTest : public CatalogTest
 {
@@ -126,15 +224,81 @@ TEST_F(PluginBrowserDialogTest, AStartThatFailedIsToldWithTheAddressToCopy)
     EXPECT_EQ(toldBeforeInstall.size(), 1u);
     const std::vector<ScriptedMessageBoxes::Box> told = boxes.shown();
     ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0].text, "Quibo could not open your web browser. To see the plugin catalog, open this address in a "
-                            "browser:\r\n\r\nhttps://quibo.example/plugins.php?arch=x64");
-    EXPECT_EQ(told[1].text, "Quibo could not start the WebView2 installer. To download it, open this address in a "
-                            "browser:\r\n\r\nhttps://go.microsoft.com/fwlink/p/?LinkId=2124703");
+    EXPECT_EQ(told[0].text, kCatalogAddressTold);
+    EXPECT_EQ(told[1].text, kInstallerAddressTold);
     for (const ScriptedMessageBoxes::Box& box : told) {
         EXPECT_EQ(box.owner, shownIn);
         EXPECT_EQ(box.caption, "Quibo");
         EXPECT_EQ(box.style, static_cast<unsigned>(MB_OK | MB_ICONERROR));
     }
+}
+
+// The shell started something for the catalog's address: only an end with
+// an error is told. A browser still showing it when the catalog closes is
+// left to itself: its end is told to no one and no handle of it stays
+// behind.
+TEST_F(PluginBrowserDialogTest, ABrowserThatEndsWithAnErrorIsToldWithTheAddressToCopy)
+{
+    struct Case
+    {
+        const char* routine;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {{"LinkHandedOver", {}}, {"LinkOpenerWithoutBrowser", {kCatalogAddressTold}}};
+    fake.reset(false);
+    std::vector<bool> handled;
+    std::vector<std::vector<std::string>> told;
+    HWND shownIn = nullptr;
+    ScopedHandle browser;
+    DWORD browserId = 0;
+    FILETIME browserStarted = {};
+    runCatalog([&](HWND dialog) {
+        shownIn = dialog;
+        watchLinkEnds(dialog);
+        for (const Case& c : cases) {
+            shell.startProcess = [&c] { return static_cast<HANDLE>(startChildRoutine(c.routine)); };
+            const int before = g_linkEndsHandled;
+            const size_t boxesBefore = boxes.shown().size();
+            // Sent: the link has been started when it returns.
+            SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
+            handled.push_back(waitFor([before] { return g_linkEndsHandled > before; }));
+            const std::vector<std::string> texts = boxes.shownTexts();
+            told.emplace_back(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end());
+        }
+        shell.startProcess = [&] {
+            HANDLE process = static_cast<HANDLE>(
+                startChildRoutine("BrowserShowingTheLink", {std::to_string(GetCurrentProcessId())}));
+            HANDLE own = nullptr;
+            if (process != nullptr && DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0,
+                                                      FALSE, DUPLICATE_SAME_ACCESS)) {
+                browser.reset(own);
+                browserId = GetProcessId(process);
+                browserStarted = startTimeOf(process);
+            }
+            return process;
+        };
+        SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
+        postCommand(dialog, IDCANCEL);
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shell.started, std::vector<std::string>(3, "open https://quibo.example/plugins.php?arch=x64"));
+    ASSERT_EQ(told.size(), 2u);
+    for (size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(cases[i].routine);
+        EXPECT_TRUE(handled[i]);
+        EXPECT_EQ(told[i], cases[i].told);
+    }
+
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(WaitForSingleObject(browser.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    TerminateProcess(browser.get(), 1);
+    EXPECT_EQ(WaitForSingleObject(browser.get(), 30000), WAIT_OBJECT_0);
+    browser.reset();
+    EXPECT_TRUE(waitFor([&] { return processIsGone(browserId, browserStarted); }));
+    const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
+    EXPECT_EQ(shown.size(), 1u);
+    for (const ScriptedMessageBoxes::Box& box : shown)
+        EXPECT_EQ(box.owner, shownIn);
 }
 
 TEST_F(PluginBrowserDialogTest, TheCatalogFillsTheDialog)
@@ -201,14 +365,20 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
         const char* what;
         WebView2InstallerStarter starter;
         bool catalog;
+        std::vector<std::string> told;
     };
-    for (const Case& c : {Case{"installed", startInstallerStandIn, true},
-                          Case{"not started", failToStartInstaller, false}}) {
+    for (const Case& c : {Case{"installed", startInstallerStandIn, true, {}},
+                          Case{"not started", failToStartInstaller, false, {kInstallerAddressTold}},
+                          Case{"ended without the runtime", startInstallerLinkHandedOver, false, {}},
+                          Case{"no browser for the link", startInstallerLinkWithoutBrowser, false,
+                               {kInstallerAddressTold}}}) {
         SCOPED_TRACE(c.what);
         fake.reset(false);
         setWebView2InstallerStarter(c.starter);
         g_installerStarts = 0;
+        const size_t boxesBefore = boxes.shown().size();
         bool catalogShown = false;
+        bool installerEnded = true;
         std::wstring buttonText;
         bool buttonEnabled = false;
         HWND shownIn = nullptr;
@@ -221,6 +391,8 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
                 if (catalogShown && fake.completeCreation())
                     shownIn = dialog;
                 catalogShown = catalogShown && !isShown(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER);
+            } else {
+                installerEnded = waitFor([dialog] { return installButtonReady(dialog); });
             }
             buttonText = itemText(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2);
             buttonEnabled = isItemEnabled(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2);
@@ -228,7 +400,11 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
         });
         ASSERT_TRUE(found);
         EXPECT_EQ(g_installerStarts, 1);
+        EXPECT_TRUE(installerEnded);
         EXPECT_EQ(catalogShown, c.catalog);
+        const std::vector<std::string> texts = boxes.shownTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end()),
+                  c.told);
         if (c.catalog) {
             EXPECT_NE(shownIn, nullptr);
             EXPECT_EQ(fake.linesAfter("navigate "), std::vector<std::string>{"https://quibo.example/plugins?arch=x64"});
@@ -237,6 +413,34 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
             EXPECT_TRUE(buttonEnabled);
         }
     }
+}
+
+// Wine's shell hands an https link to its link opener, which ends with an
+// error when it finds no browser: both buttons tell it with their address.
+TEST_F(PluginBrowserDialogTest, UnderWineTheRealShellWithoutABrowserIsTold)
+{
+    if (!runningUnderWine())
+        GTEST_SKIP() << "the real shell would open the user's browser";
+    // The browsers Wine's link opener tries: one that exists nowhere, so that
+    // a browser on the machine running the tests changes nothing.
+    ScopedUserRegistryValue browsers(L"Software\\Wine\\WineBrowser", L"Browsers");
+    ASSERT_TRUE(browsers.setText(L"quibo-test-no-such-browser"));
+    fake.reset(false);
+    ShellLauncher* recording = setShellLauncher(nullptr);
+    bool linkTold = false;
+    bool installerTold = false;
+    runCatalog([&](HWND dialog) {
+        SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
+        linkTold = waitFor([this] { return boxes.shown().size() == 1; });
+        SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2), BM_CLICK, 0, 0);
+        installerTold = waitFor([this] { return boxes.shown().size() == 2; });
+        postCommand(dialog, IDCANCEL);
+    });
+    setShellLauncher(recording);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(linkTold);
+    EXPECT_TRUE(installerTold);
+    EXPECT_EQ(boxes.shownTexts(), (std::vector<std::string>{kCatalogAddressTold, kInstallerAddressTold}));
 }
 
 // The declarations of the runtime's interfaces against the real loader and
