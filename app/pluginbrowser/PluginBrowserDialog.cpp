@@ -86,7 +86,7 @@ void CatalogBrowserHost::onCreationFailed(HRESULT, ICoreWebView2Environment*)
 
 bool startInstallerWithShell(HWND owner, HANDLE* process)
 {
-    return shellExecuteWithProcess(owner, "open", kWebView2InstallerUrl, nullptr, nullptr, SW_SHOWNORMAL, process);
+    return shellExecute(owner, "open", kWebView2InstallerUrl, nullptr, ".", SW_SHOWNORMAL, process) > 32;
 }
 
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -263,12 +263,14 @@ void installWebView2(HWND dialog)
     setInstallButton(dialog, true);
     HANDLE process = nullptr;
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
-    if (!start(dialog, &process) || process == nullptr) {
+    if (!start(dialog, &process)) {
         setInstallButton(dialog, false);
         tellInstallerFailed(dialog);
         return;
     }
-    if (!g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
+    // A link taken over by a browser already running leaves no process of
+    // the shell's to wait on: nothing failed, and the button is usable again.
+    if (process == nullptr || !g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
         setInstallButton(dialog, false);
 }
 

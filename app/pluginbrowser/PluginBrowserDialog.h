@@ -47,8 +47,9 @@ String pluginCatalogPageUrl();
 String pluginCatalogBrowserUrl();
 
 // Where the runtime installer starts: the shell's ShellExecuteEx with the
-// verb "open", or in tests a stand-in. True with the started process's
-// handle (the caller closes it).
+// verb "open", or in tests a stand-in. True when it started, with the
+// started process's handle (the caller closes it), or null when the shell
+// started no process of its own (a running browser took the link).
 using WebView2InstallerStarter = bool (*)(HWND owner, HANDLE* process);
 // Null puts the shell's back; returns the one installed before (null for
 // the shell's).

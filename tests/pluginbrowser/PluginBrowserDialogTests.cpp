@@ -80,6 +80,15 @@ bool startInstallerLinkWithoutBrowser(HWND, HANDLE* process)
     return *process != nullptr;
 }
 
+// The shell started the link but no process of its own: a browser already
+// running took it over.
+bool startInstallerLinkTakenByARunningBrowser(HWND, HANDLE* process)
+{
+    ++g_installerStarts;
+    *process = nullptr;
+    return true;
+}
+
 bool startInstallerLinkHandedOver(HWND, HANDLE* process)
 {
     ++g_installerStarts;
@@ -370,6 +379,7 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
     for (const Case& c : {Case{"installed", startInstallerStandIn, true, {}},
                           Case{"not started", failToStartInstaller, false, {kInstallerAddressTold}},
                           Case{"ended without the runtime", startInstallerLinkHandedOver, false, {}},
+                          Case{"taken by a running browser", startInstallerLinkTakenByARunningBrowser, false, {}},
                           Case{"no browser for the link", startInstallerLinkWithoutBrowser, false,
                                {kInstallerAddressTold}}}) {
         SCOPED_TRACE(c.what);
