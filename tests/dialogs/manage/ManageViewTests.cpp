@@ -969,10 +969,11 @@ protected:
         ManageViewTest::TearDown();
     }
 
+    std::unique_ptr<RendererLab> m_lab;
+
 private:
     HostFacetEngine m_engine;
     FacetEngine* m_previousEngine = nullptr;
-    std::unique_ptr<RendererLab> m_lab;
 };
 
 // Left, top, right and bottom of the control in the window's client area.
@@ -1039,6 +1040,27 @@ TEST_F(ManageRendererViewTest, NewTabsPutTheTabControlBackInItsPlace)
     selectFacetRow(htmlRow);
     ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
     EXPECT_EQ(placeOf(m_window, tabs), place);
+}
+
+TEST_F(ManageRendererViewTest, ClosingWhileARowIsPressedShowsNoViewOnTheWayOut)
+{
+    // R1 renders texts too: each showing of a text's view makes an instance.
+    LabRendererConfig texts = labRenderer(1);
+    rankFormat(texts, "CF_UNICODETEXT", 0);
+    giveText(texts, "rendered");
+    m_lab->setRenderer(1, texts);
+    rebuildRendererRegistry();
+    addTexts({"one", "two"});
+    HWND window = open();
+    selectRows({0});
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
+
+    mouseDown(list(), rowPoint(list(), 1));
+    const int made = m_lab->stats(1).instancesMade;
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(window); }, 10000));
+    m_window = nullptr;
+    EXPECT_EQ(m_lab->stats(1).instancesMade, made);
 }
 
 TEST_F(ManageViewTest, ExtractingAFileListsMainFormatCopiesItsFilesWithoutAMessage)
