@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr wchar_t kTargetClass[] = L"QuiboPopupTestTarget";
 constexpr int kLargestHistory = 1024;
 
 class RecordingPreview : public EntryPreview
@@ -87,27 +86,14 @@ void RecordingKeys::keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags)
         onKey(key);
 }
 
-TargetWindow::TargetWindow()
+TargetWindow::TargetWindow() : PasteTargetWindow(L"Popup target", RECT{500, 150, 820, 350})
 {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kTargetClass;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassW(&windowClass);
-    m_window = CreateWindowExW(0, kTargetClass, L"Popup target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 150, 320, 200,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-TargetWindow::~TargetWindow()
-{
-    DestroyWindow(m_window);
 }
 
 bool TargetWindow::activate() const
 {
-    SetForegroundWindow(m_window);
-    return pumpOutsideKeysUntil([this] { return GetForegroundWindow() == m_window; }, 3000);
+    SetForegroundWindow(get());
+    return pumpOutsideKeysUntil([this] { return GetForegroundWindow() == get(); }, 3000);
 }
 
 void HistoryMenuTest::MonitorHistory::loadHistory(const char* section, const char* iniPath)

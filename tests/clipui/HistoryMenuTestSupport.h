@@ -5,6 +5,7 @@
 #include "clipui/MessageBoxSink.h"
 #include "clipui/SettingsHistory.h"
 #include "clipui/ShellCaptureServices.h"
+#include "fixtures/PasteTargetWindow.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/StorageSetting.h"
 #include "input/KeyboardInput.h"
@@ -83,21 +84,13 @@ public:
     std::function<void(const SentKey&)> onKey;
 };
 
-// A visible top-level window of this thread in the foreground: where the
-// user pressed the hotkey.
-class TargetWindow
+// The window in the foreground where the user pressed the hotkey.
+class TargetWindow : public PasteTargetWindow
 {
 public:
     TargetWindow();
-    ~TargetWindow();
-    TargetWindow(const TargetWindow&) = delete;
-    TargetWindow& operator=(const TargetWindow&) = delete;
-    HWND get() const { return m_window; }
     // Makes it the foreground window again; false when it could not.
     bool activate() const;
-
-private:
-    HWND m_window = nullptr;
 };
 
 // The shell of a portable program in a scratch folder as the start-up

@@ -8,6 +8,7 @@
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/PasteTargetWindow.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/menu/MenuDriver.h"
 #include "hotkeys/HotkeyList.h"
@@ -15,54 +16,23 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr wchar_t kEditorClass[] = L"QuiboPasteTestEditor";
-
-// An editor's main window: its edit control takes the focus whenever the
-// window gets it, as in any editor.
-LRESULT CALLBACK editorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_SETFOCUS) {
-        SetFocus(reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_USERDATA)));
-        return 0;
-    }
-    if (message == WM_DESTROY)
-        PostQuitMessage(0);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}
-
 // An editor of another process: "one two three" with "two" selected, in the
 // foreground; it tells the test by a file that it is ready and ends when
 // its window is closed (or after a minute).
 TEST_CHILD_ROUTINE(PasteTargetEditor)
 {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = editorProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kEditorClass;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassW(&windowClass);
-    HWND top = CreateWindowExW(0, kEditorClass, L"Paste target editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 220, 260,
-                               420, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND edit = CreateWindowExW(0, L"EDIT", L"one two three", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 30, 380, 26, top,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (top == nullptr || edit == nullptr)
+    PasteTargetWindow editor(L"Paste target editor", RECT{220, 260, 640, 420}, L"one two three");
+    if (!editor.created())
         return 1;
-    SetWindowLongPtrW(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(edit));
-    SetForegroundWindow(top);
-    SetFocus(edit);
-    SendMessageW(edit, EM_SETSEL, 4, 7);
+    SetForegroundWindow(editor.get());
+    SetFocus(editor.edit());
+    SendMessageW(editor.edit(), EM_SETSEL, 4, 7);
     HANDLE ready = CreateFileW(toWide(args[0]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     CloseHandle(ready);
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 60000) {
+    while (IsWindow(editor.get()) && GetTickCount() - start < 60000) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return 0;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

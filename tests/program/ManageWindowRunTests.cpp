@@ -3,9 +3,9 @@
 
 #include "clipui/ProgramHotkeys.h"
 #include "dialogs/manage/ManageDialogIds.h"
+#include "fixtures/PasteTargetWindow.h"
 #include "fixtures/RestoredPointer.h"
 #include "fixtures/WaitUntil.h"
-#include "fixtures/WideStrings.h"
 #include "fixtures/clipboard/ClipboardWriter.h"
 #include "fixtures/dialogs/DialogScript.h"
 
@@ -41,7 +41,6 @@ std::wstring buttonText(HWND window)
 }
 
 constexpr DWORD kWaitMs = 30000;
-constexpr wchar_t kTargetClass[] = L"QuiboManagePasteTarget";
 
 // Handles this thread's messages until done holds or the time is up: the
 // program asks the target's edit for its selection, and the paste keys come
@@ -62,57 +61,14 @@ bool answerUntil(const std::function<bool()>& done)
     return true;
 }
 
-// The edit the user was typing in when the search hotkey came: its window
-// hands the focus on to it, as any editor does.
-LRESULT CALLBACK pasteTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The paste target empty, in front, its edit focused: where the user
+// presses the hotkey.
+bool readyForPaste(const PasteTargetWindow& target)
 {
-    if (message == WM_SETFOCUS) {
-        SetFocus(GetWindow(window, GW_CHILD));
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+    SetWindowTextW(target.edit(), L"");
+    SetForegroundWindow(target.get());
+    return answerUntil([&] { return GetForegroundWindow() == target.get() && GetFocus() == target.edit(); });
 }
-
-class PasteTarget
-{
-public:
-    PasteTarget()
-    {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = pasteTargetProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kTargetClass;
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        RegisterClassW(&windowClass);
-        // Below the centred Search & Manage window, so that no click meant
-        // for it lands here.
-        m_window = CreateWindowExW(0, kTargetClass, L"Paste target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 840, 400,
-                                   120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        m_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 20, 360, 26,
-                                 m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
-    ~PasteTarget()
-    {
-        DestroyWindow(m_window);
-        UnregisterClassW(kTargetClass, GetModuleHandleW(nullptr));
-    }
-    PasteTarget(const PasteTarget&) = delete;
-    PasteTarget& operator=(const PasteTarget&) = delete;
-
-    bool created() const { return m_edit != nullptr; }
-    std::string text() const { return toUtf8(windowText(m_edit)); }
-    // Empty, in front, its edit focused: where the user presses the hotkey.
-    bool ready() const
-    {
-        SetWindowTextW(m_edit, L"");
-        SetForegroundWindow(m_window);
-        return answerUntil([this] { return GetForegroundWindow() == m_window && GetFocus() == m_edit; });
-    }
-
-private:
-    HWND m_window = nullptr;
-    HWND m_edit = nullptr;
-};
 
 // What the user does in the program's Search & Manage window, with real
 // keys and clicks.
@@ -270,7 +226,10 @@ TEST_F(ManageWindowRun, TheTraysRequestAndTheSearchOpenTheRealWindowOnce)
 TEST_F(ManageWindowRun, AChosenEntryBecomesCurrentOrIsPastedIntoTheTargetWhicheverWayItIsChosen)
 {
     RestoredPointer pointer;
-    PasteTarget target;
+    // The editor the user was typing in when the search hotkey came: below
+    // the centred Search & Manage window, so that no click meant for it lands
+    // there.
+    PasteTargetWindow target(L"Paste target", RECT{20, 840, 420, 960}, L"");
     ASSERT_TRUE(target.created());
     QuiboProcess quibo(programFile());
     ASSERT_TRUE(quibo.start("-p"));
@@ -293,7 +252,7 @@ TEST_F(ManageWindowRun, AChosenEntryBecomesCurrentOrIsPastedIntoTheTargetWhichev
         return user.waitForWindow();
     };
     const auto forPasting = [&] {
-        EXPECT_TRUE(target.ready());
+        EXPECT_TRUE(readyForPaste(target));
         EXPECT_TRUE(PostMessageW(main, WM_HOTKEY, kHotkeySearch, 0));
         return user.waitForWindow();
     };

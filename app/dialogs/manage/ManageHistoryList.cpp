@@ -534,17 +534,23 @@ void reselectEntries(ManageWindowState& s, std::vector<std::shared_ptr<Clipboard
         applyReselect(s);
 }
 
-void cancelListDrag(ManageWindowState& s)
+bool endListPress(ManageWindowState& s)
 {
     if (!s.pressed && !s.dragging)
-        return;
+        return false;
     moveDropMarker(s, -1);
     s.pressed = false;
     s.dragging = false;
     s.dragSnapshot.clear();
     if (GetCapture() == s.list)
         ReleaseCapture();
-    onManageSelectionChanged(s);
+    return true;
+}
+
+void cancelListDrag(ManageWindowState& s)
+{
+    if (endListPress(s))
+        onManageSelectionChanged(s);
 }
 
 void installListSubclass(ManageWindowState& s)

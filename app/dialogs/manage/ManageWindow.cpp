@@ -406,10 +406,10 @@ void closeManageDialog(ManageWindowState& s)
     while (PeekMessageW(&msg, s.window, kManageSearchReport, kManageSearchReport, PM_REMOVE))
         delete reinterpret_cast<SearchReport*>(msg.lParam);
     s.pendingSelection = -1;
-    // Ending a press or a drag refreshes the view for the current row, so it
-    // comes first: the view column's reset then leaves no entry and no tab
-    // labels behind for the next opening.
-    cancelListDrag(s);
+    // A press or drag under way ends without showing the view for its row:
+    // the window is going, and a view shown now would leave its entry and
+    // tab labels to the next opening.
+    endListPress(s);
     manageViewColumn().windowClosing(s.window);
     rememberManagePlacement(s);
     saveManageDialogSettingsNow();

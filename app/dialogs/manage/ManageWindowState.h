@@ -121,6 +121,10 @@ bool applyPendingSelection(ManageWindowState& s, bool clampToLast);
 void setPendingSelection(ManageWindowState& s, int row);
 void reselectEntries(ManageWindowState& s, std::vector<std::shared_ptr<ClipboardEntry>> entries);
 bool filterIsActive(ManageWindowState& s);
+// Ends a press or drag on the list: the drop marker, the capture and the
+// drag's snapshot go; false when none was under way. cancelListDrag then
+// shows the view for the row the list has.
+bool endListPress(ManageWindowState& s);
 void cancelListDrag(ManageWindowState& s);
 void installListSubclass(ManageWindowState& s);
 // The row's label: the display line of a large entry, else its text's one

@@ -4,6 +4,7 @@
 #include "cliphost/render/ViewRows.h"
 #include "clipmon/ClipboardMonitor.h"
 #include "clipui/ManageDialogSettings.h"
+#include "dialogs/LargeAllocationLimit.h"
 #include "dialogs/manage/ManageDialogIds.h"
 #include "dialogs/manage/ManageLayout.h"
 #include "dialogs/manage/ManageTestSupport.h"
@@ -100,13 +101,18 @@ protected:
     // A real click on the tab, as the mouse gives it.
     void clickTab(int tab)
     {
+        pressTab(tab);
+        pump(20);
+    }
+    // The click alone: nothing paints until the next pump.
+    void pressTab(int tab)
+    {
         HWND tabs = item(IDC_MANAGE_VIEW_TABS);
         RECT r{};
         SendMessageW(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
         const LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageW(tabs, WM_LBUTTONUP, 0, point);
-        pump(20);
     }
 
     SCROLLINFO scrollInfo(int id) const
@@ -710,6 +716,93 @@ TEST_F(ManageViewTest, AHexRowCopiesItsPairsAndACopyAPluginDeclinesLeavesTheClip
     EXPECT_EQ(clipboard, "from elsewhere");
 }
 
+TEST_F(ManageViewTest, AViewThatFindsNoMemoryShowsAndCopiesNothingAndTheWindowGoesOn)
+{
+    // Limits far below these texts stand for the memory a view of gigabytes
+    // does not find. Short lines: the table of lines, the copies and the
+    // content's own copy need more than the sanitised text (3000 lines of 9
+    // bytes: 27000 bytes, the sanitised text 54001, the table 96000, the
+    // pairs 81000). One long line: measuring its width needs more than
+    // the sanitised text (20000 bytes: 40001, its UTF-16 form over 48 KiB).
+    // Under a limit nothing is pumped, so the painting (which needs a
+    // visible line's worth) runs without one.
+    std::string rows;
+    for (int i = 0; i < 3000; ++i)
+        rows += "row " + std::to_string(1000 + i) + "\n";
+    addTexts({std::string(20000, 'w'), rows});
+    open();
+    HWND pane = item(IDC_MANAGE_VIEW);
+    HWND vertical = item(IDC_MANAGE_VIEW_VSCROLL);
+    HWND horizontal = item(IDC_MANAGE_VIEW_HSCROLL);
+    const int entries = m_monitor->entryCount();
+
+    // The content's copy for the Text view: the view shows as for content
+    // that is not available, and nothing is selected or copied.
+    selectRows({0});
+    {
+        LargeAllocationLimit limit(16 * 1024);
+        pressTab(1);
+        pressCtrl(pane, 'A');
+        pressCtrl(pane, 'C');
+        EXPECT_GT(limit.refused(), 0);
+    }
+    pump(20);
+    EXPECT_EQ(selectedTab(), 1);
+    EXPECT_FALSE(IsWindowVisible(vertical));
+    EXPECT_EQ(m_monitor->entryCount(), entries);
+
+    // The table of lines a selection needs: none, so nothing is selected.
+    selectRows({0});
+    ASSERT_TRUE(IsWindowVisible(vertical)) << "the content is back";
+    {
+        LargeAllocationLimit limit(64 * 1024);
+        pressCtrl(pane, 'A');
+        EXPECT_GT(limit.refused(), 0);
+    }
+    pressCtrl(pane, 'C');
+    EXPECT_EQ(m_monitor->entryCount(), entries);
+
+    // The hex pairs of a copy.
+    clickTab(2);
+    pressCtrl(pane, 'A');
+    {
+        LargeAllocationLimit limit(64 * 1024);
+        pressCtrl(pane, 'C');
+        EXPECT_GT(limit.refused(), 0);
+    }
+    EXPECT_EQ(m_monitor->entryCount(), entries);
+
+    // The widest line's measure: the text shows without a sideways bar.
+    selectRows({1});
+    clickTab(1);
+    ASSERT_TRUE(IsWindowVisible(horizontal));
+    clickTab(2);
+    {
+        LargeAllocationLimit limit(48 * 1024);
+        pressTab(1);
+        EXPECT_GT(limit.refused(), 0);
+    }
+    pump(20);
+    EXPECT_EQ(selectedTab(), 1);
+    EXPECT_FALSE(IsWindowVisible(horizontal));
+
+    // The text of a copy; the selection stays for a copy that finds memory.
+    selectRows({0});
+    pressCtrl(pane, 'A');
+    {
+        LargeAllocationLimit limit(16 * 1024);
+        pressCtrl(pane, 'C');
+        EXPECT_GT(limit.refused(), 0);
+    }
+    EXPECT_EQ(m_monitor->entryCount(), entries);
+    pressCtrl(pane, 'C');
+    ASSERT_EQ(m_monitor->entryCount(), entries + 1);
+    std::string all = rows.substr(0, rows.size() - 1);
+    for (size_t i = all.find('\n'); i != std::string::npos; i = all.find('\n', i + 2))
+        all.replace(i, 1, "\r\n");
+    EXPECT_EQ(entryText(0), all);
+}
+
 TEST_F(ManageViewTest, APictureLargerThanThePanePansAtFullSizeAndTheToggleIsSavedAtOnce)
 {
     // Each pixel tells where it lies: red its column, green its row.
@@ -876,10 +969,11 @@ protected:
         ManageViewTest::TearDown();
     }
 
+    std::unique_ptr<RendererLab> m_lab;
+
 private:
     HostFacetEngine m_engine;
     FacetEngine* m_previousEngine = nullptr;
-    std::unique_ptr<RendererLab> m_lab;
 };
 
 // Left, top, right and bottom of the control in the window's client area.
@@ -946,6 +1040,27 @@ TEST_F(ManageRendererViewTest, NewTabsPutTheTabControlBackInItsPlace)
     selectFacetRow(htmlRow);
     ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
     EXPECT_EQ(placeOf(m_window, tabs), place);
+}
+
+TEST_F(ManageRendererViewTest, ClosingWhileARowIsPressedShowsNoViewOnTheWayOut)
+{
+    // R1 renders texts too: each showing of a text's view makes an instance.
+    LabRendererConfig texts = labRenderer(1);
+    rankFormat(texts, "CF_UNICODETEXT", 0);
+    giveText(texts, "rendered");
+    m_lab->setRenderer(1, texts);
+    rebuildRendererRegistry();
+    addTexts({"one", "two"});
+    HWND window = open();
+    selectRows({0});
+    ASSERT_EQ(tabLabels(), (std::vector<std::wstring>{L"Auto", L"R1", L"Text", L"Hex"}));
+
+    mouseDown(list(), rowPoint(list(), 1));
+    const int made = m_lab->stats(1).instancesMade;
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(window); }, 10000));
+    m_window = nullptr;
+    EXPECT_EQ(m_lab->stats(1).instancesMade, made);
 }
 
 TEST_F(ManageViewTest, ExtractingAFileListsMainFormatCopiesItsFilesWithoutAMessage)

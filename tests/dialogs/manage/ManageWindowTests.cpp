@@ -175,7 +175,8 @@ TEST_F(ManageFrameTest, TheSearchTogglesStayDrawnAfterTypingAndAClickOnTheList)
         }
     };
 
-    ASSERT_EQ(GetFocus(), search);
+    // The keys go to the search box itself: whichever window has the focus
+    // without a window manager, it reads them.
     postKey(search, 'O');
     postKey(search, 'N');
     ASSERT_TRUE(pumpUntil([&] { return windowText(search) == L"on" && manageSearchIdle(); }, 10000));

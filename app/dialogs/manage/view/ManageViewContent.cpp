@@ -11,6 +11,7 @@
 #include "wnd/view/DisplayText.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,20 @@ const std::vector<unsigned char>& ViewPaneBytesEmpty()
 {
     static const std::vector<unsigned char> empty;
     return empty;
+}
+
+// The text and hex views work on a copy of the content; false when the
+// memory for it cannot be had, and they then show nothing, as for content
+// that is not available.
+bool copyShownBytes(std::vector<unsigned char>& out, const void* bytes, size_t n)
+{
+    const auto* first = static_cast<const unsigned char*>(bytes);
+    try {
+        out.assign(first, first + n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }
@@ -156,8 +171,7 @@ bool ManageViewPane::mainBytes(std::vector<unsigned char>& out) const
     const int type = typeOf(m_entry);
     if (type == FileListEntryType) {
         const String& text = m_entry->viewText();
-        out.assign(text.getValueSafe(), text.getValueSafe() + text.len());
-        return true;
+        return copyShownBytes(out, text.getValueSafe(), static_cast<size_t>(text.len()));
     }
     if (m_mainEntry.get() != m_entry || m_mainContent.isEmpty())
         return false;
@@ -165,8 +179,7 @@ bool ManageViewPane::mainBytes(std::vector<unsigned char>& out) const
         const char* text = m_mainContent.text();
         if (text == nullptr)
             return false;
-        out.assign(text, text + std::strlen(text));
-        return true;
+        return copyShownBytes(out, text, std::strlen(text));
     }
     if (type == BitmapEntryType) {
         uint64_t size = 0;
@@ -174,15 +187,13 @@ bool ManageViewPane::mainBytes(std::vector<unsigned char>& out) const
         if (pixels == nullptr || !bitmapByteSize(m_mainContent.bitmapWidth(), m_mainContent.bitmapHeight(), &size) ||
             size >= static_cast<uint64_t>(kLargestViewBytes))
             return false;
-        out.assign(pixels, pixels + size);
-        return true;
+        return copyShownBytes(out, pixels, static_cast<size_t>(size));
     }
     if (type == GenericEntryType) {
         const auto* bytes = static_cast<const unsigned char*>(m_mainContent.bytes());
         if (bytes == nullptr || m_mainContent.byteSize() >= static_cast<uint64_t>(kLargestViewBytes))
             return false;
-        out.assign(bytes, bytes + m_mainContent.byteSize());
-        return true;
+        return copyShownBytes(out, bytes, static_cast<size_t>(m_mainContent.byteSize()));
     }
     return false;
 }
@@ -217,8 +228,9 @@ const std::vector<unsigned char>& ManageViewPane::viewBytes(HWND window)
         m_facetContent = std::move(result.ref);
     const auto* bytes = static_cast<const unsigned char*>(m_facetContent.bytes());
     if (bytes != nullptr && m_facetContent.byteSize() > 0 &&
-        m_facetContent.byteSize() < static_cast<uint64_t>(kLargestViewBytes))
-        m_bytes.assign(bytes, bytes + m_facetContent.byteSize());
+        m_facetContent.byteSize() < static_cast<uint64_t>(kLargestViewBytes) &&
+        !copyShownBytes(m_bytes, bytes, static_cast<size_t>(m_facetContent.byteSize())))
+        m_bytes.clear();
     return m_bytes;
 }
 

@@ -7,6 +7,7 @@
 #include "wnd/view/ViewGeometry.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -38,6 +39,17 @@ void showBar(HWND bar, bool show)
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
     else
         ShowWindow(bar, SW_HIDE);
+}
+
+// The widest line in UTF-16 units. Measuring a line of gigabytes takes
+// gigabytes: without them the view scrolls no way sideways.
+int widestLine(const String& text)
+{
+    try {
+        return longestLineLength(text.getValue());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 }
@@ -75,7 +87,7 @@ void ManageViewPane::updateViewScrollBars(HWND window)
         availableHeight = client.bottom - kTextVerticalRoom;
         if (fixed) {
             horizontalAllowed = true;
-            columns = longestLineLength(text.getValue());
+            columns = widestLine(text);
             columnWidth = previewFixedCharWidth();
             availableWidth = client.right - 2 * previewTextMargin();
         }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -48,15 +49,21 @@ std::string toUtf8(const wchar_t* units, int count)
 std::vector<std::wstring> prepareViewLines(const unsigned char* bytes, int64_t n)
 {
     const String shown = sanitizedForDisplay(bytes, static_cast<size_t>(std::max<int64_t>(n, 0)));
-    std::vector<String> split;
-    splitPreviewLines(shown.getValueSafe(), split);
-    std::vector<std::wstring> lines;
-    lines.reserve(split.size());
-    for (const String& line : split) {
-        const EncodedStr wide(line.getValueSafe());
-        lines.emplace_back(wide.wideOrDefault(L""));
+    // The lines of a text of gigabytes take gigabytes more. Without that
+    // memory the view has no lines rather than some of them.
+    try {
+        std::vector<String> split;
+        splitPreviewLines(shown.getValueSafe(), split);
+        std::vector<std::wstring> lines;
+        lines.reserve(split.size());
+        for (const String& line : split) {
+            const EncodedStr wide(line.getValueSafe());
+            lines.emplace_back(wide.wideOrDefault(L""));
+        }
+        return lines;
+    } catch (const std::bad_alloc&) {
+        return std::vector<std::wstring>();
     }
-    return lines;
 }
 
 ViewPosition hitTestTextView(const std::vector<std::wstring>& lines, int x, int y, int lineHeight, int charWidth,
@@ -121,20 +128,25 @@ bool selectWordIn(const std::wstring& line, int column, int* start, int* end)
 
 std::string selectedViewText(const std::vector<std::wstring>& lines, ViewPosition start, ViewPosition end)
 {
-    std::string out;
-    for (int i = start.line; i <= end.line && i < static_cast<int>(lines.size()); ++i) {
-        if (i < 0)
-            continue;
-        if (i > start.line)
-            out += "\r\n";
-        const std::wstring& line = lines[i];
-        const int length = static_cast<int>(line.size());
-        const int from = std::clamp(i == start.line ? start.column : 0, 0, length);
-        const int to = std::clamp(i == end.line ? end.column : length, 0, length);
-        if (to > from)
-            out += toUtf8(line.data() + from, to - from);
+    // A copy that finds no memory copies nothing.
+    try {
+        std::string out;
+        for (int i = start.line; i <= end.line && i < static_cast<int>(lines.size()); ++i) {
+            if (i < 0)
+                continue;
+            if (i > start.line)
+                out += "\r\n";
+            const std::wstring& line = lines[i];
+            const int length = static_cast<int>(line.size());
+            const int from = std::clamp(i == start.line ? start.column : 0, 0, length);
+            const int to = std::clamp(i == end.line ? end.column : length, 0, length);
+            if (to > from)
+                out += toUtf8(line.data() + from, to - from);
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return std::string();
     }
-    return out;
 }
 
 std::string selectedViewBytes(const unsigned char* bytes, int64_t n, ViewPosition start, ViewPosition end, bool asText)
@@ -143,15 +155,20 @@ std::string selectedViewBytes(const unsigned char* bytes, int64_t n, ViewPositio
     const int64_t last = std::min(static_cast<int64_t>(end.line) * kHexDumpBytesPerLine + end.column, n);
     if (bytes == nullptr || first < 0 || last <= first)
         return std::string();
-    if (asText)
-        return std::string(sanitizedForDisplay(bytes + first, static_cast<size_t>(last - first)).getValueSafe());
-    std::string out;
-    out.reserve(static_cast<size_t>(last - first) * 3);
-    for (int64_t i = first; i < last; ++i) {
-        if (i > first)
-            out += ' ';
-        out += hexDigitUpper(bytes[i] >> 4);
-        out += hexDigitUpper(bytes[i]);
+    // A copy that finds no memory copies nothing.
+    try {
+        if (asText)
+            return std::string(sanitizedForDisplay(bytes + first, static_cast<size_t>(last - first)).getValueSafe());
+        std::string out;
+        out.reserve(static_cast<size_t>(last - first) * 3);
+        for (int64_t i = first; i < last; ++i) {
+            if (i > first)
+                out += ' ';
+            out += hexDigitUpper(bytes[i] >> 4);
+            out += hexDigitUpper(bytes[i]);
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return std::string();
     }
-    return out;
 }

@@ -24,7 +24,7 @@ struct ViewPosition
 };
 
 // The text view's lines: the bytes as shown (control bytes as U+00B7, tabs
-// as four blanks), in UTF-16.
+// as four blanks), in UTF-16; none when the memory for them cannot be had.
 std::vector<std::wstring> prepareViewLines(const unsigned char* bytes, int64_t n);
 
 // Where a point of the pane (client pixels) falls, with the scroll positions
@@ -40,6 +40,7 @@ bool selectWordIn(const std::wstring& line, int column, int* start, int* end);
 
 // What a copy of the selection from start to end (start not after end)
 // gives, in UTF-8: the text's lines joined by CR LF; the bytes as
-// "41 0A FF", or as text when asText.
+// "41 0A FF", or as text when asText. Empty when the memory for it cannot
+// be had.
 std::string selectedViewText(const std::vector<std::wstring>& lines, ViewPosition start, ViewPosition end);
 std::string selectedViewBytes(const unsigned char* bytes, int64_t n, ViewPosition start, ViewPosition end, bool asText);
