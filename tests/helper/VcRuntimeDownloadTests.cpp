@@ -2,6 +2,8 @@
 
 #include "base/ScopedWinHttp.h"
 #include "fixtures/LoopbackServer.h"
+#include "fixtures/ScratchFolder.h"
+#include "fixtures/TestBodies.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
@@ -94,27 +96,7 @@ std::string serverLog(const LoopbackServer& server, const std::string& token)
 // The stand-in installer the loopback server sends.
 std::string standInInstaller()
 {
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes += static_cast<char>(i % 251);
-    return bytes;
-}
-
-// The names in folder.
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW(toWide(folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(toUtf8(name));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
+    return bodyPattern(4096);
 }
 
 // The download into a scratch folder standing for the helper's, from the
@@ -180,7 +162,7 @@ TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
     for (const auto& c : cases) {
         EXPECT_FALSE(download(c.version, "x86", c.options)) << c.what;
 
-        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>()) << c.what;
+        EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>()) << c.what;
         EXPECT_NE(serverLog(server, c.version).find(std::string("/vs/17/release/") + c.version + "/VC_redist.x86.exe "),
                   std::string::npos)
             << c.what;
