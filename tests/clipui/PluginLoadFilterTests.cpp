@@ -1,3 +1,4 @@
+#include "HeapAllocationCount.h"
 #include "ShellTestSupport.h"
 
 #include "base/IniFile.h"
@@ -321,4 +322,63 @@ TEST_F(StartupPluginChecksTest, AnOutdatedPluginThatCannotBeQueuedStaysListed)
     EXPECT_EQ(boxes.asked, "Quibo: The outdated plugin will be removed when Quibo restarts. Restart now?");
     EXPECT_EQ(outdatedPluginCount(), 0);
     EXPECT_EQ(openNotice(kNoticeOutdatedPlugins), "");
+}
+
+namespace {
+
+// Answers every message box with No and keeps nothing.
+class DecliningBoxes : public MessageBoxSink
+{
+public:
+    int show(HWND, const char*, const char*, unsigned) override
+    {
+        ++shown;
+        return IDNO;
+    }
+
+    int shown = 0;
+};
+
+}
+
+// Remove runs in the notice's window procedure, where a failed allocation
+// must not throw: filtering the list takes nothing from the C++ heap beyond
+// what queueing its files takes (the framework's path conversions), and
+// keeps the order of what stays.
+TEST_F(StartupPluginChecksTest, RemovingOutdatedPluginsTakesNothingMoreFromTheCppHeap)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"one.koc", "two..koc", "three.koc", "four..koc", "five.koc", "six..koc"})
+        paths.push_back(std::string("C:\\q\\plugins64\\") + name);
+    const std::string list = scratch.file(kPendingRemovalListName);
+    const auto queueAll = [&paths] {
+        for (const std::string& path : paths)
+            queuePluginRemoval(path.c_str());
+    };
+    // Once before counting, so that nothing is counted that happens once.
+    queueAll();
+    ASSERT_TRUE(DeleteFileW(toWide(list).c_str()));
+    long queueing = -1;
+    {
+        const HeapAllocationCount counted;
+        queueAll();
+        queueing = counted.count();
+    }
+    ASSERT_TRUE(DeleteFileW(toWide(list).c_str()));
+
+    for (const std::string& path : paths)
+        noteOutdatedPlugin(path.c_str(), (fileNamePart(path.c_str()).getValueSafe() + std::string(" is old")).c_str());
+    DecliningBoxes declining;
+    MessageBoxSink* previous = setMessageBoxSink(&declining);
+    long removing = -1;
+    {
+        const HeapAllocationCount counted;
+        EXPECT_EQ(removeOutdatedPlugins(), 1);
+        removing = counted.count();
+    }
+    setMessageBoxSink(previous);
+
+    EXPECT_EQ(removing, queueing);
+    EXPECT_EQ(declining.shown, 2);
+    EXPECT_STREQ(outdatedPluginText(), "two..koc is old\r\n\r\nfour..koc is old\r\n\r\nsix..koc is old");
 }
