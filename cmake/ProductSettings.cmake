@@ -25,17 +25,89 @@ function(quibo_is_loopback_host out host)
     endif()
 endfunction()
 
-# Whether the key file holds the same bytes as the test key of its slot.
+# The DER element at byte offset of the key file's hex text: its tag (two
+# hex digits), the byte offset of its content and the content's length.
+function(quibo_der_element file hex offset out_tag out_content out_length)
+    string(LENGTH "${hex}" digits)
+    math(EXPR header "${offset} * 2")
+    math(EXPR header_end "${header} + 4")
+    if(header_end GREATER digits)
+        message(FATAL_ERROR "${file} ends inside a DER element")
+    endif()
+    string(SUBSTRING "${hex}" ${header} 2 tag)
+    math(EXPR at "${header} + 2")
+    string(SUBSTRING "${hex}" ${at} 2 first)
+    math(EXPR length "0x${first}")
+    math(EXPR content "${offset} + 2")
+    if(length GREATER 127)
+        math(EXPR count "${length} - 128")
+        if(count LESS 1 OR count GREATER 3)
+            message(FATAL_ERROR "${file} holds a DER length of a form no key uses")
+        endif()
+        math(EXPR at "${at} + 2")
+        math(EXPR long_end "${at} + ${count} * 2")
+        if(long_end GREATER digits)
+            message(FATAL_ERROR "${file} ends inside a DER element")
+        endif()
+        math(EXPR count_digits "${count} * 2")
+        string(SUBSTRING "${hex}" ${at} ${count_digits} long_length)
+        math(EXPR length "0x${long_length}")
+        math(EXPR content "${content} + ${count}")
+    endif()
+    math(EXPR end "(${content} + ${length}) * 2")
+    if(end GREATER digits)
+        message(FATAL_ERROR "${file} ends inside a DER element")
+    endif()
+    set(${out_tag} ${tag} PARENT_SCOPE)
+    set(${out_content} ${content} PARENT_SCOPE)
+    set(${out_length} ${length} PARENT_SCOPE)
+endfunction()
+
+# The modulus of the RSA key in a DER SubjectPublicKeyInfo file, as hex
+# digits without the sign byte: the bytes every DER form of the key (its
+# PKCS#1 public key, its private key, ...) carries unchanged.
+function(quibo_rsa_modulus out file)
+    file(READ ${file} hex HEX)
+    set(problem "${file} is no DER SubjectPublicKeyInfo of an RSA key")
+    quibo_der_element(${file} "${hex}" 0 info_tag info info_length)
+    quibo_der_element(${file} "${hex}" ${info} algorithm_tag algorithm algorithm_length)
+    math(EXPR next "${algorithm} + ${algorithm_length}")
+    quibo_der_element(${file} "${hex}" ${next} bits_tag bits bits_length)
+    # The bit string's first byte counts its unused bits: none in a key.
+    math(EXPR key "${bits} + 1")
+    quibo_der_element(${file} "${hex}" ${key} key_tag key_content key_length)
+    quibo_der_element(${file} "${hex}" ${key_content} modulus_tag modulus modulus_length)
+    if(NOT info_tag STREQUAL "30" OR NOT algorithm_tag STREQUAL "30" OR NOT bits_tag STREQUAL "03" OR
+       NOT key_tag STREQUAL "30" OR NOT modulus_tag STREQUAL "02" OR modulus_length LESS 64)
+        message(FATAL_ERROR "${problem}")
+    endif()
+    math(EXPR start "${modulus} * 2")
+    math(EXPR digits "${modulus_length} * 2")
+    string(SUBSTRING "${hex}" ${start} ${digits} modulus_hex)
+    string(REGEX REPLACE "^(00)+" "" modulus_hex "${modulus_hex}")
+    set(${out} ${modulus_hex} PARENT_SCOPE)
+endfunction()
+
+# Whether the key file is a form of the test key in test_file: whether it
+# holds that key's modulus, byte for byte. A modulus is 128 bytes or more
+# that no other key shares, and every form the key loader takes (the
+# SubjectPublicKeyInfo, the PKCS#1 public key, the private key) carries it,
+# so a converted test key is still the test key.
 function(quibo_is_test_key out file test_file)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "signing key ${file} does not exist")
     endif()
+    quibo_rsa_modulus(modulus ${test_file})
     file(READ ${file} bytes HEX)
-    file(READ ${test_file} test_bytes HEX)
-    if(bytes STREQUAL test_bytes)
-        set(${out} TRUE PARENT_SCOPE)
-    else()
+    # One blank before each byte, so that the modulus is found only where
+    # it starts on a byte.
+    string(REGEX REPLACE "(..)" " \\1" bytes "${bytes}")
+    string(REGEX REPLACE "(..)" " \\1" modulus "${modulus}")
+    string(FIND "${bytes}" "${modulus}" found)
+    if(found EQUAL -1)
         set(${out} FALSE PARENT_SCOPE)
+    else()
+        set(${out} TRUE PARENT_SCOPE)
     endif()
 endfunction()
 

@@ -11,7 +11,6 @@
 #include "clipui/about/WhatsNewNotice.h"
 #include "clipui/notices/NoticeKinds.h"
 #include "clipui/notices/Notices.h"
-#include "clipui/plugins/StartupPluginChecks.h"
 #include "clipui/updates/AppUpdateCheck.h"
 #include "update/PendingLists.h"
 #include "update/PluginFileName.h"
@@ -195,10 +194,7 @@ void postStartupNotices(ClipboardUI*)
             postNotice(kNoticePluginChanges, "Complete your plugin changes",
                        "A plugin change needs administrator rights. Click Resume to finish, or Cancel to discard.");
     }
-    const int outdated = outdatedPluginCount();
-    if (outdated > 0)
-        postNotice(kNoticeOutdatedPlugins, outdated == 1 ? "Outdated plugin found" : "Outdated plugins found",
-                   outdatedPluginText());
+    postOutdatedPluginsNotice();
     scheduleAppUpdateCheck();
     schedulePluginUpdateCheck();
 }

@@ -4,7 +4,9 @@
 #include "base/MemBlock.h"
 #include "base/ScopedHandles.h"
 #include "base/ScopedWinHttp.h"
+#include "base/Utf8FromWide.h"
 #include "base/string/EncodedStr.h"
+#include "update/ProductSite.h"
 
 #include <winhttp.h>
 
@@ -59,6 +61,14 @@ bool streamResponseToFile(HINTERNET request, const char* path, bool& created)
     }
 }
 
+// Whether the URL's host is the loopback host by one of its names, the only
+// host plain HTTP may reach: the tests' server, never a host on the network.
+bool isLoopbackHostName(const std::wstring& host)
+{
+    String name;
+    return utf8FromWide(host.c_str(), name) && isLoopbackHost(name.getValue());
+}
+
 }
 
 bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWORD& status, bool& created)
@@ -76,8 +86,10 @@ bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWO
     if (!WinHttpCrackUrl(wideUrl.wideOrDefault(L""), 0, 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTPS && parts.nScheme != INTERNET_SCHEME_HTTP))
         return false;
-    const DWORD requestFlags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    if (parts.nScheme == INTERNET_SCHEME_HTTP && !isLoopbackHostName(host))
+        return false;
+    const DWORD requestFlags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 

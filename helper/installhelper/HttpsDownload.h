@@ -9,7 +9,9 @@ inline constexpr DWORD kHttpStatusOk = 200;
 
 // Fetches url with only the secure protocols given (WINHTTP_FLAG_SECURE_
 // PROTOCOL_* flags). A plain "http:" URL, which only the tests' loopback
-// server is given, goes without TLS; any other scheme fails. status is the
+// server is given, goes without TLS, and only to the loopback host by name
+// ("localhost" or "127.0.0.1", with any port): one for any other host
+// fails before it connects, as does any other scheme. status is the
 // reply's status code (0 before one came); for 200 the body is streamed
 // into file, created new (an existing file fails it), and created says
 // whether this call created it. True when the request completed and, for

@@ -1,6 +1,7 @@
 #include "PasteTestSupport.h"
 
 #include "clipmon/ClipboardMonitor.h"
+#include "clipui/MainSettings.h"
 #include "clipui/ProgramObjects.h"
 #include "entries/classes/ClipboardEntry.h"
 #include "entries/classes/ClipboardFileListEntry.h"

@@ -1,3 +1,4 @@
+#include "HeapAllocationCount.h"
 #include "ShellTestSupport.h"
 
 #include "base/IniFile.h"
@@ -5,8 +6,10 @@
 #include "clipui/PluginChanges.h"
 #include "clipui/ProgramObjects.h"
 #include "clipui/RestartApplication.h"
-#include "clipui/notices/NoticeActions.h"
 #include "clipui/notices/NoticeKinds.h"
+#include "clipui/notices/NoticeTimers.h"
+#include "clipui/notices/Notices.h"
+#include "clipui/notices/QuietTime.h"
 #include "clipui/plugins/PluginLoadFilter.h"
 #include "clipui/plugins/StartupPluginChecks.h"
 #include "datafolder/SettingsFilePaths.h"
@@ -213,25 +216,81 @@ TEST_F(StartupPluginChecksTest, RemoveQueuesEveryOutdatedPluginAndOffersARestart
     EXPECT_EQ(g_restarts, 1);
 }
 
+namespace {
+
+// The notices as the program shows them, without timers or quiet time.
+class ShownNotices : public NoticeTimerSink
+{
+public:
+    ShownNotices()
+    {
+        m_previousTimers = setNoticeTimerSink(this);
+        m_previousQuietTime = setQuietTimeQuery(neverQuiet);
+        createNotificationManager();
+    }
+    ~ShownNotices() override
+    {
+        clearNoticeQueue();
+        deleteNotificationManager();
+        setQuietTimeQuery(m_previousQuietTime);
+        setNoticeTimerSink(m_previousTimers);
+    }
+    ShownNotices(const ShownNotices&) = delete;
+    ShownNotices& operator=(const ShownNotices&) = delete;
+
+    void set(UINT_PTR, UINT) override {}
+    void kill(UINT_PTR) override {}
+
+private:
+    static bool neverQuiet() { return false; }
+
+    NoticeTimerSink* m_previousTimers = nullptr;
+    QuietTimeQuery m_previousQuietTime = nullptr;
+};
+
+// The title and text of the open notice of the kind; empty when none is open.
+std::string openNotice(int kind)
+{
+    const NotificationRecord* record = g_notificationManager->find(static_cast<uint32_t>(kind));
+    return record != nullptr ? std::string(record->title.getValueSafe()) + ": " + record->text.getValueSafe() : "";
+}
+
+// Clicks the first action of the open notice of the kind, as the user does.
+void clickNoticeAction(int kind)
+{
+    const NotificationRecord* record = g_notificationManager->find(static_cast<uint32_t>(kind));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->popup, nullptr);
+    const RECT button = record->popup->geometry().actions[0];
+    const LPARAM centre = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageW(record->popup->window(), WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    SendMessageW(record->popup->window(), WM_LBUTTONUP, 0, centre);
+}
+
+}
+
 // Only what reached the removal list is announced; the rest stays listed,
-// and the notice with it, so the user can try again.
+// and the notice with it, showing only those, so the user can try again.
 TEST_F(StartupPluginChecksTest, AnOutdatedPluginThatCannotBeQueuedStaysListed)
 {
-    NotificationAction actions[kMaxNotificationActions];
-    ASSERT_EQ(noticeActions(kNoticeOutdatedPlugins, actions), 1);
-    const auto remove = [&actions] { return actions[0].callback(actions[0].context, nullptr, 0); };
+    ShownNotices notices;
+    ASSERT_NE(g_notificationManager, nullptr);
 
     // A library name no list may hold.
     noteOutdatedPlugin("C:\\q\\plugins64\\one.koc", "one is old");
     noteOutdatedPlugin("C:\\q\\plugins64\\two..koc", "two is old");
     noteOutdatedPlugin("C:\\q\\plugins64\\three.koc", "three is old");
+    postOutdatedPluginsNotice();
+    ASSERT_EQ(openNotice(kNoticeOutdatedPlugins),
+              "Outdated plugins found: one is old\r\n\r\ntwo is old\r\n\r\nthree is old");
     boxes.answer = IDYES;
-    EXPECT_EQ(remove(), 0);
+    clickNoticeAction(kNoticeOutdatedPlugins);
     EXPECT_EQ(boxes.asked, "Quibo: Quibo could not queue the outdated plugin \"two..koc\" for removal. It is still "
                            "listed.Quibo: The outdated plugins will be removed when Quibo restarts. Restart now?");
     EXPECT_EQ(g_restarts, 1);
     EXPECT_EQ(outdatedPluginCount(), 1);
     EXPECT_STREQ(outdatedPluginText(), "two is old");
+    EXPECT_EQ(openNotice(kNoticeOutdatedPlugins), "Outdated plugin found: two is old");
     std::string list;
     ASSERT_TRUE(readTestFile(scratch.file(kPendingRemovalListName), &list));
     EXPECT_EQ(list, "one.koc\r\nthree.koc\r\n");
@@ -243,13 +302,14 @@ TEST_F(StartupPluginChecksTest, AnOutdatedPluginThatCannotBeQueuedStaysListed)
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     boxes.asked.clear();
-    EXPECT_EQ(remove(), 0);
+    clickNoticeAction(kNoticeOutdatedPlugins);
     CloseHandle(held);
     EXPECT_EQ(boxes.asked, "Quibo: Quibo could not queue 2 outdated plugins for removal. They are still listed.");
     EXPECT_EQ(boxes.shownStyle & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
     EXPECT_EQ(g_restarts, 1);
     EXPECT_EQ(outdatedPluginCount(), 2);
     EXPECT_STREQ(outdatedPluginText(), "two is old\r\n\r\nfour is old");
+    EXPECT_EQ(openNotice(kNoticeOutdatedPlugins), "Outdated plugins found: two is old\r\n\r\nfour is old");
     ASSERT_TRUE(readTestFile(scratch.file(kPendingRemovalListName), &list));
     EXPECT_EQ(list, "one.koc\r\nthree.koc\r\n");
 
@@ -258,7 +318,67 @@ TEST_F(StartupPluginChecksTest, AnOutdatedPluginThatCannotBeQueuedStaysListed)
     noteOutdatedPlugin("C:\\q\\plugins64\\five.koc", "five is old");
     boxes.asked.clear();
     boxes.answer = IDNO;
-    EXPECT_EQ(remove(), 1);
+    clickNoticeAction(kNoticeOutdatedPlugins);
     EXPECT_EQ(boxes.asked, "Quibo: The outdated plugin will be removed when Quibo restarts. Restart now?");
     EXPECT_EQ(outdatedPluginCount(), 0);
+    EXPECT_EQ(openNotice(kNoticeOutdatedPlugins), "");
+}
+
+namespace {
+
+// Answers every message box with No and keeps nothing.
+class DecliningBoxes : public MessageBoxSink
+{
+public:
+    int show(HWND, const char*, const char*, unsigned) override
+    {
+        ++shown;
+        return IDNO;
+    }
+
+    int shown = 0;
+};
+
+}
+
+// Remove runs in the notice's window procedure, where a failed allocation
+// must not throw: filtering the list takes nothing from the C++ heap beyond
+// what queueing its files takes (the framework's path conversions), and
+// keeps the order of what stays.
+TEST_F(StartupPluginChecksTest, RemovingOutdatedPluginsTakesNothingMoreFromTheCppHeap)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"one.koc", "two..koc", "three.koc", "four..koc", "five.koc", "six..koc"})
+        paths.push_back(std::string("C:\\q\\plugins64\\") + name);
+    const std::string list = scratch.file(kPendingRemovalListName);
+    const auto queueAll = [&paths] {
+        for (const std::string& path : paths)
+            queuePluginRemoval(path.c_str());
+    };
+    // Once before counting, so that nothing is counted that happens once.
+    queueAll();
+    ASSERT_TRUE(DeleteFileW(toWide(list).c_str()));
+    long queueing = -1;
+    {
+        const HeapAllocationCount counted;
+        queueAll();
+        queueing = counted.count();
+    }
+    ASSERT_TRUE(DeleteFileW(toWide(list).c_str()));
+
+    for (const std::string& path : paths)
+        noteOutdatedPlugin(path.c_str(), (fileNamePart(path.c_str()).getValueSafe() + std::string(" is old")).c_str());
+    DecliningBoxes declining;
+    MessageBoxSink* previous = setMessageBoxSink(&declining);
+    long removing = -1;
+    {
+        const HeapAllocationCount counted;
+        EXPECT_EQ(removeOutdatedPlugins(), 1);
+        removing = counted.count();
+    }
+    setMessageBoxSink(previous);
+
+    EXPECT_EQ(removing, queueing);
+    EXPECT_EQ(declining.shown, 2);
+    EXPECT_STREQ(outdatedPluginText(), "two..koc is old\r\n\r\nfour..koc is old\r\n\r\nsix..koc is old");
 }

@@ -8,6 +8,7 @@
 #include "FileTestSupport.h"
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/FrameworkEnvironment.h"
+#include "fixtures/Junction.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
@@ -261,45 +262,6 @@ TEST(Directories, TreesAreCreatedLevelByLevel)
     EXPECT_EQ(createDirectory(scratch.file("single").c_str(), nullptr), 0);
     EXPECT_EQ(createDirectory(toWide(scratch.file("wide")).c_str(), nullptr), 1);
     EXPECT_TRUE(isDirectory(scratch.file("wide").c_str()));
-}
-
-namespace {
-
-struct MountPointReparseBuffer
-{
-    DWORD ReparseTag;
-    WORD ReparseDataLength;
-    WORD Reserved;
-    WORD SubstituteNameOffset;
-    WORD SubstituteNameLength;
-    WORD PrintNameOffset;
-    WORD PrintNameLength;
-    WCHAR PathBuffer[512];
-};
-
-bool makeJunction(const std::string& link, const std::string& target)
-{
-    if (!CreateDirectoryW(toWide(link).c_str(), nullptr))
-        return false;
-    ScopedHandle dir(CreateFileW(toWide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!dir)
-        return false;
-    const std::wstring substitute = L"\\??\\" + toWide(target);
-    MountPointReparseBuffer buffer = {};
-    buffer.ReparseTag = IO_REPARSE_TAG_MOUNT_POINT;
-    const WORD substituteBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
-    memcpy(buffer.PathBuffer, substitute.c_str(), substituteBytes + sizeof(wchar_t));
-    buffer.SubstituteNameOffset = 0;
-    buffer.SubstituteNameLength = substituteBytes;
-    buffer.PrintNameOffset = static_cast<WORD>(substituteBytes + sizeof(wchar_t));
-    buffer.PrintNameLength = 0;
-    buffer.ReparseDataLength = static_cast<WORD>(8 + substituteBytes + 2 * sizeof(wchar_t));
-    DWORD returned = 0;
-    return DeviceIoControl(dir.get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.ReparseDataLength + 8, nullptr, 0, &returned,
-                           nullptr) != FALSE;
-}
-
 }
 
 TEST(Directories, RemovalHandlesMissingPathsFilesAndReadOnlyFiles)

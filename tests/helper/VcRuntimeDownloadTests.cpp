@@ -2,6 +2,8 @@
 
 #include "base/ScopedWinHttp.h"
 #include "fixtures/LoopbackServer.h"
+#include "fixtures/ScratchFolder.h"
+#include "fixtures/TestBodies.h"
 #include "fixtures/TestProgramFolder.h"
 #include "fixtures/WideStrings.h"
 #include "fixtures/Wine.h"
@@ -94,27 +96,7 @@ std::string serverLog(const LoopbackServer& server, const std::string& token)
 // The stand-in installer the loopback server sends.
 std::string standInInstaller()
 {
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes += static_cast<char>(i % 251);
-    return bytes;
-}
-
-// The names in folder.
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW(toWide(folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(toUtf8(name));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
+    return bodyPattern(4096);
 }
 
 // The download into a scratch folder standing for the helper's, from the
@@ -130,7 +112,13 @@ protected:
     // ("/cut=1000").
     bool download(const char* version, const char* arch, const std::string& options = "") const
     {
-        const std::string site = "http://127.0.0.1:" + std::to_string(server.plain) + options;
+        return downloadFrom("127.0.0.1", version, arch, options);
+    }
+    // The same from the loopback server's plain port under the host name.
+    bool downloadFrom(const std::string& host, const char* version, const char* arch,
+                      const std::string& options = "") const
+    {
+        const std::string site = "http://" + host + ":" + std::to_string(server.plain) + options;
         return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(), site.c_str());
     }
 
@@ -180,10 +168,43 @@ TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
     for (const auto& c : cases) {
         EXPECT_FALSE(download(c.version, "x86", c.options)) << c.what;
 
-        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>()) << c.what;
+        EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>()) << c.what;
         EXPECT_NE(serverLog(server, c.version).find(std::string("/vs/17/release/") + c.version + "/VC_redist.x86.exe "),
                   std::string::npos)
             << c.what;
+        DeleteFileW(toWide(target()).c_str());
+    }
+}
+
+// Plain HTTP goes to the loopback host only, by its name: the loopback
+// server under any other name is another host, asked nothing.
+TEST_F(VcRuntimeDownload, PlainHttpReachesOnlyTheLoopbackHost)
+{
+    const struct
+    {
+        const char* host;
+        const char* version;
+        bool fetched;
+    } cases[] = {
+        {"127.0.0.1", "14.42.1", true},
+        {"LocalHost", "14.42.2", true},
+        {"127.1", "14.42.3", false},
+        {"2130706433", "14.42.4", false},
+        {"0x7f000001", "14.42.5", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(downloadFrom(c.host, c.version, "x64"), c.fetched) << c.host;
+
+        const std::string log = serverLog(server, c.version);
+        if (c.fetched) {
+            EXPECT_NE(log.find(std::string("GET /vs/17/release/") + c.version + "/VC_redist.x64.exe "),
+                      std::string::npos)
+                << c.host << ": " << log;
+            EXPECT_TRUE(fileBytes(target()) == standInInstaller()) << c.host;
+        } else {
+            EXPECT_EQ(log, "") << c.host;
+            EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>()) << c.host;
+        }
         DeleteFileW(toWide(target()).c_str());
     }
 }

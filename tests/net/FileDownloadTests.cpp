@@ -1,4 +1,3 @@
-#include "TestBodies.h"
 #include "WinsockTest.h"
 
 #include "net/FileDownload.h"
@@ -7,6 +6,7 @@
 
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/TestBodies.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

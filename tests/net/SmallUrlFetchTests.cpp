@@ -3,6 +3,7 @@
 #include "net/SmallUrlFetch.h"
 
 #include "fixtures/LoopbackServer.h"
+#include "fixtures/TestBodies.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,15 +12,6 @@
 #include <string>
 
 namespace {
-
-// The bytes of the server's /body answer: byte i is i % 251.
-std::string patternBytes(size_t n)
-{
-    std::string bytes(n, '\0');
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>(i % 251);
-    return bytes;
-}
 
 class SmallUrlFetch : public WinsockTest
 {
@@ -42,7 +34,7 @@ TEST_F(SmallUrlFetch, LongReplyIsCutToItsFirst2047Bytes)
     int error = -1;
     ASSERT_TRUE(fetchSmallUrl(server.url("/body?size=3000").c_str(), out, sizeof(out), &error));
     EXPECT_EQ(error, kSmallFetchOk);
-    EXPECT_EQ(std::string(out, 2047), patternBytes(2047));
+    EXPECT_EQ(std::string(out, 2047), bodyPattern(2047));
     EXPECT_EQ(out[2047], '\0');
     EXPECT_EQ(out[2048], 'x');
 }

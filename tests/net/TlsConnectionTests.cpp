@@ -1,6 +1,5 @@
 #include "LoopbackPeer.h"
 #include "ScriptedSspi.h"
-#include "TestBodies.h"
 
 #include "net/HttpGet.h"
 #include "net/NameCache.h"
@@ -8,6 +7,7 @@
 #include "net/TlsConnection.h"
 
 #include "fixtures/LoopbackServer.h"
+#include "fixtures/TestBodies.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "TestBodies.h"
 #include "WinsockTest.h"
 
 #include "net/UrlGrab.h"
@@ -6,6 +5,7 @@
 #include "fixtures/CapturedAssertions.h"
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
+#include "fixtures/TestBodies.h"
 #include "fixtures/Wine.h"
 
 #include <gtest/gtest.h>

@@ -29,6 +29,16 @@ set(own2 -DQUIBO_SIGNING_KEY2=${SCRATCH}/release2.pub.der)
 # The test key under another name is still the test key.
 file(COPY_FILE ${SOURCE}/tests/keys/key2.pub.der ${SCRATCH}/copied2.pub.der)
 set(copied2 -DQUIBO_SIGNING_KEY2=${SCRATCH}/copied2.pub.der)
+# So is the test key in the other forms the key loader takes: its PKCS#1
+# public key and its private key.
+foreach(slot 1 2)
+    execute_process(COMMAND ${OPENSSL} rsa -pubin -inform DER -in ${SOURCE}/tests/keys/key${slot}.pub.der
+            -RSAPublicKey_out -outform DER -out ${SCRATCH}/pkcs1-public${slot}.der
+        COMMAND_ERROR_IS_FATAL ANY ERROR_QUIET)
+    execute_process(COMMAND ${OPENSSL} rsa -in ${SOURCE}/tests/keys/key${slot}.pem -traditional -outform DER
+            -out ${SCRATCH}/private${slot}.der
+        COMMAND_ERROR_IS_FATAL ANY ERROR_QUIET)
+endforeach()
 
 set(failures 0)
 set(case_number 0)
@@ -79,12 +89,18 @@ check_case(stop quibo.app "${named_keys}" ${own1} ${copied2})
 check_case(stop 127.0.0.1.quibo.example "${named_keys}")
 check_case(stop localhost.quibo.example "${named_keys}")
 check_case(stop 127.0.0.2 "${named_keys}")
+foreach(form pkcs1-public private)
+    check_case(stop quibo.app "${named_keys}" ${own1} -DQUIBO_SIGNING_KEY2=${SCRATCH}/${form}2.der)
+    check_case(stop quibo.app "${named_keys}" -DQUIBO_SIGNING_KEY1=${SCRATCH}/${form}1.der ${own2})
+endforeach()
 
 # A loopback host may use the test keys; a release names its host and both
 # keys. Configure says which host and keys it embeds.
 check_case(pass localhost "Product host: localhost;Signing key 1: the test key;Signing key 2: the test key")
 check_case(pass LocalHost:8443 "Product host: LocalHost:8443")
 check_case(pass 127.0.0.1:50000 "Product host: 127.0.0.1:50000")
+check_case(pass localhost "Signing key 1: the test key ${SCRATCH}/private1.der;Signing key 2: the test key ${SCRATCH}/pkcs1-public2.der"
+    -DQUIBO_SIGNING_KEY1=${SCRATCH}/private1.der -DQUIBO_SIGNING_KEY2=${SCRATCH}/pkcs1-public2.der)
 check_case(pass quibo.app
     "Product host: quibo.app;Signing key 1: ${SCRATCH}/release1.pub.der;Signing key 2: ${SCRATCH}/release2.pub.der"
     ${own1} ${own2})

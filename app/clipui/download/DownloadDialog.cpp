@@ -202,9 +202,14 @@ void finishDownload(HWND dialog)
         return;
     }
     // What is checked is what is run: the file is held from before its check
-    // until its program has started, and checked through that handle.
+    // until its program has started, and checked through that handle. The
+    // shell starts a path, not a handle, so it is given the path the held
+    // file has, with every link and junction among its folders resolved: the
+    // path as given could be pointed at another file while this one is held.
     ScopedHandle heldFile = holdDownloadedFile(target);
-    if (job->verify != nullptr && (!heldFile || !job->verify(user, heldFile.get()))) {
+    const bool verified = job->verify == nullptr || (heldFile && job->verify(user, heldFile.get()));
+    String heldPath;
+    if (!verified || (job->runAfter && (!heldFile || !getFinalPathOfHandle(heldFile.get(), heldPath)))) {
         heldFile.reset();
         fileDelete(target);
         DestroyWindow(dialog);
@@ -221,7 +226,7 @@ void finishDownload(HWND dialog)
     }
     ShellLaunch launch;
     launch.verb = "open";
-    launch.target = job->target;
+    launch.target = heldPath;
     launch.arguments = job->runParameters;
     launch.show = SW_SHOWNORMAL;
     const INT_PTR launched = shellLauncher().launch(nullptr, launch);

@@ -40,7 +40,9 @@ using DownloadCompletionFn = void (*)(void* user, bool success);
 
 // URL and target are UTF-8; the URL must stay under 2048 bytes and 2048
 // UTF-16 units. verify and completion are optional. With runAfter the
-// verified file is opened with runParameters (null or empty for none).
+// verified file is opened with runParameters (null or empty for none), by
+// the path the system gives the held file (links among its folders
+// resolved); a file whose path cannot be had is refused as unverified.
 void showDownloadDialog(HWND parent, const char* url, const char* targetPath, DownloadVerifyFn verify,
                         DownloadCompletionFn completion, void* user, bool runAfter, const char* runParameters);
 

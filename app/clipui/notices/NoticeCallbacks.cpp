@@ -112,12 +112,15 @@ int whatsNewAction(void*, NotificationRecord*, int)
     return openWhatsNewPage();
 }
 
-// The notice stays while a plug-in could not be queued: its Remove is the
-// way to try again.
+// The notice stays while a plug-in could not be queued, listing only those:
+// its Remove is the way to try again.
 int outdatedPluginsAction(void*, NotificationRecord*, int)
 {
     removeOutdatedPlugins();
-    return outdatedPluginCount() == 0 ? 1 : 0;
+    if (outdatedPluginCount() == 0)
+        return 1;
+    postOutdatedPluginsNotice();
+    return 0;
 }
 
 int addAction(NotificationAction* actions, int count, const char* label, NotificationActionCallback callback)

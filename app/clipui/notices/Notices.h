@@ -17,7 +17,8 @@
 //   ProgressNotifications.cpp progress notifications
 //   NoticeCallbacks.cpp       clicks, actions, dismissal, relevance
 //   NoticePlacement.cpp       corner and display, the display choice combo
-//   StartupWarnings.cpp       start-up warnings, stale notices, re-enabling
+//   StartupWarnings.cpp       start-up warnings, the outdated-plug-ins notice,
+//                             stale notices, re-enabling
 //   HotkeyConflictNotice.cpp  the hotkey-conflict notice
 //   SensitiveNotice.cpp       the sensitive-content notice and its reminder
 
@@ -71,6 +72,9 @@ void relayoutNotifications();
 // Start-up warnings: filtering disabled, incompatible plug-ins, the hotkey
 // conflict and the Windows clipboard history, each raised once.
 void postStartupWarnings();
+// The outdated-plug-ins notice with the files listed now (none when there
+// are none): shown, or the one open updated in place.
+void postOutdatedPluginsNotice();
 // Closes the notices that no longer apply and refreshes the conflict notice.
 void dropStaleNotices();
 // Every dismissal, warning setting and acknowledgement is forgotten.

@@ -57,6 +57,14 @@ void postStartupWarnings()
     }
 }
 
+void postOutdatedPluginsNotice()
+{
+    const int outdated = outdatedPluginCount();
+    if (outdated > 0)
+        postNotice(kNoticeOutdatedPlugins, outdated == 1 ? "Outdated plugin found" : "Outdated plugins found",
+                   outdatedPluginText());
+}
+
 void dropStaleNotices()
 {
     if (g_notificationManager == nullptr)

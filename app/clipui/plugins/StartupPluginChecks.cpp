@@ -194,21 +194,25 @@ int removeOutdatedPlugins()
         return 0;
     }
     // Only a file that reached the removal list goes at the restart; the
-    // others stay listed, with their messages, for another try.
+    // others stay listed, in their order, with their messages, for another
+    // try. They are moved up in place: this runs in the notice's window
+    // procedure, where a failed allocation must not throw.
     size_t queued = 0;
-    std::vector<OutdatedPlugin> notQueued;
+    size_t kept = 0;
     g_outdatedText.purge();
-    for (OutdatedPlugin& outdated : g_outdated) {
-        if (queuePluginRemoval(outdated.path.getValue())) {
+    for (size_t i = 0; i < g_outdated.size(); ++i) {
+        if (queuePluginRemoval(g_outdated[i].path.getValue())) {
             ++queued;
             continue;
         }
         if (!g_outdatedText.isEmpty())
             g_outdatedText.cat(kOutdatedSeparator);
-        g_outdatedText.cat(outdated.text.getValue());
-        notQueued.push_back(std::move(outdated));
+        g_outdatedText.cat(g_outdated[i].text.getValue());
+        if (kept != i)
+            g_outdated[kept] = std::move(g_outdated[i]);
+        ++kept;
     }
-    g_outdated = std::move(notQueued);
+    g_outdated.erase(g_outdated.begin() + static_cast<std::ptrdiff_t>(kept), g_outdated.end());
 
     g_removalQuestionOpen = true;
     if (!g_outdated.empty()) {

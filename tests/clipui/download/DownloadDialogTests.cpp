@@ -5,7 +5,10 @@
 #include "update/SignedPayload.h"
 
 #include "api/application/api_application.h"
+#include "base/FileOperations.h"
+#include "base/ScopedHandles.h"
 #include "fixtures/FileChangeProbe.h"
+#include "fixtures/Junction.h"
 #include "fixtures/LoopbackServer.h"
 #include "fixtures/ScratchFolder.h"
 #include "fixtures/TestProgramFolder.h"
@@ -50,6 +53,17 @@ HWND downloadDialog()
 std::wstring statusText(HWND dialog)
 {
     return itemText(dialog, IDC_DOWNLOAD_STATUS);
+}
+
+// The folder's path with every link among its folders resolved, in the
+// letter case it has on disk.
+std::string finalFolderPath(const std::string& folder)
+{
+    ScopedHandle handle(CreateFileW(toWide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    String path;
+    return handle && getFinalPathOfHandle(handle.get(), path) ? path.getValueSafe() : "";
 }
 
 class DownloadDialogTest : public testing::Test
@@ -328,7 +342,7 @@ TEST_F(DownloadDialogTest, LaunchFailureKeepsFileAndShowsBox)
     EXPECT_FALSE(completion.success);
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_STREQ(launcher.launches[0].verb.getValueSafe(), "open");
-    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), target);
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), finalFolderPath(scratch.path()) + "\\payload.bin");
     EXPECT_STREQ(launcher.launches[0].arguments.getValueSafe(), "/S");
     EXPECT_EQ(launcher.launches[0].show, SW_SHOWNORMAL);
     const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
@@ -390,7 +404,7 @@ TEST_F(DownloadDialogTest, TheFileIsHeldFromItsCheckUntilItsStart)
     ASSERT_EQ(g_checkSeen.probes.size(), 1u);
     expectHeld(g_checkSeen.probes[0], "while checked");
     ASSERT_EQ(launcher.launches.size(), 1u);
-    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), target);
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), finalFolderPath(scratch.path()) + "\\payload.bin");
     expectHeld(launcher.probes[0], "while started");
     expectFree(probeFileChanges(target), "after the start");
 }
@@ -444,6 +458,64 @@ TEST_F(DownloadDialogTest, ALinkInPlaceOfTheDownloadIsNeitherCheckedNorRun)
     const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "The download could not be verified (signature check failed) and was not run.");
+}
+
+// The shell is handed the path of the file held and checked as the system
+// names it, not the path as it was given.
+TEST_F(DownloadDialogTest, TheSetupIsStartedByThePathOfTheFileHeld)
+{
+    ASSERT_TRUE(readSetupSignatures());
+    ASSERT_TRUE(CreateDirectoryW(toWide(scratch.file("Setup")).c_str(), nullptr));
+    target = scratch.file("SETUP\\payload.bin");
+    ProbingLauncher launcher(kStarted);
+    start(kSetupPath, verifyAsSetup, true, "/S");
+    ASSERT_TRUE(pumpUntilComplete());
+
+    EXPECT_TRUE(completion.success);
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    const std::string folder = finalFolderPath(scratch.path());
+    ASSERT_NE(folder, "");
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), folder + "\\Setup\\payload.bin");
+    expectHeld(launcher.probes[0], "while started");
+}
+
+// A junction among the download's folders, pointed elsewhere once the file
+// was checked, does not change what is started.
+struct RepointedJunction
+{
+    std::string junction;
+    std::string elsewhere;
+    bool repointed = false;
+} g_repointed;
+
+bool verifyAsSetupThenRepoint(void* user, HANDLE file)
+{
+    const bool verified = verifyAsSetup(user, file);
+    g_repointed.repointed = RemoveDirectoryW(toWide(g_repointed.junction).c_str()) &&
+                            makeJunction(g_repointed.junction, g_repointed.elsewhere);
+    return verified;
+}
+
+TEST_F(DownloadDialogTest, AJunctionRepointedAfterTheCheckDoesNotChangeWhatIsStarted)
+{
+    SKIP_UNDER_WINE("Wine 8 makes no folder junctions (FSCTL_SET_REPARSE_POINT is not supported)");
+    ASSERT_TRUE(readSetupSignatures());
+    ASSERT_TRUE(CreateDirectoryW(toWide(scratch.file("checked")).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(toWide(scratch.file("elsewhere")).c_str(), nullptr));
+    ASSERT_TRUE(writeTestFile(scratch.file("elsewhere\\payload.bin"), "another program"));
+    ASSERT_TRUE(makeJunction(scratch.file("link"), scratch.file("checked"))) << GetLastError();
+    g_repointed = RepointedJunction{scratch.file("link"), scratch.file("elsewhere"), false};
+    target = scratch.file("link\\payload.bin");
+    ProbingLauncher launcher(kStarted);
+    start(kSetupPath, verifyAsSetupThenRepoint, true, "/S");
+    ASSERT_TRUE(pumpUntilComplete());
+
+    ASSERT_TRUE(g_repointed.repointed) << GetLastError();
+    EXPECT_TRUE(completion.success);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].target.getValueSafe(), finalFolderPath(scratch.path()) + "\\checked\\payload.bin");
+    expectHeld(launcher.probes[0], "while started");
 }
 
 }
