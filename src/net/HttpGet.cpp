@@ -12,11 +12,15 @@
 
 namespace {
 
+// The most bytes of the status line kept as its text (and as the error text
+// of a reply that is no success); the rest of a longer one is read and
+// dropped.
 constexpr int kMaxStatusLine = 4095;
-constexpr int kMaxHeaderLine = 4096;
+// The most bytes of a line taken from the receive ring at once.
+constexpr int kLinePiece = 4096;
 constexpr int kMinReceiveCapacity = 4096;
-// The receive ring must hold a whole piece of a long line (see lineWaiting).
-static_assert(kMinReceiveCapacity >= kMaxHeaderLine && kMinReceiveCapacity >= kMaxStatusLine);
+// The receive ring must hold a whole piece of a long line (see pieceLength).
+static_assert(kMinReceiveCapacity >= kLinePiece);
 constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
 constexpr int kMaxPort = 65535;
@@ -172,6 +176,8 @@ void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* me
     dropConnection();
     m_headers.clear();
     m_headerBytes = 0;
+    m_line = "";
+    m_lineStarted = false;
     m_statusLine = "";
     m_error = "";
     m_bodyTaken = 0;
@@ -245,78 +251,92 @@ HttpRun ZRT_HttpGet::run()
     return HttpRun::Running;
 }
 
-bool ZRT_HttpGet::lineWaiting() const
+int ZRT_HttpGet::pieceLength() const
 {
     const int available = m_connection->receivedBytes();
-    // A line longer than takeLine takes at once is taken in pieces as soon
-    // as a piece has come: waiting for its end could fill the receive ring
-    // (never smaller than a piece) and nothing would move again, with no
-    // bound ever reached.
-    if (available >= lineLimit())
-        return true;
-    for (int i = 0; i < available; ++i) {
+    const int scan = std::min(available, kLinePiece);
+    for (int i = 0; i < scan; ++i) {
         const int byte = m_connection->peekByte(i, false);
         if (byte == '\n')
-            return true;
-        if (byte == '\r')
-            return i + 1 < available || m_connection->peerEnded();
+            return i + 1;
+        if (byte == '\r') {
+            // Whether an LF follows decides where the next line starts: a
+            // CR that is the last byte to have come waits for it, or for
+            // the peer's end. The bytes before it can go already.
+            return i + 1 < available || m_connection->peerEnded() ? i + 1 : i;
+        }
     }
-    return false;
+    // A line longer than a piece is taken in pieces as soon as a piece has
+    // come: waiting for its end could fill the receive ring (never smaller
+    // than a piece) and nothing would move again, with no bound ever
+    // reached.
+    return scan == kLinePiece ? scan : 0;
 }
 
-int ZRT_HttpGet::lineLimit() const
+LineRead ZRT_HttpGet::readLine(String& line)
 {
-    return m_state == HttpState::WaitingForStatus ? kMaxStatusLine : kMaxHeaderLine;
-}
-
-String ZRT_HttpGet::takeLine()
-{
-    char line[kMaxHeaderLine + 1];
-    m_connection->takeLine(line, lineLimit());
-    return String(line);
-}
-
-bool ZRT_HttpGet::takeHeaderLine(String& line)
-{
-    const int before = m_connection->receivedBytes();
-    line = takeLine();
-    if (line.isEmpty())
-        return true;
-    m_headerBytes += before - m_connection->receivedBytes();
-    if (m_headerBytes <= kMaxHttpHeaderBytes)
-        return true;
-    fail("response headers too large");
-    return false;
+    for (;;) {
+        const int length = pieceLength();
+        if (length == 0)
+            return LineRead::Waiting;
+        char piece[kLinePiece + 1];
+        const int before = m_connection->receivedBytes();
+        const LineTake take = m_connection->takeLine(piece, length);
+        // Only a line end taken as the first piece of a line is an empty
+        // line; a line of zero bytes is not.
+        if (take == LineTake::Ended && length == 1 && !m_lineStarted)
+            return LineRead::EmptyLine;
+        m_lineStarted = true;
+        m_headerBytes += before - m_connection->receivedBytes();
+        if (m_headerBytes > kMaxHttpHeaderBytes) {
+            fail("response headers too large");
+            return LineRead::Failed;
+        }
+        if (m_line.cat(piece) == nullptr && piece[0] != '\0') {
+            fail("error allocating memory");
+            return LineRead::Failed;
+        }
+        if (take == LineTake::Ended) {
+            line = std::move(m_line);
+            m_line = "";
+            m_lineStarted = false;
+            return LineRead::Line;
+        }
+    }
 }
 
 HttpRun ZRT_HttpGet::parseArrived()
 {
-    while (m_connection != nullptr && lineWaiting()) {
-        switch (m_state) {
-        case HttpState::WaitingForStatus: {
-            const HttpRun status = takeStatusLine();
-            if (status != HttpRun::Running)
-                return status;
-            break;
-        }
-        case HttpState::RedirectHeaders:
-            return takeRedirectHeaders();
-        case HttpState::Headers:
-            if (takeResponseHeaders() == HttpRun::Failed)
-                return HttpRun::Failed;
-            break;
-        case HttpState::Body:
+    while (m_connection != nullptr) {
+        if (m_state == HttpState::Body)
             return HttpRun::Running;
-        case HttpState::Failed:
+        if (m_state == HttpState::Failed)
             return HttpRun::Failed;
-        }
+        String line;
+        const LineRead read = readLine(line);
+        if (read == LineRead::Waiting)
+            return HttpRun::Running;
+        if (read == LineRead::Failed)
+            return HttpRun::Failed;
+        const bool empty = read == LineRead::EmptyLine;
+        HttpRun taken = HttpRun::Running;
+        if (m_state == HttpState::WaitingForStatus)
+            taken = takeStatusLine(line);
+        else if (m_state == HttpState::RedirectHeaders)
+            taken = takeRedirectHeader(line, empty);
+        else
+            takeResponseHeader(line, empty);
+        if (taken != HttpRun::Running)
+            return taken;
     }
     return HttpRun::Running;
 }
 
-HttpRun ZRT_HttpGet::takeStatusLine()
+HttpRun ZRT_HttpGet::takeStatusLine(const String& line)
 {
-    m_statusLine = takeLine();
+    m_statusLine.setN(line.getValueSafe(), kMaxStatusLine);
+    // The bound counts the header lines, not the status line before them.
+    m_headerBytes = 0;
     const int status = statusCode();
     if (status == kStatusOk || status == kStatusPartialContent) {
         m_state = HttpState::Headers;
@@ -330,31 +350,25 @@ HttpRun ZRT_HttpGet::takeStatusLine()
     return HttpRun::Running;
 }
 
-HttpRun ZRT_HttpGet::takeRedirectHeaders()
+HttpRun ZRT_HttpGet::takeRedirectHeader(const String& line, bool empty)
 {
-    while (lineWaiting()) {
-        String line;
-        if (!takeHeaderLine(line))
-            return HttpRun::Failed;
-        if (line.isEmpty()) {
-            fail("");
-            return HttpRun::Failed;
-        }
-        if (!startsWithNoCase(line.getValueSafe(), "Location:"))
-            continue;
-        const char* value = line.getValue() + std::strlen("Location:");
-        while (isBlank(*value))
-            ++value;
-        const char* end = value + std::strlen(value);
-        while (end > value && isBlank(end[-1]))
-            --end;
-        if (end == value)
-            continue;
-        String target;
-        target.setN(value, static_cast<size_t>(end - value));
-        return followRedirect(target.getValue());
+    if (empty) {
+        fail("");
+        return HttpRun::Failed;
     }
-    return HttpRun::Running;
+    if (!startsWithNoCase(line.getValueSafe(), "Location:"))
+        return HttpRun::Running;
+    const char* value = line.getValue() + std::strlen("Location:");
+    while (isBlank(*value))
+        ++value;
+    const char* end = value + std::strlen(value);
+    while (end > value && isBlank(end[-1]))
+        --end;
+    if (end == value)
+        return HttpRun::Running;
+    String target;
+    target.setN(value, static_cast<size_t>(end - value));
+    return followRedirect(target.getValue());
 }
 
 HttpRun ZRT_HttpGet::followRedirect(const char* target)
@@ -375,20 +389,16 @@ HttpRun ZRT_HttpGet::followRedirect(const char* target)
     return m_state == HttpState::Failed ? HttpRun::Failed : HttpRun::Running;
 }
 
-HttpRun ZRT_HttpGet::takeResponseHeaders()
+void ZRT_HttpGet::takeResponseHeader(const String& line, bool empty)
 {
-    while (lineWaiting()) {
-        String line;
-        if (!takeHeaderLine(line))
-            return HttpRun::Failed;
-        if (line.isEmpty()) {
-            m_state = HttpState::Body;
-            return HttpRun::Running;
-        }
-        m_headers.append(line.getValueSafe());
-        m_headers.push_back('\0');
+    if (empty) {
+        m_state = HttpState::Body;
+        return;
     }
-    return HttpRun::Running;
+    if (line.isEmpty())
+        return;
+    m_headers.append(line.getValue());
+    m_headers.push_back('\0');
 }
 
 HttpRun ZRT_HttpGet::finishAtPeerEnd()

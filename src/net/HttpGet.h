@@ -16,6 +16,15 @@ enum class HttpState : int
     Body = 3,
 };
 
+// What ZRT_HttpGet::readLine took.
+enum class LineRead : int
+{
+    Failed = -1,   // the request failed (the bound, memory)
+    Waiting = 0,   // the rest of the line has not come yet
+    Line = 1,      // a whole line, its end taken
+    EmptyLine = 2, // a line end alone: the end of the header lines
+};
+
 // What ZRT_HttpGet::run reports.
 enum class HttpRun : int
 {
@@ -76,19 +85,19 @@ private:
     void startRequest(const char* url, int minorVersion, const char* method);
     void fail(const char* text);
     void dropConnection();
-    // A line whose end has arrived; a lone CR at the end of what arrived
-    // may be the first half of a CR LF still on its way.
-    bool lineWaiting() const;
-    // The most bytes of a line takeLine takes at once in the current state.
-    int lineLimit() const;
-    String takeLine();
-    // The next header line, counted against kMaxHttpHeaderBytes; false, the
-    // request failed, once the reply's header lines pass it.
-    bool takeHeaderLine(String& line);
+    // How many received bytes the next take of the current line may take:
+    // through its end once the end is certain, else the bytes of a piece;
+    // 0 while nothing can be taken yet.
+    int pieceLength() const;
+    // Takes what has come of the current line, counted against
+    // kMaxHttpHeaderBytes. A line ends only at its own end, however long it
+    // is and however the reply was cut into segments; its pieces wait in
+    // m_line until then.
+    LineRead readLine(String& line);
     HttpRun parseArrived();
-    HttpRun takeStatusLine();
-    HttpRun takeRedirectHeaders();
-    HttpRun takeResponseHeaders();
+    HttpRun takeStatusLine(const String& line);
+    HttpRun takeRedirectHeader(const String& line, bool empty);
+    void takeResponseHeader(const String& line, bool empty);
     HttpRun followRedirect(const char* target);
     HttpRun finishAtPeerEnd();
 
@@ -109,8 +118,12 @@ private:
     String m_extraHeaders;
     // The response header lines, each ending in a NUL.
     std::string m_headers;
-    // Bytes of the current reply's header lines so far.
+    // Bytes of the current reply's header lines so far (of its status line
+    // while that is read).
     int m_headerBytes = 0;
+    // The pieces of the line being read, and whether one was taken.
+    String m_line;
+    bool m_lineStarted = false;
     String m_statusLine;
     int m_redirectStatus = 0;
     int m_redirects = 0;

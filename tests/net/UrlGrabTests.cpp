@@ -302,6 +302,42 @@ TEST_F(UrlGrabTest, HeaderLinesOfAReplyPassingTheBoundFailTheRequestAlsoAfterARe
     }
 }
 
+// Lines are taken from the receive ring in pieces of 4096 bytes; a line of
+// any length ends only at its own end, also when a piece ends there or its
+// CR is the last byte to have come.
+TEST_F(UrlGrabTest, LongStatusAndHeaderLinesAreReadWholeHoweverTheReplyIsCut)
+{
+    const std::string rest = "Content-Length: 5\r\nETag: \"v1\"\r\nConnection: close\r\n\r\nhello";
+    for (const int length : {4094, 4095, 4096, 4097, 8191, 8192, 8193, 12288}) {
+        const std::string longHeader = "X-Long: " + std::string(length - 8, 'a');
+        const std::string longStatus = "HTTP/1.0 200 " + std::string(length - 13, 'O');
+        const struct
+        {
+            const char* name;
+            std::string reply;
+            size_t carriageReturn;
+        } replies[] = {
+            {"a long header line", "HTTP/1.0 200 OK\r\n" + longHeader + "\r\n" + rest, 17 + longHeader.size()},
+            {"a long status line", longStatus + "\r\n" + rest, longStatus.size()},
+        };
+        for (const auto& reply : replies) {
+            for (const bool split : {false, true}) {
+                SCOPED_TRACE(std::string(reply.name) + " of " + std::to_string(length) + " bytes" +
+                             (split ? ", the rest after its CR" : ", in one write"));
+                std::string url = "/raw?text=" + queryValue(reply.reply);
+                if (split)
+                    url += "&split=" + std::to_string(reply.carriageReturn + 1);
+                UrlGrab grab(server.url(url).c_str(), nullptr, kUserAgent, nullptr, nullptr, nullptr);
+                ASSERT_EQ(stepToEnd(grab), GrabResult::Done) << grab.errorText();
+                EXPECT_EQ(grab.statusCode(), 200);
+                EXPECT_EQ(grab.contentLength(), 5);
+                EXPECT_STREQ(grab.etag(), "\"v1\"");
+                EXPECT_EQ(bodyOf(grab), "hello");
+            }
+        }
+    }
+}
+
 TEST_F(UrlGrabTest, RedirectFromHttpsToHttpIsRefused)
 {
     SKIP_UNLESS_CERTIFICATE_USABLE("localhost.crt");
