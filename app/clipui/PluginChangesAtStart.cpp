@@ -36,6 +36,16 @@ void warnPluginChange(const char* format, const char* subject)
     consoleLog(StringPrintf(format, subject).getValue(), CONSOLE_WARNING, kPluginLogCategory);
 }
 
+// Whether a queued line names a plug-in file. Every reader of a list drops
+// one that does not, with the list's warning: the helper never tries it.
+bool isQueuedPluginName(const char* name, const char* malformedWarning)
+{
+    if (isStageablePluginName(name))
+        return true;
+    warnPluginChange(malformedWarning, name);
+    return false;
+}
+
 // The queued lines of a list, false when it cannot be read.
 bool readListLines(const String& listPath, AutoDeletePtrList<String>& lines)
 {
@@ -46,10 +56,9 @@ bool readListLines(const String& listPath, AutoDeletePtrList<String>& lines)
     return true;
 }
 
-// Carries out each line of a list (an unreadable one is left alone): a
-// name that is no plug-in file name is dropped with the warning, and
-// apply answers whether a line stays. The kept lines replace the list in
-// one atomic step; a list with none left goes.
+// Carries out each line of a list (an unreadable one is left alone): apply
+// answers whether a line stays. The kept lines replace the list in one
+// atomic step; a list with none left goes.
 template <typename Apply>
 void settleQueuedList(const String& listPath, const char* malformedWarning, Apply apply)
 {
@@ -59,9 +68,7 @@ void settleQueuedList(const String& listPath, const char* malformedWarning, Appl
     String kept;
     for (String* line : lines) {
         const char* name = line->getValueSafe();
-        if (!isStageablePluginName(name))
-            warnPluginChange(malformedWarning, name);
-        else if (apply(name))
+        if (isQueuedPluginName(name, malformedWarning) && apply(name))
             kept = addQueuedLine(kept.getValue(), name);
     }
     if (kept.isEmpty())
@@ -139,11 +146,7 @@ bool canRecoverQueuedInstalls(const char* stagingFolder)
         return false;
     for (String* line : lines) {
         const char* name = line->getValueSafe();
-        // The helper drops such a line without trying it; it has no
-        // transaction to recover.
-        if (!isStageablePluginName(name))
-            warnPluginChange(kMalformedInstallWarning, name);
-        else if (!recoverStagingTransaction(stagingFolder, name))
+        if (isQueuedPluginName(name, kMalformedInstallWarning) && !recoverStagingTransaction(stagingFolder, name))
             return false;
     }
     return true;
