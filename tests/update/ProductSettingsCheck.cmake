@@ -1,10 +1,16 @@
-# Configures the real source tree for product hosts and signing keys and
-# checks which configurations stop: keys the programs cannot load, private
-# keys, and the test keys of tests/keys for any but a loopback host. Run by
-# CTest as
-#   cmake -DSOURCE=<source tree> -DSCRATCH=<scratch folder> -P ProductSettingsCheck.cmake
-# Each configuration that passes the check is stopped by its toolchain file
-# right after it, so nothing is detected or generated.
+# Checks the build's rules for the product host and the signing keys: which
+# configurations of the real source tree stop (keys the programs cannot
+# load, private keys, and the test keys of tests/keys for any but a loopback
+# host), that the test keys' moduli the compiler knows are those of
+# tests/keys, and that the compiler itself refuses the test keys for a real
+# host. Run by CTest as
+#   cmake -DSOURCE=<source tree> -DSCRATCH=<scratch folder> -DCXX=<compiler>
+#       -DCXX_STANDARD=<its standard option> -DINCLUDES=<dir|dir...>
+#       -DDEFINITIONS=<definition|definition...> -P ProductSettingsCheck.cmake
+# with the include folders and definitions of the library that compiles
+# src/update/SignedPayload.cpp. Each configuration that passes the check is
+# stopped by its toolchain file right after it, so nothing is detected or
+# generated.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${SCRATCH})
@@ -199,7 +205,83 @@ check_case(pass quibo.app
     "Product host: quibo.app;Signing key 1: ${SCRATCH}/release1.pub.der;Signing key 2: ${SCRATCH}/release2.pub.der"
     ${own1} ${own2})
 
+# The compiler knows the test keys by their moduli: they are those of the
+# key files, as openssl reads them.
+set(moduli)
+if(EXISTS ${SOURCE}/src/update/TestSigningKeyModuli.h)
+    file(READ ${SOURCE}/src/update/TestSigningKeyModuli.h moduli)
+endif()
+foreach(slot 1 2)
+    execute_process(COMMAND ${OPENSSL} rsa -pubin -inform DER -in ${SOURCE}/tests/keys/key${slot}.pub.der
+            -modulus -noout
+        OUTPUT_VARIABLE expected OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "^Modulus=" "" expected "${expected}")
+    string(TOLOWER "${expected}" expected)
+    set(committed)
+    if(moduli MATCHES "kTestSigningKey${slot}Modulus\\[\\] = {([^}]*)}")
+        string(REGEX REPLACE "0x|[, \n]" "" committed "${CMAKE_MATCH_1}")
+    endif()
+    if(committed STREQUAL expected)
+        message("ok: kTestSigningKey${slot}Modulus is the modulus of tests/keys/key${slot}.pub.der")
+    else()
+        math(EXPR failures "${failures} + 1")
+        message("FAILED: kTestSigningKey${slot}Modulus is \"${committed}\", "
+            "but the modulus of tests/keys/key${slot}.pub.der is ${expected}")
+    endif()
+    math(EXPR case_number "${case_number} + 1")
+endforeach()
+
+# The compiler's own check: the signature verification compiled for a real
+# host with keys written here, past the configuration's check, compiles
+# with a release's keys only.
+string(REPLACE "|" ";" includes "${INCLUDES}")
+string(REPLACE "|" ";" definitions "${DEFINITIONS}")
+list(FILTER definitions EXCLUDE REGEX "^QUIBO_PRODUCT_HOST=")
+set(compile_flags ${CXX_STANDARD} -fsyntax-only "-DQUIBO_PRODUCT_HOST=\"quibo.app\"")
+foreach(definition ${definitions})
+    list(APPEND compile_flags -D${definition})
+endforeach()
+foreach(folder ${includes})
+    # The build's own keys stay out of sight.
+    if(NOT EXISTS ${folder}/SigningKeys.inc)
+        list(APPEND compile_flags -I${folder})
+    endif()
+endforeach()
+set(refusal "the test signing keys are trusted for a loopback QUIBO_PRODUCT_HOST only")
+
+# check_compile(<pass|stop> <key 1 file> <key 2 file>)
+function(check_compile outcome key1 key2)
+    math(EXPR number "${case_number} + 1")
+    set(case_number ${number} PARENT_SCOPE)
+    set(folder ${SCRATCH}/compile${number})
+    set(content)
+    foreach(slot 1 2)
+        file(READ ${key${slot}} hex HEX)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+        string(APPEND content "constexpr unsigned char kSigningKey${slot}[] = {${bytes}};\n")
+    endforeach()
+    file(WRITE ${folder}/SigningKeys.inc "${content}")
+    execute_process(COMMAND ${CXX} ${compile_flags} -iquote ${folder} ${SOURCE}/src/update/SignedPayload.cpp
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(log "${out}${err}")
+    string(FIND "${log}" "${refusal}" refused)
+    if(outcome STREQUAL "pass" AND result EQUAL 0)
+        message("ok: compiled for quibo.app with ${key1} and ${key2}")
+    elseif(outcome STREQUAL "stop" AND NOT result EQUAL 0 AND NOT refused EQUAL -1)
+        message("ok: refused to compile for quibo.app with ${key1} and ${key2}")
+    else()
+        math(EXPR count "${failures} + 1")
+        set(failures ${count} PARENT_SCOPE)
+        message("FAILED: compiling for quibo.app with ${key1} and ${key2} should ${outcome} "
+            "(with \"${refusal}\" if it stops):\n${log}")
+    endif()
+endfunction()
+
+check_compile(stop ${SOURCE}/tests/keys/key1.pub.der ${SOURCE}/tests/keys/key2.pub.der)
+check_compile(stop ${SCRATCH}/release1.pub.der ${SCRATCH}/pkcs1-public2.der)
+check_compile(pass ${SCRATCH}/release1.pub.der ${SCRATCH}/release2.pub.der)
+
 file(REMOVE_RECURSE ${SCRATCH})
 if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} of ${case_number} configurations were handled wrongly")
+    message(FATAL_ERROR "${failures} of ${case_number} checks failed")
 endif()
