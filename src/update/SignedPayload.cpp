@@ -5,24 +5,41 @@
 #include "base/MemBlock.h"
 #include "base/ScopedHandles.h"
 #include "update/ProductSite.h"
+#include "update/TestSigningKeyModuli.h"
 
 #include <tomcrypt.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-// kSigningKey1 and kSigningKey2, as `openssl pkey -pubout -outform DER`
-// writes them, and kSigningKeysHoldTestKey; generated from the build
-// settings.
+// kSigningKey1 and kSigningKey2, the public keys the build settings name, as
+// DER (X.509 SubjectPublicKeyInfo or PKCS#1 RSAPublicKey); generated.
 #include "SigningKeys.inc"
 
+// Whether key holds one of the test keys, in any form: whether a test key's
+// modulus appears in it, starting on any byte.
+template <size_t Count>
+constexpr bool holdsTestSigningKey(const unsigned char (&key)[Count])
+{
+    const auto holds = [&key](const auto& modulus) {
+        return std::search(std::begin(key), std::end(key), std::begin(modulus), std::end(modulus)) !=
+               std::end(key);
+    };
+    return holds(kTestSigningKey1Modulus) || holds(kTestSigningKey2Modulus);
+}
+
 // Anyone can sign with the test keys (their private halves are in the
-// repository): a build that holds one may trust it only for a loopback host.
-// The configuration stops such a build first; this holds when the sources
-// are built some other way.
-static_assert(!kSigningKeysHoldTestKey || isLoopbackHost(QUIBO_PRODUCT_HOST),
+// repository): a build may trust one only for a loopback host. The
+// configuration stops such a build first; the compiler looks for the test
+// keys' moduli in the embedded key bytes by itself, so that neither a build
+// made some other way nor a form of a test key the configuration missed
+// carries one to a real host.
+static_assert(!(holdsTestSigningKey(kSigningKey1) || holdsTestSigningKey(kSigningKey2)) ||
+                  isLoopbackHost(QUIBO_PRODUCT_HOST),
               "the test signing keys are trusted for a loopback QUIBO_PRODUCT_HOST only: "
               "name the release keys QUIBO_SIGNING_KEY1 and QUIBO_SIGNING_KEY2");
 
