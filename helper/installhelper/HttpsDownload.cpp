@@ -15,6 +15,8 @@
 namespace {
 
 constexpr DWORD kBufferBytes = 64 * 1024;
+// As many as WinHTTP follows by itself.
+constexpr int kMaxRedirects = 10;
 
 // The body's length as the reply announces it; false when it announces
 // none (a body that ends with the connection).
@@ -69,6 +71,97 @@ bool isLoopbackHostName(const std::wstring& host)
     return utf8FromWide(host.c_str(), name) && isLoopbackHost(name.getValue());
 }
 
+// What a request needs of its URL.
+struct UrlParts
+{
+    INTERNET_SCHEME scheme = INTERNET_SCHEME_HTTPS;
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path; // with the query
+};
+
+// False for a URL WinHttpCrackUrl refuses or one of a scheme other than
+// http and https.
+bool splitUrl(const std::wstring& url, UrlParts& parts)
+{
+    URL_COMPONENTS cracked = {};
+    cracked.dwStructSize = sizeof(cracked);
+    cracked.dwHostNameLength = static_cast<DWORD>(-1);
+    cracked.dwUrlPathLength = static_cast<DWORD>(-1);
+    cracked.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(url.c_str(), 0, 0, &cracked) ||
+        (cracked.nScheme != INTERNET_SCHEME_HTTPS && cracked.nScheme != INTERNET_SCHEME_HTTP))
+        return false;
+    parts.scheme = cracked.nScheme;
+    parts.host.assign(cracked.lpszHostName, cracked.dwHostNameLength);
+    parts.port = cracked.nPort;
+    parts.path.assign(cracked.lpszUrlPath, cracked.dwUrlPathLength);
+    parts.path.append(cracked.lpszExtraInfo, cracked.dwExtraInfoLength);
+    return true;
+}
+
+bool isRedirect(DWORD status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The reply's Location; false when it has none.
+bool locationOf(HINTERNET request, std::wstring& location)
+{
+    DWORD bytes = 0;
+    if (WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                            &bytes, WINHTTP_NO_HEADER_INDEX) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0)
+        return false;
+    std::wstring value(bytes / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    value.resize(bytes / sizeof(wchar_t));
+    location = value;
+    return !location.empty();
+}
+
+// The URL a Location names, read against the URL of the reply that gave
+// it: one with a scheme (a colon before any "/", "?" or "#") as it is, one
+// without ("//host/path"), a path from the root or one beside the current
+// path.
+std::wstring resolveLocation(const UrlParts& current, const std::wstring& location)
+{
+    const size_t colon = location.find(L':');
+    if (colon != std::wstring::npos && colon < location.find_first_of(L"/?#"))
+        return location;
+    const std::wstring scheme = current.scheme == INTERNET_SCHEME_HTTPS ? L"https:" : L"http:";
+    if (location.compare(0, 2, L"//") == 0)
+        return scheme + location;
+    const std::wstring origin = scheme + L"//" + current.host + L":" + std::to_wstring(current.port);
+    if (location[0] == L'/')
+        return origin + location;
+    const std::wstring path = current.path.substr(0, current.path.find_first_of(L"?#"));
+    const size_t slash = path.rfind(L'/');
+    return origin + (slash == std::wstring::npos ? L"/" : path.substr(0, slash + 1)) + location;
+}
+
+// A request sent and its reply's headers received.
+struct Exchange
+{
+    ScopedWinHttpHandle connection;
+    ScopedWinHttpHandle request;
+};
+
+bool exchange(HINTERNET session, const UrlParts& url, Exchange& done)
+{
+    done.connection.reset(WinHttpConnect(session, url.host.c_str(), url.port, 0));
+    if (!done.connection)
+        return false;
+    const DWORD flags = url.scheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+    done.request.reset(WinHttpOpenRequest(done.connection.get(), L"GET", url.path.c_str(), nullptr,
+                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+    return done.request &&
+           WinHttpSendRequest(done.request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+           WinHttpReceiveResponse(done.request.get(), nullptr);
+}
+
 }
 
 bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWORD& status, bool& created)
@@ -76,44 +169,41 @@ bool httpsDownloadToFile(const char* url, const char* file, DWORD protocols, DWO
     status = 0;
     created = false;
     const EncodedStr wideUrl(url);
-    if (wideUrl.isEmpty())
+    UrlParts hop;
+    if (wideUrl.isEmpty() || !splitUrl(wideUrl.wideOrDefault(L""), hop))
         return false;
-    URL_COMPONENTS parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwHostNameLength = static_cast<DWORD>(-1);
-    parts.dwUrlPathLength = static_cast<DWORD>(-1);
-    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(wideUrl.wideOrDefault(L""), 0, 0, &parts) ||
-        (parts.nScheme != INTERNET_SCHEME_HTTPS && parts.nScheme != INTERNET_SCHEME_HTTP))
-        return false;
-    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    if (parts.nScheme == INTERNET_SCHEME_HTTP && !isLoopbackHostName(host))
-        return false;
-    const DWORD requestFlags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    const bool plainStart = hop.scheme == INTERNET_SCHEME_HTTP;
 
     ScopedWinHttpHandle session(WinHttpOpen(L"Quibo Setup", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                             WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session || !WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols)))
         return false;
-    ScopedWinHttpHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    if (!connection)
+    // From HTTPS WinHTTP follows redirects itself and never to plain HTTP.
+    // From plain HTTP every hop must stay on the loopback host by name,
+    // which WinHTTP cannot be told, so those redirects are followed here.
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    if (plainStart && !WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)))
         return false;
-    ScopedWinHttpHandle request(WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr,
-                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, requestFlags));
-    if (!request)
-        return false;
-    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr))
-        return false;
-    DWORD code = 0;
-    DWORD size = sizeof(code);
-    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
-        return false;
-    status = code;
-    if (code != kHttpStatusOk)
-        return true;
-    return streamResponseToFile(request.get(), file, created);
+    for (int redirects = 0;; ++redirects) {
+        if (plainStart && !isLoopbackHostName(hop.host))
+            return false;
+        Exchange reply;
+        if (!exchange(session.get(), hop, reply))
+            return false;
+        DWORD code = 0;
+        DWORD size = sizeof(code);
+        if (!WinHttpQueryHeaders(reply.request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
+            return false;
+        std::wstring location;
+        if (plainStart && isRedirect(code) && locationOf(reply.request.get(), location)) {
+            if (redirects == kMaxRedirects || !splitUrl(resolveLocation(hop, location), hop))
+                return false;
+            continue;
+        }
+        status = code;
+        if (code != kHttpStatusOk)
+            return true;
+        return streamResponseToFile(reply.request.get(), file, created);
+    }
 }

@@ -140,6 +140,7 @@ TEST_F(VcRuntimeDownload, TheInstallerIsSavedBesideTheHelper)
         {"the installer", "14.40.33810", ""},
         {"a body that ends with the connection, without a length", "14.40.33811", "/length=none"},
         {"the installer the short link redirects to", "14.40.33812", "/moved=1"},
+        {"the installer a redirect names by its path alone", "14.40.33813", "/moved=path"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(download(c.version, "x64", c.options)) << c.what;
@@ -164,6 +165,7 @@ TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
         {"an empty body", "14.41.4", "/size=0"},
         {"a body cut short of its length", "14.41.5", "/cut=1000"},
         {"a connection reset in the body", "14.41.6", "/cut=1000/end=reset"},
+        {"a redirect loop", "14.41.7", "/loop?installer="},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(download(c.version, "x86", c.options)) << c.what;
@@ -176,34 +178,45 @@ TEST_F(VcRuntimeDownload, AFailedDownloadLeavesNothingBehind)
     }
 }
 
-// Plain HTTP goes to the loopback host only, by its name: the loopback
-// server under any other name is another host, asked nothing.
+// Plain HTTP goes to the loopback host only, by its name, on every hop: the
+// loopback server under any other name is another host, asked nothing, be it
+// named by the URL or by a redirect.
 TEST_F(VcRuntimeDownload, PlainHttpReachesOnlyTheLoopbackHost)
 {
     const struct
     {
         const char* host;
+        bool redirected; // from 127.0.0.1 to the host
         const char* version;
         bool fetched;
     } cases[] = {
-        {"127.0.0.1", "14.42.1", true},
-        {"LocalHost", "14.42.2", true},
-        {"127.1", "14.42.3", false},
-        {"2130706433", "14.42.4", false},
-        {"0x7f000001", "14.42.5", false},
+        {"127.0.0.1", false, "14.42.1", true},
+        {"LocalHost", false, "14.42.2", true},
+        {"127.1", false, "14.42.3", false},
+        {"2130706433", false, "14.42.4", false},
+        {"0x7f000001", false, "14.42.5", false},
+        {"LocalHost", true, "14.43.1", true},
+        {"127.1", true, "14.43.2", false},
+        {"2130706433", true, "14.43.3", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(downloadFrom(c.host, c.version, "x64"), c.fetched) << c.host;
+        const bool done = c.redirected ? download(c.version, "x64", std::string("/moved=1/movedhost=") + c.host)
+                                       : downloadFrom(c.host, c.version, "x64");
+        EXPECT_EQ(done, c.fetched) << c.host << (c.redirected ? " redirected" : "");
 
+        // The host's request, the installer's path without the options of
+        // the redirect's start.
         const std::string log = serverLog(server, c.version);
+        const bool asked = log.find(std::string("GET /vs/17/release/") + c.version + "/VC_redist.x64.exe ") !=
+                           std::string::npos;
+        EXPECT_EQ(asked, c.fetched) << c.host << (c.redirected ? " redirected" : "") << ": " << log;
         if (c.fetched) {
-            EXPECT_NE(log.find(std::string("GET /vs/17/release/") + c.version + "/VC_redist.x64.exe "),
-                      std::string::npos)
-                << c.host << ": " << log;
             EXPECT_TRUE(fileBytes(target()) == standInInstaller()) << c.host;
         } else {
-            EXPECT_EQ(log, "") << c.host;
             EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>()) << c.host;
+            if (!c.redirected) {
+                EXPECT_EQ(log, "") << c.host;
+            }
         }
         DeleteFileW(toWide(target()).c_str());
     }
@@ -234,9 +247,9 @@ protected:
         ASSERT_TRUE(trusted.ready());
     }
 
-    bool downloadOverTls(const char* version, const char* arch, int port) const
+    bool downloadOverTls(const char* version, const char* arch, int port, const std::string& options = "") const
     {
-        const std::string site = "https://localhost:" + std::to_string(port);
+        const std::string site = "https://localhost:" + std::to_string(port) + options;
         return downloadVcRuntimeTo(version, arch, folder.file("quibo-install-helper.exe").c_str(), site.c_str());
     }
 
@@ -259,6 +272,19 @@ TEST_F(VcRuntimeTlsDownload, AnAnswerOtherThan200CreatesNothing)
 
     EXPECT_FALSE(testFileExists(target()));
     EXPECT_NE(serverLog(server, "404.40.1").find("GET /vs/17/release/404.40.1/VC_redist.x86.exe "), std::string::npos);
+}
+
+// TLS is never given up on the way: WinHTTP follows no redirect from HTTPS to
+// plain HTTP, not even to the loopback host.
+TEST_F(VcRuntimeTlsDownload, ARedirectToPlainHttpIsNotFollowed)
+{
+    EXPECT_FALSE(downloadOverTls("14.40.4444", "x64", server.tls, "/moved=1/movedplain=1"));
+
+    EXPECT_FALSE(testFileExists(target()));
+    const std::string log = serverLog(server, "14.40.4444");
+    EXPECT_NE(log.find("GET /moved=1/movedplain=1/vs/17/release/14.40.4444/VC_redist.x64.exe "), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("GET /vs/17/release/14.40.4444/"), std::string::npos) << log;
 }
 
 // Under Wine this would pass for the wrong reason (no root is trusted).
