@@ -178,6 +178,7 @@ void ZRT_HttpGet::startRequest(const char* url, int minorVersion, const char* me
     m_headerBytes = 0;
     m_line = "";
     m_lineStarted = false;
+    m_lineCut = false;
     m_statusLine = "";
     m_error = "";
     m_bodyTaken = 0;
@@ -257,12 +258,11 @@ int ZRT_HttpGet::pieceLength() const
     const int scan = std::min(available, kLinePiece);
     for (int i = 0; i < scan; ++i) {
         const int byte = m_connection->peekByte(i, false);
-        if (byte == '\n')
-            return i + 1;
-        if (byte == '\r') {
-            // Whether an LF follows decides where the next line starts: a
-            // CR that is the last byte to have come waits for it, or for
-            // the peer's end. The bytes before it can go already.
+        if (byte == '\n' || byte == '\r') {
+            // The byte after a line end decides whether the two are one end
+            // (CR LF, LF CR), so where the next line starts: a line end that
+            // is the last byte to have come waits for it, or for the peer's
+            // end. The bytes before it can go already.
             return i + 1 < available || m_connection->peerEnded() ? i + 1 : i;
         }
     }
@@ -292,14 +292,20 @@ LineRead ZRT_HttpGet::readLine(String& line)
             fail("response headers too large");
             return LineRead::Failed;
         }
-        if (m_line.cat(piece) == nullptr && piece[0] != '\0') {
+        // A line's text ends at its first zero byte, whichever piece holds
+        // it: the pieces after it are not joined on.
+        if (!m_lineCut && m_line.cat(piece) == nullptr && piece[0] != '\0') {
             fail("error allocating memory");
             return LineRead::Failed;
         }
+        const int textBytes = take == LineTake::Ended ? length - 1 : length;
+        if (std::strlen(piece) < static_cast<size_t>(textBytes))
+            m_lineCut = true;
         if (take == LineTake::Ended) {
             line = std::move(m_line);
             m_line = "";
             m_lineStarted = false;
+            m_lineCut = false;
             return LineRead::Line;
         }
     }

@@ -121,9 +121,11 @@ private:
     // Bytes of the current reply's header lines so far (of its status line
     // while that is read).
     int m_headerBytes = 0;
-    // The pieces of the line being read, and whether one was taken.
+    // The pieces of the line being read, whether one was taken, and whether
+    // a zero byte has ended its text.
     String m_line;
     bool m_lineStarted = false;
+    bool m_lineCut = false;
     String m_statusLine;
     int m_redirectStatus = 0;
     int m_redirects = 0;

@@ -303,30 +303,37 @@ TEST_F(UrlGrabTest, HeaderLinesOfAReplyPassingTheBoundFailTheRequestAlsoAfterARe
 }
 
 // Lines are taken from the receive ring in pieces of 4096 bytes; a line of
-// any length ends only at its own end, also when a piece ends there or its
-// CR is the last byte to have come.
+// any length ends only at its own end, also when a piece ends there or the
+// first byte of its end is the last byte to have come.
 TEST_F(UrlGrabTest, LongStatusAndHeaderLinesAreReadWholeHoweverTheReplyIsCut)
 {
-    const std::string rest = "Content-Length: 5\r\nETag: \"v1\"\r\nConnection: close\r\n\r\nhello";
+    const std::string status = "HTTP/1.0 200 OK\r\n";
+    const std::string headers = "Content-Length: 5\r\nETag: \"v1\"\r\n";
+    const std::string rest = headers + "Connection: close\r\n\r\nhello";
     for (const int length : {4094, 4095, 4096, 4097, 8191, 8192, 8193, 12288}) {
         const std::string longHeader = "X-Long: " + std::string(length - 8, 'a');
         const std::string longStatus = "HTTP/1.0 200 " + std::string(length - 13, 'O');
+        // Each reply is the part before its long line's end, the end, and
+        // the rest.
         const struct
         {
             const char* name;
-            std::string reply;
-            size_t carriageReturn;
+            std::string before;
+            const char* end;
+            std::string after;
         } replies[] = {
-            {"a long header line", "HTTP/1.0 200 OK\r\n" + longHeader + "\r\n" + rest, 17 + longHeader.size()},
-            {"a long status line", longStatus + "\r\n" + rest, longStatus.size()},
+            {"a long header line", status + longHeader, "\r\n", rest},
+            {"a long last header line", status + headers + longHeader, "\r\n", "\r\nhello"},
+            {"a long status line", longStatus, "\r\n", rest},
+            {"a long header line ended by LF CR", status + longHeader, "\n\r", rest},
         };
         for (const auto& reply : replies) {
             for (const bool split : {false, true}) {
                 SCOPED_TRACE(std::string(reply.name) + " of " + std::to_string(length) + " bytes" +
-                             (split ? ", the rest after its CR" : ", in one write"));
-                std::string url = "/raw?text=" + queryValue(reply.reply);
+                             (split ? ", the rest after the first byte of its end" : ", in one write"));
+                std::string url = "/raw?text=" + queryValue(reply.before + reply.end + reply.after);
                 if (split)
-                    url += "&split=" + std::to_string(reply.carriageReturn + 1);
+                    url += "&split=" + std::to_string(reply.before.size() + 1);
                 UrlGrab grab(server.url(url).c_str(), nullptr, kUserAgent, nullptr, nullptr, nullptr);
                 ASSERT_EQ(stepToEnd(grab), GrabResult::Done) << grab.errorText();
                 EXPECT_EQ(grab.statusCode(), 200);
@@ -336,6 +343,19 @@ TEST_F(UrlGrabTest, LongStatusAndHeaderLinesAreReadWholeHoweverTheReplyIsCut)
             }
         }
     }
+}
+
+// A header line's text ends at a zero byte, as a short line's does; the
+// pieces of a long one that follow it are not joined on.
+TEST_F(UrlGrabTest, ZeroByteEndsTheTextOfALongHeaderLine)
+{
+    // The zero byte and what follows it fill the line's first piece.
+    const std::string cut = std::string("ETag") + '\0' + std::string(4096 - 5, 'a') + ": \"joined\"\r\n";
+    const std::string reply = "HTTP/1.0 200 OK\r\n" + cut + "ETag: \"v1\"\r\n\r\nhello";
+    UrlGrab grab(server.url("/raw?text=" + queryValue(reply)).c_str(), nullptr, kUserAgent, nullptr, nullptr, nullptr);
+    ASSERT_EQ(stepToEnd(grab), GrabResult::Done) << grab.errorText();
+    EXPECT_STREQ(grab.etag(), "\"v1\"");
+    EXPECT_EQ(bodyOf(grab), "hello");
 }
 
 TEST_F(UrlGrabTest, RedirectFromHttpsToHttpIsRefused)
