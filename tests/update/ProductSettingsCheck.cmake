@@ -62,6 +62,12 @@ execute_process(COMMAND ${OPENSSL} genpkey -algorithm EC -pkeyopt ec_paramgen_cu
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${OPENSSL} pkey -in ${SCRATCH}/ec.pem -pubout -outform DER -out ${SCRATCH}/ec.pub.der
     COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${OPENSSL} req -new -x509 -key ${SCRATCH}/release2.pem -subj /CN=quibo.example -days 1
+        -out ${SCRATCH}/release2.crt
+    COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET ERROR_QUIET)
+# A name with a blank, which the commands given must quote.
+file(MAKE_DIRECTORY "${SCRATCH}/release keys")
+file(COPY_FILE ${SCRATCH}/release1.pem "${SCRATCH}/release keys/key1.pem")
 file(WRITE ${SCRATCH}/junk.der "This file holds no key at all.\n")
 execute_process(COMMAND head -c 200 ${SCRATCH}/release2.pub.der OUTPUT_FILE ${SCRATCH}/cut.der
     COMMAND_ERROR_IS_FATAL ANY)
@@ -112,12 +118,11 @@ function(check_case outcome host expected)
 endfunction()
 
 # Runs the openssl command that the output of the last case gives on a line
-# of its own, as a release would copy it.
+# of its own in a shell, as a release would paste it.
 function(run_given_command)
     set(result "no such line")
     if(case_log MATCHES "\n   +(openssl [^\n]*)")
-        separate_arguments(command UNIX_COMMAND "${CMAKE_MATCH_1}")
-        execute_process(COMMAND ${command} RESULT_VARIABLE result ERROR_VARIABLE err)
+        execute_process(COMMAND sh -c "${CMAKE_MATCH_1}" RESULT_VARIABLE result ERROR_VARIABLE err)
     endif()
     if(NOT result EQUAL 0)
         math(EXPR count "${failures} + 1")
@@ -174,25 +179,32 @@ check_case(stop quibo.app "QUIBO_SIGNING_KEY2 is ${SCRATCH}/release2.p8.der, ${p
 # Where the file holds the key in another form, the message gives the
 # command that writes the form needed; what it writes configures.
 check_case(stop quibo.app "QUIBO_SIGNING_KEY1 is ${SCRATCH}/release1.der, ${private};${must1};Write its public key with
-    openssl pkey -inform DER -in ${SCRATCH}/release1.der -pubout -outform DER -out ${SCRATCH}/release1.der.pub.der"
+    openssl pkey -inform DER -in \"${SCRATCH}/release1.der\" -pubout -outform DER -out \"${SCRATCH}/release1.der.pub.der\""
     -DQUIBO_SIGNING_KEY1=${SCRATCH}/release1.der ${own2})
 run_given_command()
 check_case(pass quibo.app "Signing key 1: ${SCRATCH}/release1.der.pub.der"
     -DQUIBO_SIGNING_KEY1=${SCRATCH}/release1.der.pub.der ${own2})
 check_case(stop quibo.app
-    "QUIBO_SIGNING_KEY1 is ${SCRATCH}/release1.pem, a PEM text file (-----BEGIN PRIVATE KEY-----).;${must1};Convert it with
-    openssl pkey -in ${SCRATCH}/release1.pem -pubout -outform DER -out ${SCRATCH}/release1.pem.der"
-    -DQUIBO_SIGNING_KEY1=${SCRATCH}/release1.pem ${own2})
+    "QUIBO_SIGNING_KEY1 is ${SCRATCH}/release keys/key1.pem, a PEM text file (-----BEGIN PRIVATE KEY-----).;${must1};Convert it with
+    openssl pkey -in \"${SCRATCH}/release keys/key1.pem\" -pubout -outform DER -out \"${SCRATCH}/release keys/key1.pem.der\""
+    "-DQUIBO_SIGNING_KEY1=${SCRATCH}/release keys/key1.pem" ${own2})
 run_given_command()
-check_case(pass quibo.app "Signing key 1: ${SCRATCH}/release1.pem.der"
-    -DQUIBO_SIGNING_KEY1=${SCRATCH}/release1.pem.der ${own2})
+check_case(pass quibo.app "Signing key 1: ${SCRATCH}/release keys/key1.pem.der"
+    "-DQUIBO_SIGNING_KEY1=${SCRATCH}/release keys/key1.pem.der" ${own2})
 check_case(stop quibo.app
     "QUIBO_SIGNING_KEY2 is ${SCRATCH}/release2.pub.pem, a PEM text file (-----BEGIN PUBLIC KEY-----).;${must2};Convert it with
-    openssl pkey -pubin -in ${SCRATCH}/release2.pub.pem -pubout -outform DER -out ${SCRATCH}/release2.pub.pem.der"
+    openssl pkey -pubin -in \"${SCRATCH}/release2.pub.pem\" -pubout -outform DER -out \"${SCRATCH}/release2.pub.pem.der\""
     ${own1} -DQUIBO_SIGNING_KEY2=${SCRATCH}/release2.pub.pem)
 run_given_command()
 check_case(pass quibo.app "Signing key 2: ${SCRATCH}/release2.pub.pem.der"
     ${own1} -DQUIBO_SIGNING_KEY2=${SCRATCH}/release2.pub.pem.der)
+check_case(stop quibo.app
+    "QUIBO_SIGNING_KEY2 is ${SCRATCH}/release2.crt, a PEM text file (-----BEGIN CERTIFICATE-----).;${must2};Write its public key with
+    openssl x509 -in \"${SCRATCH}/release2.crt\" -noout -pubkey | openssl pkey -pubin -outform DER -out \"${SCRATCH}/release2.crt.der\""
+    ${own1} -DQUIBO_SIGNING_KEY2=${SCRATCH}/release2.crt)
+run_given_command()
+check_case(pass quibo.app "Signing key 2: ${SCRATCH}/release2.crt.der"
+    ${own1} -DQUIBO_SIGNING_KEY2=${SCRATCH}/release2.crt.der)
 
 # A loopback host may use the test keys; a release names its host and both
 # keys. Configure says which host and keys it embeds.
