@@ -125,7 +125,10 @@ bool locationOf(HINTERNET request, std::wstring& location)
 // The URL a Location names, read against the URL of the reply that gave
 // it: one with a scheme (a colon before any "/", "?" or "#") as it is, one
 // without ("//host/path"), a path from the root or one beside the current
-// path.
+// path. Only the plain-HTTP start follows redirects here, and it reaches
+// only the tests' loopback server, which sends no other form: a query or a
+// fragment alone is taken as a path beside the current one, and dot
+// segments are left to the server.
 std::wstring resolveLocation(const UrlParts& current, const std::wstring& location)
 {
     const size_t colon = location.find(L':');
