@@ -84,9 +84,10 @@ void CatalogBrowserHost::onCreationFailed(HRESULT, ICoreWebView2Environment*)
         PostMessageW(g_catalog.dialog, MSG_PLUGIN_BROWSER_CREATION_FAILED, 0, 0);
 }
 
-bool startInstallerWithShell(HWND owner, HANDLE* process)
+bool startInstallerWithShell(HWND owner, WebView2InstallerStart* start)
 {
-    return shellExecute(owner, "open", kWebView2InstallerUrl, nullptr, ".", SW_SHOWNORMAL, process) > 32;
+    start->throughLink = true;
+    return shellExecute(owner, "open", kWebView2InstallerUrl, nullptr, ".", SW_SHOWNORMAL, &start->process) > 32;
 }
 
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -261,16 +262,17 @@ void setInstallButton(HWND dialog, bool installing)
 void installWebView2(HWND dialog)
 {
     setInstallButton(dialog, true);
-    HANDLE process = nullptr;
+    WebView2InstallerStart started;
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
-    if (!start(dialog, &process)) {
+    if (!start(dialog, &started)) {
         setInstallButton(dialog, false);
         tellInstallerFailed(dialog);
         return;
     }
     // A link taken over by a browser already running leaves no process of
     // the shell's to wait on: nothing failed, and the button is usable again.
-    if (process == nullptr || !g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
+    if (started.process == nullptr ||
+        !g_catalog.installer.watch(started.process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
         setInstallButton(dialog, false);
 }
 

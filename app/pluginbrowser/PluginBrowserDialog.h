@@ -46,11 +46,21 @@ void setPluginCatalogRestartNeeded();
 String pluginCatalogPageUrl();
 String pluginCatalogBrowserUrl();
 
+// What a start of the runtime installer gave.
+struct WebView2InstallerStart
+{
+    // The started process (the caller closes it), or null when the shell
+    // started no process of its own (a running browser took the link).
+    HANDLE process = nullptr;
+    // The start opened the installer's link: the process is whatever the
+    // shell started for it, a link opener or the user's browser itself.
+    // Otherwise it is the installer, whose end is its result.
+    bool throughLink = false;
+};
 // Where the runtime installer starts: the shell's ShellExecuteEx with the
-// verb "open", or in tests a stand-in. True when it started, with the
-// started process's handle (the caller closes it), or null when the shell
-// started no process of its own (a running browser took the link).
-using WebView2InstallerStarter = bool (*)(HWND owner, HANDLE* process);
+// verb "open" on the installer's link, or in tests a stand-in. True when it
+// started.
+using WebView2InstallerStarter = bool (*)(HWND owner, WebView2InstallerStart* start);
 // Null puts the shell's back; returns the one installed before (null for
 // the shell's).
 WebView2InstallerStarter setWebView2InstallerStarter(WebView2InstallerStarter starter);

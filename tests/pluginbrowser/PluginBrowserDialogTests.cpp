@@ -58,42 +58,49 @@ TEST_CHILD_ROUTINE(BrowserShowingTheLink)
 
 int g_installerStarts = 0;
 
-bool startInstallerStandIn(HWND, HANDLE* process)
+// The installer itself, started as a program: it has installed the runtime
+// when it ends.
+bool startInstallerStandIn(HWND, WebView2InstallerStart* start)
 {
     ++g_installerStarts;
     FakeWebView2::instance().setAvailable(true);
-    *process = static_cast<HANDLE>(startChildRoutine("WebView2InstallerStandIn"));
-    return *process != nullptr;
+    start->process = static_cast<HANDLE>(startChildRoutine("WebView2InstallerStandIn"));
+    return start->process != nullptr;
 }
 
-bool failToStartInstaller(HWND, HANDLE* process)
+bool failToStartInstaller(HWND, WebView2InstallerStart*)
 {
     ++g_installerStarts;
-    *process = nullptr;
     return false;
 }
 
-bool startInstallerLinkWithoutBrowser(HWND, HANDLE* process)
+// The installer's link, started with the process the shell would give for
+// it (none when the routine is null).
+bool startInstallerLink(WebView2InstallerStart* start, const char* routine)
 {
     ++g_installerStarts;
-    *process = static_cast<HANDLE>(startChildRoutine("LinkOpenerWithoutBrowser"));
-    return *process != nullptr;
+    start->throughLink = true;
+    if (routine == nullptr)
+        return true;
+    start->process = static_cast<HANDLE>(startChildRoutine(routine));
+    return start->process != nullptr;
+}
+
+bool startInstallerLinkWithoutBrowser(HWND, WebView2InstallerStart* start)
+{
+    return startInstallerLink(start, "LinkOpenerWithoutBrowser");
 }
 
 // The shell started the link but no process of its own: a browser already
 // running took it over.
-bool startInstallerLinkTakenByARunningBrowser(HWND, HANDLE* process)
+bool startInstallerLinkTakenByARunningBrowser(HWND, WebView2InstallerStart* start)
 {
-    ++g_installerStarts;
-    *process = nullptr;
-    return true;
+    return startInstallerLink(start, nullptr);
 }
 
-bool startInstallerLinkHandedOver(HWND, HANDLE* process)
+bool startInstallerLinkHandedOver(HWND, WebView2InstallerStart* start)
 {
-    ++g_installerStarts;
-    *process = static_cast<HANDLE>(startChildRoutine("LinkHandedOver"));
-    return *process != nullptr;
+    return startInstallerLink(start, "LinkHandedOver");
 }
 
 // The ends of started links the catalog has handled, counted around its
