@@ -38,6 +38,17 @@ public:
     void onCreationFailed(HRESULT, ICoreWebView2Environment*) override;
 };
 
+// A process started for the catalog's address or for the runtime
+// installer, watched for its end.
+struct StartedProcess
+{
+    ProcessEndWatch watch;
+    // When its start returned, on the catalog's clock.
+    uint64_t startedAt = 0;
+    // Started for a link: a link opener, or the user's browser itself.
+    bool throughLink = false;
+};
+
 struct CatalogDialogState
 {
     HWND dialog = nullptr;
@@ -48,16 +59,47 @@ struct CatalogDialogState
     // the dialog's own loop, never inside the runtime's event, because
     // serving one may show a box or end the dialog.
     std::deque<std::string> pageMessages;
-    ProcessEndWatch installer;
+    StartedProcess installer;
     // What the shell started for the catalog's address: a browser that
     // hands it to a running one and ends, one that keeps running, or a link
     // opener that found no browser and ends with an error (Wine's).
-    ProcessEndWatch catalogLink;
+    StartedProcess catalogLink;
+};
+
+class SystemCatalogClock final : public PluginCatalogClock
+{
+public:
+    uint64_t milliseconds() override { return GetTickCount64(); }
 };
 
 CatalogBrowserHost g_browserHost;
 CatalogDialogState g_catalog;
 WebView2InstallerStarter g_installerStarter = nullptr;
+SystemCatalogClock g_systemClock;
+PluginCatalogClock* g_clock = nullptr;
+
+uint64_t catalogNow()
+{
+    return (g_clock != nullptr ? *g_clock : g_systemClock).milliseconds();
+}
+
+// Takes the process handle; false when its end cannot be watched.
+bool watchStarted(StartedProcess& started, HANDLE process, bool throughLink, HWND dialog, UINT message)
+{
+    started.startedAt = catalogNow();
+    started.throughLink = throughLink;
+    return started.watch.watch(process, dialog, message);
+}
+
+// An end with an error, of the installer itself whenever it comes, of a
+// link's process only soon after its start: later, the process was the
+// user's browser, closed or crashed while the catalog stayed open. The end
+// is timed as its message is handled, moments after it.
+bool endedAsFailedStart(const StartedProcess& started, DWORD exitCode)
+{
+    return exitCode != 0 &&
+           (!started.throughLink || catalogNow() - started.startedAt < kPluginCatalogLinkHandOverMs);
+}
 
 void CatalogBrowserHost::onMessage(const char* json)
 {
@@ -84,9 +126,10 @@ void CatalogBrowserHost::onCreationFailed(HRESULT, ICoreWebView2Environment*)
         PostMessageW(g_catalog.dialog, MSG_PLUGIN_BROWSER_CREATION_FAILED, 0, 0);
 }
 
-bool startInstallerWithShell(HWND owner, HANDLE* process)
+bool startInstallerWithShell(HWND owner, WebView2InstallerStart* start)
 {
-    return shellExecute(owner, "open", kWebView2InstallerUrl, nullptr, ".", SW_SHOWNORMAL, process) > 32;
+    start->throughLink = true;
+    return shellExecute(owner, "open", kWebView2InstallerUrl, nullptr, ".", SW_SHOWNORMAL, &start->process) > 32;
 }
 
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -236,18 +279,20 @@ void openCatalogInBrowser(HWND dialog)
         return;
     }
     if (process != nullptr)
-        g_catalog.catalogLink.watch(process, dialog, MSG_PLUGIN_BROWSER_LINK_ENDED);
+        watchStarted(g_catalog.catalogLink, process, true, dialog, MSG_PLUGIN_BROWSER_LINK_ENDED);
 }
 
-// Only an end with an error is told: a browser that handed the address to a
-// running one ends with 0, and one that shows it keeps running.
+// Only an end with an error soon after the start is told: a browser that
+// handed the address to a running one ends with 0, and one that shows it
+// keeps running.
 void onCatalogLinkEnded(HWND dialog)
 {
     DWORD exitCode = 0;
-    if (!g_catalog.catalogLink.ended(&exitCode))
+    if (!g_catalog.catalogLink.watch.ended(&exitCode))
         return;
-    g_catalog.catalogLink.stop();
-    if (exitCode != 0)
+    const bool failed = endedAsFailedStart(g_catalog.catalogLink, exitCode);
+    g_catalog.catalogLink.watch.stop();
+    if (failed)
         tellBrowserFailed(dialog);
 }
 
@@ -261,26 +306,29 @@ void setInstallButton(HWND dialog, bool installing)
 void installWebView2(HWND dialog)
 {
     setInstallButton(dialog, true);
-    HANDLE process = nullptr;
+    WebView2InstallerStart started;
     const WebView2InstallerStarter start = g_installerStarter != nullptr ? g_installerStarter : startInstallerWithShell;
-    if (!start(dialog, &process)) {
+    if (!start(dialog, &started)) {
         setInstallButton(dialog, false);
         tellInstallerFailed(dialog);
         return;
     }
     // A link taken over by a browser already running leaves no process of
     // the shell's to wait on: nothing failed, and the button is usable again.
-    if (process == nullptr || !g_catalog.installer.watch(process, dialog, MSG_WEBVIEW2_INSTALLER_ENDED))
+    if (started.process == nullptr || !watchStarted(g_catalog.installer, started.process, started.throughLink, dialog,
+                                                    MSG_WEBVIEW2_INSTALLER_ENDED))
         setInstallButton(dialog, false);
 }
 
 void onInstallerEndedMessage(HWND dialog)
 {
-    // What the shell started for the installer's link ended with an error,
-    // as a link opener that found no browser does: no installer came.
+    // What the shell started for the installer's link ended with an error at
+    // once, as a link opener that found no browser does: no installer came.
+    // The installer itself ending with an error has failed, however long it
+    // ran.
     DWORD exitCode = 0;
-    const bool failed = g_catalog.installer.ended(&exitCode) && exitCode != 0;
-    g_catalog.installer.stop();
+    const bool failed = g_catalog.installer.watch.ended(&exitCode) && endedAsFailedStart(g_catalog.installer, exitCode);
+    g_catalog.installer.watch.stop();
     if (isWebView2Available()) {
         if (!g_catalog.browser)
             createBrowser(dialog);
@@ -307,8 +355,8 @@ void onDestroy(HWND dialog)
 {
     rememberPlacement(dialog);
     savePluginBrowserPlacementNow();
-    g_catalog.installer.stop();
-    g_catalog.catalogLink.stop();
+    g_catalog.installer.watch.stop();
+    g_catalog.catalogLink.watch.stop();
     destroyBrowser();
     g_catalog.pageMessages.clear();
     g_catalog.dialog = nullptr;
@@ -436,5 +484,12 @@ WebView2InstallerStarter setWebView2InstallerStarter(WebView2InstallerStarter st
 {
     const WebView2InstallerStarter previous = g_installerStarter;
     g_installerStarter = starter;
+    return previous;
+}
+
+PluginCatalogClock* setPluginCatalogClock(PluginCatalogClock* clock)
+{
+    PluginCatalogClock* const previous = g_clock;
+    g_clock = clock;
     return previous;
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 class EmbeddedBrowser;
 
 // The plug-in catalog: a modal dialog whose client area an embedded
@@ -46,11 +48,44 @@ void setPluginCatalogRestartNeeded();
 String pluginCatalogPageUrl();
 String pluginCatalogBrowserUrl();
 
+// What a start of the runtime installer gave.
+struct WebView2InstallerStart
+{
+    // The started process (the caller closes it), or null when the shell
+    // started no process of its own (a running browser took the link).
+    HANDLE process = nullptr;
+    // The start opened the installer's link: the process is whatever the
+    // shell started for it, a link opener or the user's browser itself.
+    // Otherwise it is the installer, whose end is its result.
+    bool throughLink = false;
+};
 // Where the runtime installer starts: the shell's ShellExecuteEx with the
-// verb "open", or in tests a stand-in. True when it started, with the
-// started process's handle (the caller closes it), or null when the shell
-// started no process of its own (a running browser took the link).
-using WebView2InstallerStarter = bool (*)(HWND owner, HANDLE* process);
+// verb "open" on the installer's link, or in tests a stand-in. True when it
+// started.
+using WebView2InstallerStarter = bool (*)(HWND owner, WebView2InstallerStart* start);
 // Null puts the shell's back; returns the one installed before (null for
 // the shell's).
 WebView2InstallerStarter setWebView2InstallerStarter(WebView2InstallerStarter starter);
+
+// How soon after its start, in milliseconds, the end with an error of a
+// process the shell started for a link still tells that the start failed. A
+// launcher that hands the link to a running browser, or a link opener that
+// finds no browser, ends within a second or two even on a busy machine.
+// But the shell may as well have started the user's browser itself, which
+// shows the link and runs on until it is closed or crashes, maybe hours
+// later: that exit code says nothing about the start. Five seconds leave a
+// slow hand-off room and end long before anyone is done with the page.
+inline constexpr uint64_t kPluginCatalogLinkHandOverMs = 5000;
+
+// The time the catalog judges a started link's end by: the system's tick
+// count, or in tests a clock moved by hand. Read on the UI thread.
+class PluginCatalogClock
+{
+public:
+    virtual ~PluginCatalogClock() = default;
+    // Milliseconds from any fixed point.
+    virtual uint64_t milliseconds() = 0;
+};
+// Null puts the system's back; returns the one installed before (null for
+// the system's).
+PluginCatalogClock* setPluginCatalogClock(PluginCatalogClock* clock);

@@ -43,9 +43,10 @@ TEST_CHILD_ROUTINE(LinkHandedOver)
     return 0;
 }
 
-// Until it is ended, or with the test program that started it (whose id it
-// is given), so that a failed test leaves nothing running.
-TEST_CHILD_ROUTINE(BrowserShowingTheLink)
+// A browser that shows the link, or the installer at work: it runs until the
+// test ends it, or with the test program that started it (whose id it is
+// given), so that a failed test leaves nothing running.
+TEST_CHILD_ROUTINE(RunsUntilEnded)
 {
     if (args.empty())
         return 2;
@@ -56,44 +57,99 @@ TEST_CHILD_ROUTINE(BrowserShowingTheLink)
     return 0;
 }
 
+// The last process started to run until the test ends it, for the test.
+ScopedHandle g_runningChild;
+
+HANDLE startRunningChild()
+{
+    HANDLE process =
+        static_cast<HANDLE>(startChildRoutine("RunsUntilEnded", {std::to_string(GetCurrentProcessId())}));
+    HANDLE copy = nullptr;
+    const bool copied = process != nullptr && DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(),
+                                                              &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    g_runningChild.reset(copied ? copy : nullptr);
+    return process;
+}
+
+// How long after its start, and how, a process the test ends may end: a
+// browser closed from the task manager or crashed, an installer that failed.
+constexpr uint64_t kAnHour = 60 * 60 * 1000;
+constexpr DWORD kClosedFromTheTaskManager = 1;
+constexpr DWORD kCrashed = 0xC0000005;
+constexpr DWORD kInstallationFailed = 1603;
+
+// The catalog's clock, moved on only by the test: a start and the end of its
+// process are as far apart as the test says, however slowly the machine runs.
+class HandMovedClock final : public PluginCatalogClock
+{
+public:
+    uint64_t milliseconds() override { return m_now; }
+    void moveOn(uint64_t by) { m_now += by; }
+
+private:
+    // Moved on by the script's thread, read on the dialog's.
+    std::atomic<uint64_t> m_now{1000000};
+};
+
 int g_installerStarts = 0;
 
-bool startInstallerStandIn(HWND, HANDLE* process)
+// The installer itself, started as a program: it has installed the runtime
+// when it ends.
+bool startInstallerStandIn(HWND, WebView2InstallerStart* start)
 {
     ++g_installerStarts;
     FakeWebView2::instance().setAvailable(true);
-    *process = static_cast<HANDLE>(startChildRoutine("WebView2InstallerStandIn"));
-    return *process != nullptr;
+    start->process = static_cast<HANDLE>(startChildRoutine("WebView2InstallerStandIn"));
+    return start->process != nullptr;
 }
 
-bool failToStartInstaller(HWND, HANDLE* process)
+// The installer itself at work, until the test ends it.
+bool startRunningInstaller(HWND, WebView2InstallerStart* start)
 {
     ++g_installerStarts;
-    *process = nullptr;
+    start->process = startRunningChild();
+    return start->process != nullptr;
+}
+
+bool failToStartInstaller(HWND, WebView2InstallerStart*)
+{
+    ++g_installerStarts;
     return false;
 }
 
-bool startInstallerLinkWithoutBrowser(HWND, HANDLE* process)
+// The installer's link, opened with the process the shell would give for it
+// (none without startProcess).
+bool startInstallerLink(WebView2InstallerStart* start, HANDLE (*startProcess)())
 {
     ++g_installerStarts;
-    *process = static_cast<HANDLE>(startChildRoutine("LinkOpenerWithoutBrowser"));
-    return *process != nullptr;
+    start->throughLink = true;
+    if (startProcess == nullptr)
+        return true;
+    start->process = startProcess();
+    return start->process != nullptr;
+}
+
+bool startInstallerLinkWithoutBrowser(HWND, WebView2InstallerStart* start)
+{
+    return startInstallerLink(start, [] { return static_cast<HANDLE>(startChildRoutine("LinkOpenerWithoutBrowser")); });
 }
 
 // The shell started the link but no process of its own: a browser already
 // running took it over.
-bool startInstallerLinkTakenByARunningBrowser(HWND, HANDLE* process)
+bool startInstallerLinkTakenByARunningBrowser(HWND, WebView2InstallerStart* start)
 {
-    ++g_installerStarts;
-    *process = nullptr;
-    return true;
+    return startInstallerLink(start, nullptr);
 }
 
-bool startInstallerLinkHandedOver(HWND, HANDLE* process)
+bool startInstallerLinkHandedOver(HWND, WebView2InstallerStart* start)
 {
-    ++g_installerStarts;
-    *process = static_cast<HANDLE>(startChildRoutine("LinkHandedOver"));
-    return *process != nullptr;
+    return startInstallerLink(start, [] { return static_cast<HANDLE>(startChildRoutine("LinkHandedOver")); });
+}
+
+// The shell started the user's browser itself for the link.
+bool startInstallerLinkInABrowser(HWND, WebView2InstallerStart* start)
+{
+    return startInstallerLink(start, startRunningChild);
 }
 
 // The ends of started links the catalog has handled, counted around its
@@ -153,11 +209,30 @@ constexpr char kInstallerAddressTold[] = "Quibo could not start the WebView2 ins
 class PluginBrowserDialogTest : public CatalogTest
 {
 protected:
+    void SetUp() override
+    {
+        CatalogTest::SetUp();
+        setPluginCatalogClock(&clock);
+    }
+
     void TearDown() override
     {
+        if (g_runningChild)
+            TerminateProcess(g_runningChild.get(), 1);
+        g_runningChild.reset();
+        setPluginCatalogClock(nullptr);
         setWebView2InstallerStarter(nullptr);
         CatalogTest::TearDown();
     }
+
+    // Moves the clock on and ends the running child with an exit code.
+    void endRunningChild(uint64_t after, DWORD exitCode)
+    {
+        clock.moveOn(after);
+        TerminateProcess(g_runningChild.get(), exitCode);
+    }
+
+    HandMovedClock clock;
 };
 
 RECT windowRect(HWND window)
@@ -243,69 +318,95 @@ TEST_F(PluginBrowserDialogTest, AStartThatFailedIsToldWithTheAddressToCopy)
 }
 
 // The shell started something for the catalog's address: only an end with
-// an error is told. A browser still showing it when the catalog closes is
-// left to itself: its end is told to no one and no handle of it stays
-// behind.
-TEST_F(PluginBrowserDialogTest, ABrowserThatEndsWithAnErrorIsToldWithTheAddressToCopy)
+// an error soon after the start is told. Later the process was the user's
+// browser, which showed the page: closed or crashed while the catalog stayed
+// open, it is told to no one, the dialog stays as it was and the catalog
+// keeps no handle of it. A browser still showing the page when the catalog
+// closes is left to itself in the same way.
+TEST_F(PluginBrowserDialogTest, ABrowserThatEndsWithAnErrorSoonAfterItsStartIsToldWithTheAddressToCopy)
 {
     struct Case
     {
+        const char* what;
+        // What the shell starts; null for a browser that runs until the test
+        // ends it, endedAfter its start with exitCode.
         const char* routine;
         std::vector<std::string> told;
+        uint64_t endedAfter = 0;
+        DWORD exitCode = 0;
     };
-    const Case cases[] = {{"LinkHandedOver", {}}, {"LinkOpenerWithoutBrowser", {kCatalogAddressTold}}};
+    const Case cases[] = {
+        {"handed to a running browser", "LinkHandedOver", {}},
+        {"no browser for the link", "LinkOpenerWithoutBrowser", {kCatalogAddressTold}},
+        {"a slow start that failed", nullptr, {kCatalogAddressTold}, kPluginCatalogLinkHandOverMs - 1,
+         kClosedFromTheTaskManager},
+        {"closed from the task manager once the start was over", nullptr, {}, kPluginCatalogLinkHandOverMs,
+         kClosedFromTheTaskManager},
+        {"crashed an hour later", nullptr, {}, kAnHour, kCrashed},
+    };
     fake.reset(false);
     std::vector<bool> handled;
+    std::vector<bool> letGo;
+    std::vector<bool> unchanged;
     std::vector<std::vector<std::string>> told;
     HWND shownIn = nullptr;
     ScopedHandle browser;
-    DWORD browserId = 0;
-    FILETIME browserStarted = {};
     runCatalog([&](HWND dialog) {
         shownIn = dialog;
         watchLinkEnds(dialog);
         for (const Case& c : cases) {
-            shell.startProcess = [&c] { return static_cast<HANDLE>(startChildRoutine(c.routine)); };
+            shell.startProcess = [&c] {
+                return c.routine != nullptr ? static_cast<HANDLE>(startChildRoutine(c.routine)) : startRunningChild();
+            };
             const int before = g_linkEndsHandled;
             const size_t boxesBefore = boxes.shown().size();
             // Sent: the link has been started when it returns.
             SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
+            if (c.routine == nullptr)
+                endRunningChild(c.endedAfter, c.exitCode);
             handled.push_back(waitFor([before] { return g_linkEndsHandled > before; }));
             const std::vector<std::string> texts = boxes.shownTexts();
             told.emplace_back(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end());
+            unchanged.push_back(showsFallback(dialog) && isItemEnabled(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER));
+            bool gone = true;
+            if (c.routine == nullptr) {
+                const DWORD id = GetProcessId(g_runningChild.get());
+                const FILETIME started = startTimeOf(g_runningChild.get());
+                g_runningChild.reset();
+                gone = waitFor([&] { return processIsGone(id, started); });
+            }
+            letGo.push_back(gone);
         }
         shell.startProcess = [&] {
-            HANDLE process = static_cast<HANDLE>(
-                startChildRoutine("BrowserShowingTheLink", {std::to_string(GetCurrentProcessId())}));
-            HANDLE own = nullptr;
-            if (process != nullptr && DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0,
-                                                      FALSE, DUPLICATE_SAME_ACCESS)) {
-                browser.reset(own);
-                browserId = GetProcessId(process);
-                browserStarted = startTimeOf(process);
-            }
+            HANDLE process = startRunningChild();
+            browser.reset(g_runningChild.release());
             return process;
         };
         SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_OPEN_IN_BROWSER), BM_CLICK, 0, 0);
         postCommand(dialog, IDCANCEL);
     });
     ASSERT_TRUE(found);
-    EXPECT_EQ(shell.started, std::vector<std::string>(3, "open https://quibo.example/plugins.php?arch=x64"));
-    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(shell.started,
+              std::vector<std::string>(std::size(cases) + 1, "open https://quibo.example/plugins.php?arch=x64"));
+    ASSERT_EQ(told.size(), std::size(cases));
     for (size_t i = 0; i < told.size(); ++i) {
-        SCOPED_TRACE(cases[i].routine);
+        SCOPED_TRACE(cases[i].what);
         EXPECT_TRUE(handled[i]);
         EXPECT_EQ(told[i], cases[i].told);
+        EXPECT_TRUE(unchanged[i]);
+        EXPECT_TRUE(letGo[i]);
     }
 
     ASSERT_TRUE(browser);
+    const DWORD browserId = GetProcessId(browser.get());
+    const FILETIME browserStarted = startTimeOf(browser.get());
     ASSERT_EQ(WaitForSingleObject(browser.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     TerminateProcess(browser.get(), 1);
     EXPECT_EQ(WaitForSingleObject(browser.get(), 30000), WAIT_OBJECT_0);
     browser.reset();
     EXPECT_TRUE(waitFor([&] { return processIsGone(browserId, browserStarted); }));
     const std::vector<ScriptedMessageBoxes::Box> shown = boxes.shown();
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.size(), 2u);
     for (const ScriptedMessageBoxes::Box& box : shown)
         EXPECT_EQ(box.owner, shownIn);
 }
@@ -367,6 +468,11 @@ TEST_F(PluginBrowserDialogTest, CompletionsAfterTheDialogClosedAreIgnored)
     EXPECT_EQ(pluginCatalogBrowser(), nullptr);
 }
 
+// Without the runtime when the installer ends, the button comes back. An end
+// with an error is told: the installer's own whenever it comes, since it is
+// its result; that of what the shell started for the installer's link only
+// soon after the start, since later it was the user's browser closed or
+// crashed.
 TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
 {
     struct Case
@@ -375,17 +481,26 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
         WebView2InstallerStarter starter;
         bool catalog;
         std::vector<std::string> told;
+        // For a process that runs until the test ends it.
+        uint64_t endedAfter = 0;
+        DWORD exitCode = 0;
     };
-    for (const Case& c : {Case{"installed", startInstallerStandIn, true, {}},
-                          Case{"not started", failToStartInstaller, false, {kInstallerAddressTold}},
-                          Case{"ended without the runtime", startInstallerLinkHandedOver, false, {}},
-                          Case{"taken by a running browser", startInstallerLinkTakenByARunningBrowser, false, {}},
-                          Case{"no browser for the link", startInstallerLinkWithoutBrowser, false,
-                               {kInstallerAddressTold}}}) {
+    for (const Case& c :
+         {Case{"installed", startInstallerStandIn, true, {}},
+          Case{"not started", failToStartInstaller, false, {kInstallerAddressTold}},
+          Case{"ended without the runtime", startInstallerLinkHandedOver, false, {}},
+          Case{"taken by a running browser", startInstallerLinkTakenByARunningBrowser, false, {}},
+          Case{"no browser for the link", startInstallerLinkWithoutBrowser, false, {kInstallerAddressTold}},
+          Case{"a slow start of the link that failed", startInstallerLinkInABrowser, false, {kInstallerAddressTold},
+               kPluginCatalogLinkHandOverMs - 1, kClosedFromTheTaskManager},
+          Case{"the link's browser crashed an hour later", startInstallerLinkInABrowser, false, {}, kAnHour, kCrashed},
+          Case{"the installer failed after an hour", startRunningInstaller, false, {kInstallerAddressTold}, kAnHour,
+               kInstallationFailed}}) {
         SCOPED_TRACE(c.what);
         fake.reset(false);
         setWebView2InstallerStarter(c.starter);
         g_installerStarts = 0;
+        g_runningChild.reset();
         const size_t boxesBefore = boxes.shown().size();
         bool catalogShown = false;
         bool installerEnded = true;
@@ -396,6 +511,8 @@ TEST_F(PluginBrowserDialogTest, TheInstallerBringsTheCatalogIntoTheSameDialog)
             ASSERT_TRUE(showsFallback(dialog));
             // Sent: the installer has been started (or not) when it returns.
             SendMessageW(GetDlgItem(dialog, IDC_PLUGIN_BROWSER_INSTALL_WEBVIEW2), BM_CLICK, 0, 0);
+            if (g_runningChild)
+                endRunningChild(c.endedAfter, c.exitCode);
             if (c.catalog) {
                 catalogShown = waitFor([dialog] { return hostWindow(dialog) != nullptr; });
                 if (catalogShown && fake.completeCreation())
