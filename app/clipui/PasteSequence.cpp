@@ -5,6 +5,7 @@
 #include "clipmon/ClipboardMonitor.h"
 #include "clipmon/ClipboardWritePort.h"
 #include "clipui/ClipboardUI.h"
+#include "clipui/KeystrokeTakenWatch.h"
 #include "clipui/MainSettings.h"
 #include "clipui/MainWindowHandle.h"
 #include "clipui/MainWindowMessages.h"
@@ -12,6 +13,8 @@
 #include "clipui/ProgramHotkeys.h"
 #include "clipui/ProgramObjects.h"
 #include "input/KeyboardInput.h"
+
+#include <optional>
 
 int g_removeAfterPaste = 0;
 int g_pasteAllActive = 0;
@@ -25,12 +28,6 @@ constexpr DWORD kBeforeKeysMs = 30;
 // The target reads the clipboard on its own time; the full entry follows a
 // plain-text paste only once it has had the chance.
 constexpr DWORD kBeforePlaintextRestoreMs = 100;
-
-// Message round trips that let the foreground thread take the keystroke
-// (the modifiers released, the paste keys and the character the paste key
-// gives) with room to spare, each at most this long when it hangs.
-constexpr int kRoundTripsForKeystroke = 8;
-constexpr UINT kRoundTripMs = 250;
 
 struct KeyCode
 {
@@ -81,24 +78,6 @@ void sendPasteKeystroke()
         press(kV);
         release(kV);
         release(kControl);
-    }
-}
-
-// The target reads the clipboard only when its thread handles the
-// keystroke, some time after the keys went into the input stream; a
-// follow-up that changes the clipboard before then has it paste the wrong
-// entry. The thread handles our sent messages each time it asks for its
-// next message, so every round trip lets it go through one more of the
-// messages ahead of it.
-void awaitKeystrokeTaken()
-{
-    HWND foreground = GetForegroundWindow();
-    if (foreground == nullptr)
-        return;
-    for (int i = 0; i < kRoundTripsForKeystroke; ++i) {
-        DWORD_PTR ignored = 0;
-        if (SendMessageTimeoutW(foreground, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRoundTripMs, &ignored) == 0)
-            return;
     }
 }
 
@@ -222,10 +201,17 @@ void ClipboardUI::sendPasteKeys()
     // one of the program's hotkeys.
     unregisterHotkeys();
     releaseHeldModifiers();
+    // A follow-up changes the clipboard: it must wait until the target has
+    // taken the keystroke, and so read what the keystroke pastes.
+    std::optional<KeystrokeTakenWatch> watch;
+    if (g_removeAfterPaste != 0 || g_moveBackIndex != 0 || g_pasteAllActive != 0 || m_pendingPlaintextRestore.entry()) {
+        const bool alternate = g_settings.alternatepastekey != 0;
+        watch.emplace(alternate ? kInsert.key : kV.key, alternate ? kShift.key : kControl.key);
+    }
     sendPasteKeystroke();
     registerHotkeys();
-    if (g_removeAfterPaste != 0 || g_moveBackIndex != 0 || g_pasteAllActive != 0 || m_pendingPlaintextRestore.entry())
-        awaitKeystrokeTaken();
+    if (watch)
+        watch->await();
 
     if (g_removeAfterPaste != 0) {
         PasteFollowUp removal;

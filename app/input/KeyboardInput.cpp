@@ -13,6 +13,7 @@ public:
         return SendInput(count, const_cast<INPUT*>(events), sizeof(INPUT));
     }
     bool keyStateDown(int virtualKey) override { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+    bool keyStateToggled(int virtualKey) override { return (GetKeyState(virtualKey) & 1) != 0; }
     void keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags) override { keybd_event(virtualKey, scanCode, flags, 0); }
 };
 

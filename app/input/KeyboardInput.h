@@ -19,6 +19,10 @@ public:
     // The key is down as the calling thread's messages tell it (GetKeyState):
     // what the paste releases before its keystroke.
     virtual bool keyStateDown(int virtualKey) = 0;
+    // The key's toggle as the calling thread's messages tell it (GetKeyState's
+    // low bit), which flips with every press of any key that the thread
+    // takes: how the paste sees its keystroke taken.
+    virtual bool keyStateToggled(int virtualKey) = 0;
     // One key event of the paste's keystrokes (keybd_event, no extra
     // information); its result is of no use to the caller.
     virtual void keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags) = 0;

@@ -77,10 +77,12 @@ void RecordingKeys::keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags)
     key.scan = scanCode;
     key.flags = flags;
     key.hotkeysAway = hotkeysPaused() && findHotkey(hotkeyList(), g_hwnd, kHotkeyPasteMenu) == nullptr;
-    if ((flags & KEYEVENTF_KEYUP) != 0)
+    if ((flags & KEYEVENTF_KEYUP) != 0) {
         down.erase(virtualKey);
-    else
-        down.insert(virtualKey);
+    } else {
+        if (down.insert(virtualKey).second && toggled.erase(virtualKey) == 0)
+            toggled.insert(virtualKey);
+    }
     sent.push_back(key);
     if (onKey)
         onKey(key);

@@ -77,9 +77,12 @@ public:
     bool isKeyDown(int virtualKey) override { return down.count(virtualKey) != 0; }
     unsigned sendInput(const INPUT*, unsigned count) override { return count; }
     bool keyStateDown(int virtualKey) override { return isKeyDown(virtualKey); }
+    bool keyStateToggled(int virtualKey) override { return toggled.count(virtualKey) != 0; }
     void keyEvent(BYTE virtualKey, BYTE scanCode, DWORD flags) override;
 
     std::set<int> down;
+    // The keys an odd number of presses sent went down.
+    std::set<int> toggled;
     std::vector<SentKey> sent;
     std::function<void(const SentKey&)> onKey;
 };

@@ -16,11 +16,18 @@
 #include <string>
 #include <vector>
 
+// How long the slow editor is busy before it handles its first key: longer
+// than a target that still answers may take for one message.
+constexpr DWORD kSlowEditorBusyMs = 600;
+
 // An editor of another process: "one two three" with "two" selected, in the
 // foreground; it tells the test by a file that it is ready and ends when
-// its window is closed (or after a minute).
+// its window is closed (or after a minute). Given "slow", it is busy for a
+// while when its first key comes, as a program is that does some work on a
+// key.
 TEST_CHILD_ROUTINE(PasteTargetEditor)
 {
+    bool busyOnFirstKey = args.size() > 1 && args[1] == "slow";
     PasteTargetWindow editor(L"Paste target editor", RECT{220, 260, 640, 420}, L"one two three");
     if (!editor.created())
         return 1;
@@ -33,6 +40,10 @@ TEST_CHILD_ROUTINE(PasteTargetEditor)
     while (IsWindow(editor.get()) && GetTickCount() - start < 60000) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (busyOnFirstKey && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+                busyOnFirstKey = false;
+                Sleep(kSlowEditorBusyMs);
+            }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -79,10 +90,10 @@ protected:
         HistoryMenuTest::TearDown();
     }
 
-    void startEditor()
+    void startEditor(const char* pace = "quick")
     {
         const std::string readyFile = m_scratch.file("editor-ready");
-        m_editor.reset(startChildRoutine("PasteTargetEditor", {readyFile}));
+        m_editor.reset(startChildRoutine("PasteTargetEditor", {readyFile, pace}));
         ASSERT_TRUE(m_editor.isValid());
         const DWORD childId = GetProcessId(m_editor.get());
         const bool foreground = pumpOutsideKeysUntil(
@@ -164,7 +175,9 @@ TEST_F(PasteIntoEditTest, NumberHotkeyPressedWithTheWindowsKeyHeldPastesTheEntry
     ASSERT_NE(fifth, nullptr);
     ASSERT_EQ(fifth->registered, 1) << "Win+5 on the keypad could not be registered";
     history({"e4", "e3", "e2", "e1", "e0"});
-    startEditor();
+    // The entry goes back to its place, and e0 onto the clipboard, only
+    // once the editor has taken the keystroke, however long it is busy.
+    startEditor("slow");
     if (HasFatalFailure())
         return;
 

@@ -26,6 +26,8 @@ public:
     bool isKeyDown(int virtualKey) override;
     unsigned sendInput(const INPUT* events, unsigned count) override;
     bool keyStateDown(int virtualKey) override { return isKeyDown(virtualKey); }
+    // The keys it is sent do not go down, so none toggles either.
+    bool keyStateToggled(int) override { return false; }
     void keyEvent(BYTE virtualKey, BYTE, DWORD flags) override
     {
         INPUT event = {};
